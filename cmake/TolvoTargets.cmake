@@ -1,0 +1,53 @@
+# Shared compile settings and the helpers every area uses to declare its library, tests and benchmarks.
+
+find_package(Threads REQUIRED)
+
+# Settings every project target gets (not third-party code).
+add_library(tolvo_settings INTERFACE)
+target_compile_options(tolvo_settings INTERFACE
+  -Wall -Wextra -ffp-contract=off -fno-fast-math -march=x86-64-v2 -mcx16
+  $<$<BOOL:${TOLVO_WERROR}>:-Werror>)
+target_include_directories(tolvo_settings INTERFACE ${PROJECT_SOURCE_DIR})
+target_link_libraries(tolvo_settings INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+
+if(TOLVO_SANITIZE)
+  target_compile_options(tolvo_settings INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer -DTOLVO_SANITIZE=1)
+  target_link_options(tolvo_settings INTERFACE -fsanitize=address,undefined)
+endif()
+if(TOLVO_TSAN)
+  target_compile_options(tolvo_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer -DTOLVO_TSAN=1)
+  target_link_options(tolvo_settings INTERFACE -fsanitize=thread)
+endif()
+
+# tolvo_library(<name> SOURCES ... [DEPENDS ...])
+# One static library per area; headers are included from the project root ("Runtime/Strings/CoreString.h").
+function(tolvo_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC tolvo_settings ${ARG_DEPENDS})
+endfunction()
+
+# tolvo_tests(<name> SOURCES ... [DEPENDS ...])
+# A GoogleTest executable whose cases ctest discovers and runs one by one.
+function(tolvo_tests name)
+  if(NOT TOLVO_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tolvo_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TOLVO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
+
+# tolvo_benchmark(<name> SOURCES ... [DEPENDS ...])
+# A Google Benchmark program; built only with TOLVO_BUILD_BENCHMARKS and never run by ctest.
+function(tolvo_benchmark name)
+  if(NOT TOLVO_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tolvo_settings ${ARG_DEPENDS} benchmark::benchmark)
+endfunction()
