@@ -23,7 +23,7 @@ case "${1:-}" in
     configure build/release -DCMAKE_BUILD_TYPE=Release -DTOLVO_BUILD_TESTS=OFF
     cmake --build build/release --target TolvoPlayer -j "$jobs"
     shift
-    exec build/release/Platform/Linux/TolvoPlayer "$@"
+    exec build/release/Platform/Linux/Player/TolvoPlayer "$@"
     ;;
   test)
     werror=OFF; [ "${CI:-}" = "true" ] && werror=ON
