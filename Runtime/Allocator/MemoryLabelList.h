@@ -147,3 +147,5 @@
     TOLVO_MEMORY_LABEL(HolographicAnchors) /* 141 */ \
     TOLVO_MEMORY_LABEL(AssetReference) /* 142 */ \
     TOLVO_MEMORY_LABEL(CachingManager) /* 143 */ \
+
+// (end of list)
