@@ -6,6 +6,8 @@ find_package(Threads REQUIRED)
 add_library(tolvo_settings INTERFACE)
 target_compile_options(tolvo_settings INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math -march=x86-64-v2 -mcx16
+  # operator new reports exhaustion and yields null instead of throwing: constructors must not run on null.
+  -fcheck-new
   $<$<BOOL:${TOLVO_WERROR}>:-Werror>)
 target_include_directories(tolvo_settings INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(tolvo_settings INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
@@ -26,6 +28,9 @@ function(tolvo_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC tolvo_settings ${ARG_DEPENDS})
+  # The core areas use each other both ways (the allocator reports through the log, the log formats
+  # strings that allocate): let the linker scan the cycle of static libraries enough times.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # tolvo_tests(<name> SOURCES ... [DEPENDS ...])

@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # core foundation
   libdouble-conversion-dev libunwind-dev
+  # geometry (polygon tessellation)
+  libglu1-mesa-dev
   # codecs and hashes
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev
   # benchmark-only comparison libraries

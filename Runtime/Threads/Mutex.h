@@ -17,6 +17,10 @@ public:
     void Unlock();
     // Takes the mutex when it is free (or already held by the caller); never blocks.
     bool TryLock();
+    // Probes with a try-lock: false when the lock was free or is held by the caller, true otherwise.
+    bool IsLocked();
+    // Waits until no other thread holds the mutex (locks and unlocks at once).
+    void BlockUntilUnlocked();
 
     class AutoLock
     {

@@ -1,12 +1,14 @@
 // The player's entry point.
-#include <cstdio>
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/EngineVersionText.h"
 
-#ifndef TOLVO_VERSION_TEXT
-#define TOLVO_VERSION_TEXT "2018.4.0f1 (000000000000)"
-#endif
+static const char* const kInitializeEngineVersionFormat = "Initialize engine version: %s\n";
 
 int main(int, char**)
 {
-    std::printf("Initialize engine version: %s\n", TOLVO_VERSION_TEXT);
+    // Recorded again before the runtime initialisation: main runs on the main thread.
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    ConsolePrintf(kInitializeEngineVersionFormat, GetEngineVersionWithRevision());
     return 0;
 }

@@ -1,0 +1,35 @@
+// Registration of the CrashReporting module with the module registry (module 27 of 54 in registration order).
+// It registers its classes under the module name "CrashReporting" and has no component requirements.
+#include "Runtime/Startup/ModuleRegistry.h"
+#include "Runtime/BaseClasses/Type.h"
+
+namespace
+{
+const char kModuleName[] = "CrashReporting";
+ModuleDescriptor s_Descriptor = {nullptr, 0, kModuleName, true};
+
+// Each class of the module joins the class registry here: RegisterType({&type, name, kModuleName}).
+void RegisterClasses()
+{
+}
+
+// Registers the module's internal calls.
+void RegisterBindings()
+{
+}
+
+// Installs the module's interface object and its player-loop work.
+void Initialize()
+{
+}
+
+void Cleanup()
+{
+}
+}
+
+void RegisterModule_CrashReporting()
+{
+    RegisterClasses();
+    ModuleRegistry::Get().AddModule(s_Descriptor, &RegisterBindings, &Initialize, &Cleanup);
+}

@@ -1,0 +1,28 @@
+// Registration of the IMGUI module with the module registry (module 35 of 54 in registration order).
+// It registers no classes and no requirements; its bindings function registers its internal calls.
+#include "Runtime/Startup/ModuleRegistry.h"
+
+namespace
+{
+const char kModuleName[] = "IMGUI";
+ModuleDescriptor s_Descriptor = {nullptr, 0, kModuleName, false};
+
+// Registers the internal calls of GUI, GUIUtility, GUILayoutUtility and Event.
+void RegisterBindings()
+{
+}
+
+// Installs the module's interface object and its player-loop work.
+void Initialize()
+{
+}
+
+void Cleanup()
+{
+}
+}
+
+void RegisterModule_IMGUI()
+{
+    ModuleRegistry::Get().AddModule(s_Descriptor, &RegisterBindings, &Initialize, &Cleanup);
+}

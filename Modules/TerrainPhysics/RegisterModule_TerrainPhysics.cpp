@@ -1,0 +1,38 @@
+// Registration of the TerrainPhysics module with the module registry (module 20 of 54 in registration order).
+// It registers its classes under the module name "TerrainPhysics" and has 1 component requirement.
+#include "Runtime/Startup/ModuleRegistry.h"
+#include "Runtime/BaseClasses/Type.h"
+
+namespace
+{
+const char kModuleName[] = "TerrainPhysics";
+
+// (component, required class) pairs, filled by the static initialisers of the module's classes.
+ModuleRequirement s_Requirements[1];
+ModuleDescriptor s_Descriptor = {s_Requirements, 1, kModuleName, true};
+
+// Each class of the module joins the class registry here: RegisterType({&type, name, kModuleName}).
+void RegisterClasses()
+{
+}
+
+// Registers the module's internal calls.
+void RegisterBindings()
+{
+}
+
+// Installs the module's interface object and its player-loop work.
+void Initialize()
+{
+}
+
+void Cleanup()
+{
+}
+}
+
+void RegisterModule_TerrainPhysics()
+{
+    RegisterClasses();
+    ModuleRegistry::Get().AddModule(s_Descriptor, &RegisterBindings, &Initialize, &Cleanup);
+}

@@ -1,0 +1,38 @@
+// Registration of the TextRendering module with the module registry (module 31 of 54 in registration order).
+// It registers its classes under the module name "TextRendering" and has 3 component requirements.
+#include "Runtime/Startup/ModuleRegistry.h"
+#include "Runtime/BaseClasses/Type.h"
+
+namespace
+{
+const char kModuleName[] = "TextRendering";
+
+// (component, required class) pairs, filled by the static initialisers of the module's classes.
+ModuleRequirement s_Requirements[3];
+ModuleDescriptor s_Descriptor = {s_Requirements, 3, kModuleName, true};
+
+// Each class of the module joins the class registry here: RegisterType({&type, name, kModuleName}).
+void RegisterClasses()
+{
+}
+
+// Registers the module's internal calls.
+void RegisterBindings()
+{
+}
+
+// Installs the module's interface object and its player-loop work.
+void Initialize()
+{
+}
+
+void Cleanup()
+{
+}
+}
+
+void RegisterModule_TextRendering()
+{
+    RegisterClasses();
+    ModuleRegistry::Get().AddModule(s_Descriptor, &RegisterBindings, &Initialize, &Cleanup);
+}

@@ -1,0 +1,23 @@
+// AllocatorBase: identifiers and the base behaviour shared by every allocator.
+#include "Runtime/Allocator/AllocatorBase.h"
+
+namespace
+{
+// Constant-initialised, so allocators constructed by static initialisers see it ready.
+std::atomic<int32_t> s_NextAllocatorIdentifier{AllocatorBase::kFirstAllocatorIdentifier - 1};
+}
+
+AllocatorBase::AllocatorBase(const char* name)
+    : m_Name(name), m_AllocatorIdentifier(s_NextAllocatorIdentifier.fetch_add(1, std::memory_order_relaxed) + 1)
+{
+}
+
+AllocatorBase::~AllocatorBase() = default;
+
+bool AllocatorBase::TryDeallocate(void* ptr)
+{
+    if (!Contains(ptr))
+        return false;
+    Deallocate(ptr);
+    return true;
+}

@@ -1,0 +1,162 @@
+// Test helpers of the allocator area: a spy allocator over the C library and a capture of console output.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Runtime/Allocator/AllocatorBase.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+
+// Serves blocks from the C library and records what it was asked; can refuse allocations or TryDeallocate.
+// Thread-safe, so concurrency tests can use it as an overflow or fallback allocator.
+class SpyAllocator : public AllocatorBase
+{
+public:
+    explicit SpyAllocator(const char* name) : AllocatorBase(name) {}
+    ~SpyAllocator() override
+    {
+        for (auto& block : m_Blocks)
+            std::free(block.first);
+    }
+
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        ++allocateCalls;
+        lastSize = size;
+        lastAlignment = alignment;
+        if (failAllocations)
+            return nullptr;
+        void* ptr = nullptr;
+        if (posix_memalign(&ptr, alignment < sizeof(void*) ? sizeof(void*) : alignment, size) != 0)
+            return nullptr;
+        m_Blocks[ptr] = size;
+        return ptr;
+    }
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        ++reallocateCalls;
+        if (failAllocations || !Contains(ptr))
+            return nullptr;
+        const size_t oldSize = m_Blocks[ptr];
+        void* moved = Allocate(size, alignment);
+        if (moved)
+        {
+            std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+            Deallocate(ptr);
+        }
+        return moved;
+    }
+    void Deallocate(void* ptr) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        ++deallocateCalls;
+        auto found = m_Blocks.find(ptr);
+        if (found == m_Blocks.end())
+            return;
+        std::free(ptr);
+        m_Blocks.erase(found);
+    }
+    bool TryDeallocate(void* ptr) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        ++tryDeallocateCalls;
+        if (refuseTryDeallocate)
+            return false;
+        return AllocatorBase::TryDeallocate(ptr);
+    }
+    bool Contains(const void* ptr) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        return m_Blocks.count(const_cast<void*>(ptr)) != 0;
+    }
+    size_t GetPtrSize(const void* ptr) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        auto found = m_Blocks.find(const_cast<void*>(ptr));
+        return found == m_Blocks.end() ? 0 : found->second;
+    }
+    size_t LiveBlocks() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        return m_Blocks.size();
+    }
+
+    bool failAllocations = false;
+    bool refuseTryDeallocate = false;
+    int allocateCalls = 0;
+    int reallocateCalls = 0;
+    int deallocateCalls = 0;
+    int tryDeallocateCalls = 0;
+    size_t lastSize = 0;
+    size_t lastAlignment = 0;
+
+private:
+    mutable std::recursive_mutex m_Lock;
+    std::map<void*, size_t> m_Blocks;
+};
+
+// Captures console writes (log entries included) with their types; nothing reaches the real console.
+class ConsoleCapture
+{
+public:
+    struct Line
+    {
+        LogType type;
+        std::string text;
+    };
+
+    ConsoleCapture()
+    {
+        Lines().clear();
+        SetConsoleHook(&Hook);
+    }
+    ~ConsoleCapture() { SetConsoleHook(nullptr); }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    static std::vector<Line>& Lines()
+    {
+        static std::vector<Line> lines;
+        return lines;
+    }
+    // Whether some write of the given type contains the text.
+    bool Contains(const std::string& text, LogType type) const
+    {
+        for (const Line& line : Lines())
+            if (line.type == type && line.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    bool Contains(const std::string& text) const
+    {
+        for (const Line& line : Lines())
+            if (line.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string All() const
+    {
+        std::string all;
+        for (const Line& line : Lines())
+            all += line.text;
+        return all;
+    }
+
+private:
+    static bool Hook(LogType type, const char* format, va_list args)
+    {
+        char buffer[40000];
+        std::vsnprintf(buffer, sizeof(buffer), format, args);
+        Lines().push_back(Line{type, buffer});
+        return false;
+    }
+};

@@ -1,0 +1,512 @@
+// DynamicHeapAllocator: pools managed by TLSF heaps, a large-block path, optional bucket front end.
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/Tlsf.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Thread.h"
+
+const char* const DynamicHeapAllocator::kSizeOverflowMessage = "Size overflow in allocator.";
+const char* const DynamicHeapAllocator::kLargeProbeFailedMessage =
+    "DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation %llu.\n";
+const char* const DynamicHeapAllocator::kLargeOutOfMemoryMessage =
+    "DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n";
+const char* const DynamicHeapAllocator::kInvalidFreeMessage =
+    "DynamicHeapAllocator: a block was freed twice or is not the start of a block; it is left alone.";
+const char* const DynamicHeapAllocator::kIntegrityFailedMessage =
+    "DynamicHeapAllocator: the integrity check found a damaged pool.";
+
+namespace
+{
+// Takes the mutex only when asked to; the non-locking heaps run on the main thread alone.
+class ConditionalLock
+{
+public:
+    ConditionalLock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr)
+    {
+        if (m_Mutex)
+            m_Mutex->Lock();
+    }
+    ~ConditionalLock()
+    {
+        if (m_Mutex)
+            m_Mutex->Unlock();
+    }
+    ConditionalLock(const ConditionalLock&) = delete;
+    ConditionalLock& operator=(const ConditionalLock&) = delete;
+
+private:
+    Mutex* m_Mutex;
+};
+
+int FloorLog2(size_t value)
+{
+    return 63 - __builtin_clzll(static_cast<unsigned long long>(value));
+}
+
+size_t ReadLargeHeader(const void* userPtr)
+{
+    size_t header;
+    std::memcpy(&header, static_cast<const char*>(userPtr) - DynamicHeapAllocator::kLargeHeaderSize,
+                sizeof(header));
+    return header;
+}
+} // namespace
+
+DynamicHeapAllocator::DynamicHeapAllocator(size_t poolBlockSize, size_t smallRequestThreshold, bool useLocking,
+                                           AllocatorBase* bucketAllocator, const char* name,
+                                           size_t bucketLargestSize)
+    : AllocatorBase(name)
+    , m_BucketAllocator(bucketAllocator)
+    , m_BucketLargestSize(bucketLargestSize)
+    , m_SmallRequestThreshold(smallRequestThreshold)
+    , m_UseLocking(useLocking)
+    , m_PoolBlockSize(poolBlockSize)
+    , m_LargeAllocations(nullptr)
+    , m_SystemAlloc(nullptr)
+    , m_SystemAllocUser(nullptr)
+{
+    m_SmallPools.prev = m_SmallPools.next = &m_SmallPools;
+    m_Pools.prev = m_Pools.next = &m_Pools;
+}
+
+DynamicHeapAllocator::~DynamicHeapAllocator()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    for (PoolLink* list : {&m_SmallPools, &m_Pools})
+    {
+        while (list->next != list)
+        {
+            HeapPool* pool = static_cast<HeapPool*>(list->next);
+            list->next = pool->next;
+            tlsf_destroy(pool->heap);
+            SystemFree(pool->systemBlock);
+            SystemFree(pool);
+        }
+        list->prev = list;
+    }
+    // Large blocks still outstanding are deliberately not released.
+}
+
+void DynamicHeapAllocator::SetSystemAllocFunction(SystemAllocFunction function, void* user)
+{
+    m_SystemAlloc = function;
+    m_SystemAllocUser = user;
+}
+
+void* DynamicHeapAllocator::SystemAllocate(size_t size)
+{
+    return m_SystemAlloc ? m_SystemAlloc(size, m_SystemAllocUser) : SystemAlignedAlloc(size);
+}
+
+bool DynamicHeapAllocator::RoundRequestSize(size_t size, size_t alignment, size_t* rounded)
+{
+    // Checked on the full 64-bit values, before any arithmetic that could wrap.
+    if (size > kMaxRoundedSize || alignment > kMaxRoundedSize)
+        return false;
+    size_t r = (size + alignment - 1) & ~(alignment - 1);
+    if (r > 32)
+    {
+        const size_t granularity = size_t(1) << FloorLog2(r / 32);
+        r = (r + granularity - 1) & ~(granularity - 1);
+    }
+    if (r > kMaxRoundedSize)
+        return false;
+    *rounded = r;
+    return true;
+}
+
+bool DynamicHeapAllocator::NeedsLockForQuery() const
+{
+    return m_UseLocking || !Thread::CurrentThreadIsMainThread();
+}
+
+DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::FindPool(const void* ptr) const
+{
+    const char* p = static_cast<const char*>(ptr);
+    for (const PoolLink* list : {&m_SmallPools, &m_Pools})
+    {
+        for (PoolLink* link = list->next; link != list; link = link->next)
+        {
+            HeapPool* pool = static_cast<HeapPool*>(link);
+            const char* start = static_cast<const char*>(pool->systemBlock);
+            if (p >= start && p < start + pool->systemBlockSize)
+                return pool;
+        }
+    }
+    return nullptr;
+}
+
+DynamicHeapAllocator::LargeAllocation* DynamicHeapAllocator::FindLargeAllocation(const void* ptr) const
+{
+    for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
+        if (large->userPtr == ptr)
+            return large;
+    return nullptr;
+}
+
+void* DynamicHeapAllocator::AllocateFromPool(HeapPool* pool, size_t roundedSize, size_t alignment)
+{
+    void* ptr = tlsf_memalign(pool->heap, alignment, roundedSize);
+    if (ptr == nullptr)
+        return nullptr;
+    ++pool->allocationCount;
+    RegisterAllocationData(tlsf_block_size(ptr), 0);
+    return ptr;
+}
+
+DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::CreatePool(PoolLink& list, size_t size)
+{
+    void* block = nullptr;
+    size_t blockSize = m_PoolBlockSize;
+    for (; blockSize > 2 * size; blockSize /= 2)
+    {
+        block = SystemAllocate(blockSize);
+        if (block)
+            break;
+    }
+    if (block == nullptr)
+        return nullptr;
+
+    HeapPool* pool = static_cast<HeapPool*>(SystemAlignedAlloc(sizeof(HeapPool)));
+    void* heap = pool ? tlsf_create(block, blockSize) : nullptr;
+    if (heap == nullptr)
+    {
+        // No record or no usable heap: give the block back; the request goes on to a large block.
+        SystemFree(pool);
+        SystemFree(block);
+        return nullptr;
+    }
+    std::memset(static_cast<void*>(pool), 0, sizeof(HeapPool));
+    pool->heap = heap;
+    pool->systemBlock = block;
+    pool->systemBlockSize = blockSize;
+    m_TotalReservedBytes += blockSize;
+
+    Mutex::AutoLock lock(m_Mutex);
+    pool->prev = &list;
+    pool->next = list.next;
+    list.next->prev = pool;
+    list.next = pool;
+    return pool;
+}
+
+void DynamicHeapAllocator::ReleasePool(HeapPool* pool)
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        pool->prev->next = pool->next;
+        pool->next->prev = pool->prev;
+    }
+    tlsf_destroy(pool->heap);
+    SystemFree(pool->systemBlock);
+    m_TotalReservedBytes -= pool->systemBlockSize;
+    SystemFree(pool);
+}
+
+void* DynamicHeapAllocator::AllocateLarge(size_t size, size_t alignment)
+{
+    // size and alignment are both at most 32 bits here, so the sum cannot wrap.
+    const size_t systemSize = size + alignment + kLargeHeaderSize - 1;
+    void* block = nullptr;
+    for (int attempt = 1; attempt <= kLargeAllocationAttempts; ++attempt)
+    {
+        block = SystemAllocate(systemSize);
+        if (block)
+            break;
+        if (attempt < kLargeAllocationAttempts)
+        {
+            ConsolePrintf(kLargeProbeFailedMessage, attempt, static_cast<unsigned long long>(size));
+            Thread::Sleep(attempt * 0.05);
+        }
+        else
+            ConsolePrintf(kLargeOutOfMemoryMessage, static_cast<unsigned long long>(size));
+    }
+    if (block == nullptr)
+        return nullptr;
+
+    LargeAllocation* large = static_cast<LargeAllocation*>(SystemAlignedAlloc(sizeof(LargeAllocation)));
+    if (large == nullptr)
+    {
+        SystemFree(block);
+        return nullptr;
+    }
+
+    // The user pointer is the lowest multiple of the alignment that leaves room for the header word.
+    char* start = static_cast<char*>(block);
+    const uintptr_t lowest = reinterpret_cast<uintptr_t>(start) + kLargeHeaderSize;
+    const uintptr_t userAddress = (lowest + alignment - 1) & ~(uintptr_t(alignment) - 1);
+    char* user = start + (userAddress - reinterpret_cast<uintptr_t>(start));
+    char* header = user - kLargeHeaderSize;
+    const size_t padding = static_cast<size_t>(header - start);
+    size_t headerValue = size << 1;
+    if (padding != 0)
+    {
+        // The system block is 16-aligned and the header is a word, so padding is at least one word.
+        std::memset(start, 0xAA, padding);
+        std::memcpy(header - sizeof(size_t), &padding, sizeof(size_t));
+        headerValue |= 1;
+    }
+    std::memcpy(header, &headerValue, sizeof(headerValue));
+
+    large->systemBlock = block;
+    large->userPtr = user;
+    large->systemBlockSize = systemSize;
+    large->requestedSize = size;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        large->next = m_LargeAllocations;
+        m_LargeAllocations = large;
+    }
+    m_TotalReservedBytes += size;
+    RegisterAllocationData(size, systemSize - size);
+    return user;
+}
+
+void DynamicHeapAllocator::ReleaseLarge(LargeAllocation* large)
+{
+    RegisterDeallocationData(large->requestedSize, large->systemBlockSize - large->requestedSize);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        LargeAllocation** link = &m_LargeAllocations;
+        while (*link != large)
+            link = &(*link)->next;
+        *link = large->next;
+    }
+    m_TotalReservedBytes -= large->requestedSize;
+    SystemFree(large->systemBlock);
+    SystemFree(large);
+}
+
+void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (size == 0)
+        size = 1;
+    if (alignment == 0)
+        alignment = 1;
+    if (m_BucketAllocator && size <= m_BucketLargestSize && alignment <= 16)
+    {
+        if (void* ptr = m_BucketAllocator->Allocate(size, alignment))
+            return ptr;
+    }
+
+    ConditionalLock lock(m_Mutex, m_UseLocking);
+    size_t rounded;
+    if (!RoundRequestSize(size, alignment, &rounded))
+    {
+        ReportLogMessage(kSizeOverflowMessage, kLogModeFatalError);
+        return nullptr;
+    }
+
+    PoolLink& list = rounded < m_SmallRequestThreshold ? m_SmallPools : m_Pools;
+    HeapPool* front = list.next != &list ? static_cast<HeapPool*>(list.next) : nullptr;
+    if (size < m_PoolBlockSize && front)
+    {
+        if (void* ptr = AllocateFromPool(front, rounded, alignment))
+            return ptr;
+    }
+
+    if (size < m_PoolBlockSize / 4)
+    {
+        // Search the other pools from the back; the one that serves moves to the front.
+        for (PoolLink* link = list.prev; link != &list && link != front; link = link->prev)
+        {
+            HeapPool* pool = static_cast<HeapPool*>(link);
+            void* ptr = AllocateFromPool(pool, rounded, alignment);
+            if (ptr == nullptr)
+                continue;
+            Mutex::AutoLock listLock(m_Mutex);
+            pool->prev->next = pool->next;
+            pool->next->prev = pool->prev;
+            pool->prev = &list;
+            pool->next = list.next;
+            list.next->prev = pool;
+            list.next = pool;
+            return ptr;
+        }
+
+        if (HeapPool* pool = CreatePool(list, size))
+        {
+            if (void* ptr = AllocateFromPool(pool, rounded, alignment))
+                return ptr;
+            // A reduced pool too small for the request would stay empty for good: release it now.
+            ReleasePool(pool);
+        }
+    }
+
+    return AllocateLarge(size, alignment);
+}
+
+void DynamicHeapAllocator::Deallocate(void* ptr)
+{
+    TryDeallocate(ptr);
+}
+
+bool DynamicHeapAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    if (m_BucketAllocator && m_BucketAllocator->Contains(ptr))
+    {
+        m_BucketAllocator->Deallocate(ptr);
+        return true;
+    }
+
+    ConditionalLock lock(m_Mutex, m_UseLocking);
+    if (HeapPool* pool = FindPool(ptr))
+    {
+        if (!tlsf_block_is_used(ptr))
+        {
+            // Freed twice, or not a block start: freeing it again would corrupt the pool.
+            ReportLogMessage(kInvalidFreeMessage, kLogModeError);
+            return true;
+        }
+        RegisterDeallocationData(tlsf_block_size(ptr), 0);
+        tlsf_free(pool->heap, ptr);
+        if (--pool->allocationCount == 0)
+            ReleasePool(pool);
+        return true;
+    }
+    if (LargeAllocation* large = FindLargeAllocation(ptr))
+    {
+        ReleaseLarge(large);
+        return true;
+    }
+    return false;
+}
+
+bool DynamicHeapAllocator::Contains(const void* ptr)
+{
+    if (m_BucketAllocator && m_BucketAllocator->Contains(ptr))
+        return true;
+    ConditionalLock lock(m_Mutex, NeedsLockForQuery());
+    return FindPool(ptr) != nullptr || FindLargeAllocation(ptr) != nullptr;
+}
+
+size_t DynamicHeapAllocator::GetPtrSize(const void* ptr)
+{
+    if (m_BucketAllocator)
+    {
+        if (const size_t size = m_BucketAllocator->GetPtrSize(ptr))
+            return size;
+    }
+    ConditionalLock lock(m_Mutex, NeedsLockForQuery());
+    if (FindPool(ptr))
+        return tlsf_block_size(const_cast<void*>(ptr));
+    if (FindLargeAllocation(ptr))
+        return ReadLargeHeader(ptr) >> 1;
+    return 0;
+}
+
+void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    if (size == 0)
+    {
+        Deallocate(ptr);
+        return nullptr;
+    }
+    if (alignment == 0)
+        alignment = 1;
+
+    if (m_BucketAllocator)
+    {
+        if (const size_t slotSize = m_BucketAllocator->GetPtrSize(ptr))
+        {
+            if (size <= m_BucketLargestSize && alignment <= 16)
+            {
+                if (void* moved = m_BucketAllocator->Reallocate(ptr, size, alignment))
+                    return moved;
+            }
+            void* moved = Allocate(size, alignment);
+            if (moved)
+            {
+                std::memcpy(moved, ptr, slotSize < size ? slotSize : size);
+                m_BucketAllocator->Deallocate(ptr);
+            }
+            return moved;
+        }
+    }
+
+    ConditionalLock lock(m_Mutex, m_UseLocking);
+    size_t oldSize;
+    if (HeapPool* pool = FindPool(ptr))
+    {
+        oldSize = tlsf_block_size(ptr);
+        if (size <= kMaxRoundedSize && alignment <= kMaxRoundedSize)
+        {
+            const size_t rounded = (size + alignment - 1) & ~(alignment - 1);
+            if (void* resized = tlsf_realloc_aligned(pool->heap, ptr, alignment, rounded))
+            {
+                m_TotalAllocatedBytes += tlsf_block_size(resized);
+                if (m_TotalAllocatedBytes > m_PeakAllocatedBytes)
+                    m_PeakAllocatedBytes = m_TotalAllocatedBytes;
+                m_TotalAllocatedBytes -= oldSize;
+                return resized;
+            }
+        }
+    }
+    else if (FindLargeAllocation(ptr))
+        oldSize = ReadLargeHeader(ptr) >> 1;
+    else
+        return nullptr; // not a block of this allocator: left untouched
+
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return moved;
+}
+
+bool DynamicHeapAllocator::CheckIntegrity()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int failures = 0;
+    for (const PoolLink* list : {&m_SmallPools, &m_Pools})
+    {
+        for (PoolLink* link = list->next; link != list; link = link->next)
+        {
+            HeapPool* pool = static_cast<HeapPool*>(link);
+            failures += tlsf_check(pool->heap);
+            // The walk follows every physical block to the sentinel; a broken chain would stray.
+            size_t walked = 0;
+            tlsf_walk_pool(
+                pool->heap, [](void*, size_t size, int, void* user) { *static_cast<size_t*>(user) += size; },
+                &walked);
+            if (walked > pool->systemBlockSize)
+                ++failures;
+        }
+    }
+    if (failures != 0)
+        ReportLogMessage(kIntegrityFailedMessage, kLogModeError);
+    return true;
+}
+
+size_t DynamicHeapAllocator::GetPoolCount(bool smallRequestList) const
+{
+    return GetPoolSizes(smallRequestList, nullptr, 0);
+}
+
+size_t DynamicHeapAllocator::GetPoolSizes(bool smallRequestList, size_t* sizes, size_t maxCount) const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const PoolLink* list = smallRequestList ? &m_SmallPools : &m_Pools;
+    size_t count = 0;
+    for (PoolLink* link = list->next; link != list; link = link->next, ++count)
+        if (count < maxCount)
+            sizes[count] = static_cast<HeapPool*>(link)->systemBlockSize;
+    return count;
+}
+
+size_t DynamicHeapAllocator::GetLargeAllocationCount() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    size_t count = 0;
+    for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
+        ++count;
+    return count;
+}

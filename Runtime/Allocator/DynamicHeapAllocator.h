@@ -1,0 +1,97 @@
+// DynamicHeapAllocator: the engine's general-purpose heap. Requests are served from pools (system blocks
+// each managed by a TLSF heap); requests too large for pools get a system block of their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Allocator/AllocatorBase.h"
+#include "Runtime/Threads/Mutex.h"
+
+class DynamicHeapAllocator : public AllocatorBase
+{
+public:
+    static const char* const kSizeOverflowMessage;     // "Size overflow in allocator."
+    static const char* const kLargeProbeFailedMessage; // printed after each of the first four failed attempts
+    static const char* const kLargeOutOfMemoryMessage; // printed after the fifth
+    static const char* const kInvalidFreeMessage;      // a pool block freed twice (or not a block start)
+    static const char* const kIntegrityFailedMessage;  // CheckIntegrity found a damaged pool
+    // Attempts at obtaining the system block of a large allocation.
+    static constexpr int kLargeAllocationAttempts = 5;
+    // Size of the word before a large block's user pointer (requested size << 1 | padding flag).
+    static constexpr size_t kLargeHeaderSize = sizeof(size_t);
+    // Largest rounded request; sizes are limited as on the 32-bit original, checked on the full value.
+    static constexpr size_t kMaxRoundedSize = 0xFFFFFFFFu;
+
+    // bucketAllocator, when given, serves requests up to bucketLargestSize bytes at alignment up to 16 first.
+    DynamicHeapAllocator(size_t poolBlockSize, size_t smallRequestThreshold, bool useLocking,
+                         AllocatorBase* bucketAllocator, const char* name, size_t bucketLargestSize = 128);
+    ~DynamicHeapAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override;
+    void Deallocate(void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
+    bool Contains(const void* ptr) override;
+    size_t GetPtrSize(const void* ptr) override;
+    bool CheckIntegrity() override;
+
+    // The size a request is taken as: rounded to the alignment, then to the second-level granularity of
+    // the TLSF lists at that size. False when the result does not fit in 32 bits.
+    static bool RoundRequestSize(size_t size, size_t alignment, size_t* rounded);
+
+    // Inspection, for tests and statistics.
+    size_t GetPoolCount(bool smallRequestList) const;
+    size_t GetLargeAllocationCount() const;
+    size_t GetPoolBlockSize() const { return m_PoolBlockSize; }
+    // Sizes of the pools of a list, front first (at most maxCount written); the number of pools.
+    size_t GetPoolSizes(bool smallRequestList, size_t* sizes, size_t maxCount) const;
+
+    // Replaces the C library for this allocator's pool and large blocks (tests simulate refusals with it).
+    typedef void* (*SystemAllocFunction)(size_t size, void* user);
+    void SetSystemAllocFunction(SystemAllocFunction function, void* user);
+
+private:
+    struct PoolLink
+    {
+        PoolLink* prev;
+        PoolLink* next;
+    };
+    struct HeapPool : PoolLink
+    {
+        void* heap;
+        void* systemBlock;
+        size_t systemBlockSize;
+        size_t allocationCount;
+    };
+    struct LargeAllocation
+    {
+        LargeAllocation* next;
+        void* systemBlock;
+        void* userPtr;
+        size_t systemBlockSize;
+        size_t requestedSize;
+    };
+
+    void* SystemAllocate(size_t size);
+    HeapPool* FindPool(const void* ptr) const;
+    LargeAllocation* FindLargeAllocation(const void* ptr) const;
+    void* AllocateFromPool(HeapPool* pool, size_t roundedSize, size_t alignment);
+    HeapPool* CreatePool(PoolLink& list, size_t size);
+    void ReleasePool(HeapPool* pool);
+    void* AllocateLarge(size_t size, size_t alignment);
+    void ReleaseLarge(LargeAllocation* allocation);
+    bool NeedsLockForQuery() const;
+
+    AllocatorBase* m_BucketAllocator;
+    size_t m_BucketLargestSize;
+    size_t m_SmallRequestThreshold;
+    PoolLink m_SmallPools;
+    PoolLink m_Pools;
+    mutable Mutex m_Mutex;
+    bool m_UseLocking;
+    size_t m_PoolBlockSize;
+    LargeAllocation* m_LargeAllocations;
+    SystemAllocFunction m_SystemAlloc;
+    void* m_SystemAllocUser;
+};

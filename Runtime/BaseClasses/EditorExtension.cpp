@@ -1,0 +1,12 @@
+// The EditorExtension class record.
+#include "Runtime/BaseClasses/EditorExtension.h"
+
+#include "Runtime/Serialize/BinaryReadSerializer.h"
+#include "Runtime/Serialize/BinaryWriteSerializer.h"
+
+TOLVO_IMPLEMENT_OBJECT_CLASS(EditorExtension)
+
+void EditorExtension::RegisterClass(const char* module)
+{
+    RegisterType(MakeTypeRegistrationInfo<EditorExtension>("EditorExtension", 18, module, true));
+}

@@ -1,0 +1,899 @@
+#include "Runtime/Jobs/JobQueue.h"
+
+#include <pthread.h>
+
+#include <time.h>
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "Platform/Linux/SystemInfo/SystemInfo.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Mutex.h"
+
+const char* const kJobSystemGroupName = "Tolvo Job System";
+const char* const kJobWorkerThreadName = "Worker Thread";
+
+// ---------------------------------------------------------------------------------------------------------------
+// Shared pools of free records. Records are allocated only when a pool is empty and freed only when the last
+// queue has released the pools, so a node that a lock-free pop is still looking at always stays readable.
+
+static LockFreeStack* s_FreeGroups = nullptr; // pool nodes; data word 0 names the group
+static LockFreeStack* s_FreeJobs = nullptr;
+static int s_PoolUsers = 0;
+static Mutex s_PoolMutex;
+
+static void FreePoolRecords()
+{
+    for (LockFreeStackNode* node = s_FreeGroups->PopAll(); node != nullptr;)
+    {
+        LockFreeQueueNode* queueNode = static_cast<LockFreeQueueNode*>(node);
+        node = LoadNextNode(node);
+        TOLVO_DELETE(static_cast<JobGroup*>(LoadNodeData(queueNode, 0)), kMemThread);
+        TOLVO_DELETE(queueNode, kMemThread);
+    }
+    for (LockFreeStackNode* node = s_FreeJobs->PopAll(); node != nullptr;)
+    {
+        JobInfo* job = static_cast<JobInfo*>(node);
+        node = LoadNextNode(node);
+        TOLVO_DELETE(job, kMemThread);
+    }
+}
+
+void AcquireJobPools()
+{
+    Mutex::AutoLock lock(s_PoolMutex);
+    if (s_PoolUsers++ == 0)
+    {
+        s_FreeGroups = CreateLockFreeStack();
+        s_FreeJobs = CreateLockFreeStack();
+    }
+}
+
+void ReleaseJobPools()
+{
+    Mutex::AutoLock lock(s_PoolMutex);
+    if (s_PoolUsers <= 0 || --s_PoolUsers != 0)
+        return;
+    FreePoolRecords();
+    DestroyLockFreeStack(s_FreeGroups);
+    DestroyLockFreeStack(s_FreeJobs);
+    s_FreeGroups = s_FreeJobs = nullptr;
+}
+
+static JobInfo* AllocateJob()
+{
+    if (LockFreeStackNode* node = s_FreeJobs->Pop())
+        return static_cast<JobInfo*>(node);
+    return TOLVO_NEW(JobInfo, kMemThread)();
+}
+
+static void FreeJob(JobInfo* job)
+{
+    s_FreeJobs->Push(job);
+}
+
+static JobGroup* AllocateGroup()
+{
+    if (LockFreeStackNode* node = s_FreeGroups->Pop())
+    {
+        LockFreeQueueNode* queueNode = static_cast<LockFreeQueueNode*>(node);
+        JobGroup* group = static_cast<JobGroup*>(LoadNodeData(queueNode, 0));
+        group->poolNode = queueNode;
+        return group;
+    }
+    JobGroup* group = TOLVO_NEW(JobGroup, kMemThread)();
+    group->poolNode = TOLVO_NEW(LockFreeQueueNode, kMemThread)();
+    return group;
+}
+
+// Back to the pool; the group keeps its tag so that fences of earlier uses stay done.
+static void RecycleGroup(JobGroup* group)
+{
+    if (group->fenceArray != nullptr)
+    {
+        FreeWithLabel(group->fenceArray, kMemTempJobAlloc);
+        group->fenceArray = nullptr;
+    }
+    group->fenceCount = 0;
+    if (group->IsSentinel())
+        group->SetSentinel(false);
+    StoreNodeData(group->poolNode, 0, group);
+    s_FreeGroups->Push(group->poolNode);
+}
+
+static void WakeFunction(void* semaphore)
+{
+    static_cast<Semaphore*>(semaphore)->Signal();
+}
+
+static void NoOpJob(void*)
+{
+}
+
+// Parallel-for claims per record (see CreateJobGroupForEach).
+static const uint32_t kForEachChunksPerRecord = 4;
+
+int GetMaxPollers();
+static int64_t MonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Calls ready() between pause instructions for up to the given time; true as soon as it answers true.
+template <class Ready>
+static bool SpinFor(int64_t nanoseconds, const Ready& ready)
+{
+    if (nanoseconds <= 0)
+        return false;
+    const int64_t start = MonotonicNanoseconds();
+    for (;;)
+    {
+        // The clock is read only every few rounds; a round is a few loads and one pause.
+        for (int i = 0; i < 16; ++i)
+        {
+            if (ready())
+                return true;
+            CpuPause();
+        }
+        if (MonotonicNanoseconds() - start >= nanoseconds)
+            return ready();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The calling thread's wait semaphore (only the main thread sleeps on it while it waits for a group).
+
+static pthread_key_t s_WaitSemaphoreKey;
+static pthread_once_t s_WaitSemaphoreOnce = PTHREAD_ONCE_INIT;
+
+static void DestroyWaitSemaphore(void* semaphore)
+{
+    TOLVO_DELETE(static_cast<Semaphore*>(semaphore), kMemThread);
+}
+
+static void CreateWaitSemaphoreKey()
+{
+    pthread_key_create(&s_WaitSemaphoreKey, &DestroyWaitSemaphore);
+}
+
+static Semaphore* GetThreadWaitSemaphore()
+{
+    pthread_once(&s_WaitSemaphoreOnce, &CreateWaitSemaphoreKey);
+    Semaphore* semaphore = static_cast<Semaphore*>(pthread_getspecific(s_WaitSemaphoreKey));
+    if (semaphore == nullptr)
+    {
+        semaphore = TOLVO_NEW(Semaphore, kMemThread)();
+        pthread_setspecific(s_WaitSemaphoreKey, semaphore);
+    }
+    return semaphore;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+int ComputeJobWorkerCount(int requested, int processorCount)
+{
+    int count = requested;
+    if (requested == -1)
+        count = (processorCount < 1 ? 1 : processorCount) - 1;
+    if (count <= 0)
+        return 1;
+    return count > kMaxJobWorkerCount ? kMaxJobWorkerCount : count;
+}
+
+// Attaches first..last to the group's dependents while its tag is expectedTag.
+static bool TryAttach(JobGroup* group, JobInfo* first, JobInfo* last, uint32_t expectedTag)
+{
+    PointerTag state = group->state.Load();
+    while (state.tag == expectedTag)
+    {
+        last->SetNext(static_cast<JobInfo*>(state.pointer));
+        if (group->state.CompareExchange(state, PointerTag{first, expectedTag, 0}))
+            return true;
+    }
+    return false;
+}
+
+bool JobQueue::IsDone(const JobFence& fence)
+{
+    if (!HasDependency(fence))
+        return true;
+    const uint32_t distance = fence.version - fence.group->LoadTag();
+    return distance != 1 && distance != 2;
+}
+
+JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcessor, const char* groupName,
+                   const char* threadName)
+    : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_WakeLimit(workerCount < 0 ? 0 : workerCount),
+      m_GroupName(groupName), m_ThreadName(threadName)
+{
+    AcquireJobPools();
+    m_ReadyStack = CreateLockFreeStack();
+    m_DeferredQueue = CreateLockFreeQueue(kMemThread);
+    m_Sentinel = AllocateGroup();
+    m_Sentinel->SetSentinel(true);
+    m_DefaultDependency = JobFence(m_Sentinel, m_Sentinel->LoadTag() + 2);
+
+    if (m_WorkerCount == 0)
+        return;
+    m_Workers = static_cast<Thread*>(
+        MallocWithLabel(sizeof(Thread) * m_WorkerCount, alignof(Thread), kMemThread, kAllocateOptionNone, __FILE__, __LINE__));
+    for (int i = 0; i < m_WorkerCount; ++i)
+        new (&m_Workers[i]) Thread();
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].SetTempAllocatorSize(tempAllocatorSize);
+        m_Workers[i].SetName(threadName);
+        const int mask = firstProcessor < 0 ? -1 : static_cast<int>(1u << ((firstProcessor + i) & 31));
+        m_Workers[i].Run(&JobQueue::WorkerEntry, this, 0, mask);
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(kQuitImmediately);
+    // Whatever the workers left behind runs here, so that every record returns to the pools and no fence waits
+    // forever for work that nobody will run.
+    while (ExecuteOneJob())
+    {
+    }
+    // The sentinel goes back only now: after Shutdown callers may still schedule with the default dependency.
+    RecycleGroup(m_Sentinel);
+    m_Sentinel = nullptr;
+    DestroyLockFreeQueue(m_DeferredQueue, kMemThread);
+    DestroyLockFreeStack(m_ReadyStack);
+    m_DeferredQueue = nullptr;
+    m_ReadyStack = nullptr;
+    ReleaseJobPools();
+}
+
+void JobQueue::Shutdown(QuitMode mode)
+{
+    int32_t expected = kRunning;
+    if (!m_QuitMode.compare_exchange_strong(expected, mode))
+        return;
+    FullMemoryBarrier();
+    WakeWorkers(m_WorkerCount);
+    if (m_Workers == nullptr)
+        return;
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].WaitForExit(true);
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].~Thread();
+    FreeWithLabel(m_Workers, kMemThread);
+    m_Workers = nullptr;
+}
+
+void JobQueue::SetWorkerPriority(ThreadPriority priority)
+{
+    if (m_Workers == nullptr)
+        return;
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].SetPriority(priority);
+}
+
+JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, const JobFence& dependency)
+{
+    JobGroup* group = AllocateGroup();
+    JobInfo* first = nullptr;
+    JobInfo* last = nullptr;
+    for (uint32_t i = 0; i < jobCount; ++i)
+    {
+        JobInfo* job = AllocateJob();
+        job->owner = group;
+        job->indexWord = 0;
+        job->function = nullptr;
+        job->userData = nullptr;
+        if (last != nullptr)
+            last->SetNext(job);
+        else
+            first = job;
+        last = job;
+    }
+    if (last != nullptr)
+        last->SetNext(nullptr);
+    group->count.store(jobCount, std::memory_order_relaxed);
+    group->jobCount = jobCount;
+    group->lastJob = last;
+    group->completion = nullptr;
+    group->completionUserData = nullptr;
+    group->fenceArray = nullptr;
+    group->fenceCount = 0;
+    group->iterationCount = 0;
+    group->chunkSize = 0;
+    group->dependency = dependency;
+    group->scheduleMode = 0;
+    group->state.StorePrivate(first, group->LoadTag());
+    return group;
+}
+
+JobGroup* JobQueue::CreateSingleJobGroup(JobFunc* function, void* userData, const JobFence& dependency)
+{
+    JobGroup* group = CreateJobGroup(1, dependency);
+    JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer());
+    job->function = reinterpret_cast<void*>(function);
+    job->userData = userData;
+    return group;
+}
+
+JobGroup* JobQueue::CreateJobGroupForEach(JobForEachFunc* function, void* userData, uint32_t iterationCount,
+                                          JobFunc* completion, const JobFence& dependency)
+{
+    // One record per thread that can take part (the workers and the waiter) is enough: every record keeps
+    // claiming indices until the loop is exhausted, so records beyond that would only add queue traffic.
+    const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
+    const uint32_t recordCount = iterationCount < threads ? iterationCount : threads;
+    JobGroup* group = CreateJobGroup(recordCount, dependency);
+    uint32_t index = 0;
+    for (JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer()); job != nullptr; job = job->Next())
+    {
+        job->function = reinterpret_cast<void*>(function);
+        job->userData = userData;
+        job->indexWord = (index++ & kJobIndexMask) | kJobIndexed | kJobListOrForEach;
+    }
+    if (iterationCount > recordCount)
+    {
+        // About kForEachChunksPerRecord claims per record: few enough to keep the shared counter cool, enough for
+        // a thread that got its first index late (or was preempted) to leave the rest to the others.
+        const uint32_t rest = iterationCount - recordCount;
+        const uint32_t chunk = rest / (recordCount * kForEachChunksPerRecord);
+        group->iterationCount = iterationCount;
+        group->chunkSize = chunk > 0 ? chunk : 1;
+        group->nextIndex.store(recordCount, std::memory_order_relaxed);
+    }
+    if (completion != nullptr)
+    {
+        group->completion = completion;
+        group->completionUserData = userData;
+        group->count.fetch_add(1, std::memory_order_relaxed);
+    }
+    return group;
+}
+
+JobGroup* JobQueue::CreateCombinedGroup(JobFunc* completion, void* userData, const JobFence* fences, int count)
+{
+    const uint32_t jobCount = count > 0 ? static_cast<uint32_t>(count) : 0;
+    JobGroup* group = CreateJobGroup(jobCount, JobFence());
+    if (jobCount > 0)
+    {
+        group->fenceArray = static_cast<JobFence*>(MallocWithLabel(sizeof(JobFence) * jobCount, alignof(JobFence),
+                                                                   kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+        for (uint32_t i = 0; i < jobCount; ++i)
+            new (&group->fenceArray[i]) JobFence(fences[i]);
+        group->fenceCount = jobCount;
+    }
+    uint32_t index = 0;
+    for (JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer()); job != nullptr; job = job->Next())
+    {
+        job->function = reinterpret_cast<void*>(&NoOpJob);
+        job->userData = nullptr;
+        job->indexWord = index++ & kJobIndexMask;
+    }
+    if (completion != nullptr)
+    {
+        group->completion = completion;
+        group->completionUserData = userData;
+        group->count.fetch_add(1, std::memory_order_relaxed);
+    }
+    return group;
+}
+
+void JobQueue::WakeWorkers(int32_t jobCount)
+{
+    int32_t add = jobCount < m_WorkerCount ? jobCount : m_WorkerCount;
+    // Workers polling for work take these jobs without a post. The work was published by a full-barrier swap
+    // before this load, and a poller re-checks for work after leaving the count, so nothing is left unseen.
+    // Concurrent schedulers may both count the same poller: that wakes fewer workers, never none.
+    add -= m_PollingWorkers.load();
+    if (add <= 0)
+        return;
+    int32_t old = m_WakeCount.load();
+    int32_t desired;
+    do
+    {
+        const int64_t sum = static_cast<int64_t>(old) + add;
+        desired = sum < m_WakeLimit ? static_cast<int32_t>(sum) : m_WakeLimit;
+        if (desired == old)
+            return;
+    } while (!m_WakeCount.compare_exchange_weak(old, desired));
+    const int32_t posts = (desired < 0 ? desired : 0) - (old < 0 ? old : 0);
+    if (posts > 0)
+        m_Semaphore.Signal(posts);
+}
+
+void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t jobCount)
+{
+    m_ReadyStack->PushAll(first, last);
+    WakeWorkers(static_cast<int32_t>(jobCount));
+}
+
+void JobQueue::AttachToDependency(JobInfo* first, JobInfo* last, uint32_t jobCount, JobFence dependency)
+{
+    for (;;)
+    {
+        if (!HasDependency(dependency))
+        {
+            PushReady(first, last, jobCount);
+            return;
+        }
+        JobGroup* group = dependency.group;
+        PointerTag state = group->state.Load();
+        if (state.tag == dependency.version - 2)
+        {
+            // Still unreleased (deferred or held by a batch): release it here so the chain can start.
+            if (state.pointer != nullptr &&
+                group->state.CompareExchange(state, PointerTag{nullptr, state.tag + 1, 0}))
+            {
+                JobInfo* releasedFirst = static_cast<JobInfo*>(state.pointer);
+                // The released jobs are held here, so the group cannot finish before the chain is attached.
+                if (!TryAttach(group, first, last, dependency.version - 1))
+                    PushReady(first, last, jobCount);
+                first = releasedFirst;
+                last = group->lastJob;
+                jobCount = group->jobCount;
+                dependency = group->dependency;
+                continue;
+            }
+            if (!TryAttach(group, first, last, dependency.version - 1))
+                PushReady(first, last, jobCount);
+            return;
+        }
+        if (state.tag == dependency.version - 1)
+        {
+            if (!TryAttach(group, first, last, dependency.version - 1))
+                PushReady(first, last, jobCount);
+            return;
+        }
+        PushReady(first, last, jobCount);
+        return;
+    }
+}
+
+JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
+{
+    if (group->jobCount == 0)
+    {
+        RecycleGroup(group);
+        return JobFence();
+    }
+    // Once the group is handed on, another thread may finish and recycle it: nothing of it is read afterwards.
+    const uint32_t jobCount = group->jobCount;
+    const uint32_t tag = group->LoadTag();
+    const JobFence fence(group, tag + 2);
+    m_PendingJobs.fetch_add(static_cast<int32_t>(jobCount));
+    group->scheduleMode = static_cast<uint8_t>(mode);
+    if (mode & kScheduleImmediate)
+    {
+        JobInfo* first = static_cast<JobInfo*>(group->state.LoadPointer());
+        group->state.StorePrivate(nullptr, tag + 1);
+        AttachToDependency(first, group->lastJob, jobCount, group->dependency);
+        return fence;
+    }
+    group->count.fetch_or(kJobGroupHeld);
+    StoreNodeData(group->poolNode, 0, group);
+    m_DeferredQueue->Enqueue(group->poolNode);
+    WakeWorkers(static_cast<int32_t>(jobCount));
+    return fence;
+}
+
+JobFence JobQueue::ScheduleJobInternal(JobFunc* function, void* userData, const JobFence& dependency, int mode)
+{
+    return ScheduleGroup(CreateSingleJobGroup(function, userData, dependency), mode);
+}
+
+JobFence JobQueue::ScheduleJobForEachInternal(JobForEachFunc* function, void* userData, uint32_t iterationCount,
+                                              JobFunc* completion, const JobFence& dependency, int mode)
+{
+    return ScheduleGroup(CreateJobGroupForEach(function, userData, iterationCount, completion, dependency), mode);
+}
+
+JobFence JobQueue::ScheduleCombinedGroup(JobFunc* completion, void* userData, const JobFence* fences, int count)
+{
+    if (count <= 0)
+        return JobFence();
+    JobGroup* group = CreateCombinedGroup(completion, userData, fences, count);
+    const uint32_t tag = group->LoadTag();
+    const JobFence fence(group, tag + 2);
+    m_PendingJobs.fetch_add(count);
+    group->scheduleMode = kScheduleImmediate;
+    JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer());
+    group->state.StorePrivate(nullptr, tag + 1);
+    for (uint32_t i = 0; job != nullptr; ++i)
+    {
+        JobInfo* next = job->Next();
+        AttachToDependency(job, job, 1, group->fenceArray[i]);
+        job = next;
+    }
+    return fence;
+}
+
+void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
+{
+    if (first == nullptr)
+        return;
+    int32_t total = 0;
+    for (JobGroup* group = first;;)
+    {
+        total += static_cast<int32_t>(group->jobCount);
+        if (group == last)
+            break;
+        group = static_cast<JobGroup*>(LoadNodeData(static_cast<LockFreeQueueNode*>(LoadNextNode(group->poolNode)), 0));
+    }
+    m_PendingJobs.fetch_add(total);
+    m_DeferredQueue->EnqueueAll(first->poolNode, last->poolNode);
+    WakeWorkers(total);
+}
+
+bool JobQueue::ExecuteJob(JobInfo* job, uint32_t amount)
+{
+    m_PendingJobs.fetch_sub(1);
+    JobGroup* group = job->owner;
+    // The group is released (odd tag); finishing it sets the next even tag.
+    const uint32_t finishedTag = group->LoadTag() + 1;
+
+    const bool indexed = (job->indexWord & kJobIndexed) != 0;
+    const JobFence& dependency = (group->fenceArray != nullptr && !indexed)
+                                     ? group->fenceArray[job->indexWord & kJobIndexMask]
+                                     : group->dependency;
+    if (HasDependency(dependency) && !IsDone(dependency))
+        HelpUntilDone(dependency);
+
+    if (indexed)
+    {
+        JobForEachFunc* const function = reinterpret_cast<JobForEachFunc*>(job->function);
+        function(job->userData, job->indexWord & kJobIndexMask);
+        // A parallel-for record then shares out the indices beyond the record count.
+        const uint32_t total = group->iterationCount;
+        if (total != 0)
+        {
+            const uint32_t chunk = group->chunkSize;
+            for (;;)
+            {
+                const uint32_t begin = group->nextIndex.fetch_add(chunk, std::memory_order_relaxed);
+                if (begin >= total)
+                    break;
+                const uint32_t end = total - begin > chunk ? begin + chunk : total;
+                for (uint32_t i = begin; i < end; ++i)
+                    function(job->userData, i);
+            }
+        }
+    }
+    else
+        reinterpret_cast<JobFunc*>(job->function)(job->userData);
+
+    // Read before counting down: once this job is counted, another thread may finish and recycle the group.
+    JobFunc* const completion = group->completion;
+    uint32_t remaining = group->count.fetch_sub(amount) - amount;
+    if ((remaining & ~kJobGroupHeld) == 1 && completion != nullptr)
+    {
+        completion(group->completionUserData);
+        remaining = group->count.fetch_sub(1) - 1;
+    }
+    else if ((remaining & ~kJobGroupHeld) != 0)
+    {
+        FreeJob(job);
+        return false;
+    }
+
+    // Finish: the fence turns done, then the dependents are released and the waiters woken.
+    PointerTag old = group->state.Exchange(PointerTag{nullptr, finishedTag, 0});
+    JobInfo* readyFirst = nullptr;
+    JobInfo* readyLast = nullptr;
+    uint32_t readyCount = 0;
+    JobInfo* wakeFirst = nullptr;
+    JobInfo* wakeLast = nullptr;
+    for (JobInfo* node = static_cast<JobInfo*>(old.pointer); node != nullptr;)
+    {
+        JobInfo* next = node->Next();
+        if (node->owner == nullptr)
+        {
+            reinterpret_cast<JobFunc*>(node->function)(node->userData);
+            node->SetNext(wakeFirst);
+            wakeFirst = node;
+            if (wakeLast == nullptr)
+                wakeLast = node;
+        }
+        else
+        {
+            if (readyLast != nullptr)
+                readyLast->SetNext(node);
+            else
+                readyFirst = node;
+            readyLast = node;
+            ++readyCount;
+        }
+        node = next;
+    }
+    if (readyFirst != nullptr)
+    {
+        readyLast->SetNext(nullptr);
+        PushReady(readyFirst, readyLast, readyCount);
+    }
+    if (wakeFirst != nullptr)
+        s_FreeJobs->PushAll(wakeFirst, wakeLast);
+
+    // Held by the deferred queue or a batch: whoever clears the held bit recycles the group.
+    if (remaining == 0)
+        RecycleGroup(group);
+    FreeJob(job);
+    return true;
+}
+
+bool JobQueue::TryReleaseAndDispatch(JobGroup* group, uint32_t expectedTag, bool runFirst, uint32_t firstAmount)
+{
+    PointerTag state = group->state.Load();
+    if (state.tag != expectedTag || state.pointer == nullptr)
+        return false;
+    if (!group->state.CompareExchange(state, PointerTag{nullptr, expectedTag + 1, 0}))
+        return false;
+    JobInfo* first = static_cast<JobInfo*>(state.pointer);
+    if (HasDependency(group->dependency) || !runFirst)
+    {
+        AttachToDependency(first, group->lastJob, group->jobCount, group->dependency);
+        return false;
+    }
+    JobInfo* rest = first->Next();
+    if (rest != nullptr)
+        PushReady(rest, group->lastJob, group->jobCount - 1);
+    ExecuteJob(first, firstAmount);
+    return true;
+}
+
+bool JobQueue::ExecuteQueuedGroup()
+{
+    LockFreeQueueNode* node = m_DeferredQueue->Dequeue();
+    if (node == nullptr)
+        return false;
+    JobGroup* group = static_cast<JobGroup*>(LoadNodeData(node, 0));
+    group->poolNode = node;
+    const uint32_t tag = group->LoadTag();
+    // Released here with no dependency: the first job runs at once and its count also clears the held bit.
+    if ((tag & 1) == 0 && TryReleaseAndDispatch(group, tag, true, kJobGroupHeld + 1))
+        return true;
+    if (group->count.fetch_sub(kJobGroupHeld) == kJobGroupHeld)
+    {
+        // Every job has finished; wait until the finishing thread has completed the state word.
+        while (group->LoadTag() & 1)
+            CpuPause();
+        RecycleGroup(group);
+    }
+    return true;
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    if (LockFreeStackNode* node = m_ReadyStack->Pop())
+    {
+        ExecuteJob(static_cast<JobInfo*>(node), 1);
+        return true;
+    }
+    return ExecuteQueuedGroup();
+}
+
+bool JobQueue::IsJobGroupDone(JobGroup* group, uint32_t version) const
+{
+    return IsDone(JobFence(group, version));
+}
+
+void JobQueue::HelpUntilDone(const JobFence& fence)
+{
+    JobGroup* group = fence.group;
+    const uint32_t tag = group->LoadTag();
+    if (tag == fence.version - 2)
+        TryReleaseAndDispatch(group, tag, true, 1);
+    while (group->LoadTag() == fence.version - 1)
+    {
+        if (LockFreeStackNode* node = m_ReadyStack->Pop())
+        {
+            JobInfo* job = static_cast<JobInfo*>(node);
+            JobGroup* owner = job->owner;
+            if (ExecuteJob(job, 1) && owner == group)
+                return;
+            continue;
+        }
+        CpuPause();
+    }
+}
+
+void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t version)
+{
+    if (group == nullptr || group->IsSentinel())
+        return;
+    const uint32_t tag = group->LoadTag();
+    if (tag == version - 2)
+        TryReleaseAndDispatch(group, tag, true, 1);
+    while (group->LoadTag() == version - 1)
+    {
+        if (LockFreeStackNode* node = m_ReadyStack->Pop())
+        {
+            JobInfo* job = static_cast<JobInfo*>(node);
+            JobGroup* owner = job->owner;
+            if (ExecuteJob(job, 1) && owner == group)
+                return;
+            continue;
+        }
+        if (Thread::CurrentThreadIsMainThread())
+        {
+            if (SpinForGroup(group, version - 1))
+                continue;
+            Semaphore* semaphore = GetThreadWaitSemaphore();
+            if (AddCompletionWaiter(group, version, semaphore))
+                semaphore->WaitForSignal();
+        }
+        else
+        {
+            CpuPause();
+        }
+    }
+}
+
+bool JobQueue::AddCompletionWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore)
+{
+    const uint32_t tag = group->LoadTag();
+    if (tag == version - 2)
+        TryReleaseAndDispatch(group, tag, false, 1);
+    if (group->LoadTag() != version - 1)
+        return false;
+    JobInfo* record = AllocateJob();
+    record->function = reinterpret_cast<void*>(&WakeFunction);
+    record->userData = semaphore;
+    record->owner = nullptr;
+    record->indexWord = 0;
+    if (TryAttach(group, record, record, version - 1))
+        return true;
+    FreeJob(record);
+    return false;
+}
+
+bool JobQueue::HasQueuedWork() const
+{
+    return !m_ReadyStack->IsEmpty() || !m_DeferredQueue->IsEmpty() ||
+           m_QuitMode.load(std::memory_order_relaxed) != kRunning;
+}
+
+bool JobQueue::PollForWork()
+{
+    if (GetIdleSpinTime() <= 0)
+        return false;
+    const int32_t maxPollers = GetMaxPollers();
+    bool found;
+    if (m_PollingWorkers.fetch_add(1) < maxPollers)
+        found = SpinFor(GetIdleSpinTime(), [this] { return HasQueuedWork(); });
+    else
+        found = false;
+    m_PollingWorkers.fetch_sub(1);
+    if (found)
+        return true;
+    // A scheduler that saw this worker polling has skipped its post; its push came before that look, so after
+    // leaving the count (a full barrier) this look finds the work.
+    return HasQueuedWork();
+}
+
+bool JobQueue::SpinForGroup(const JobGroup* group, uint32_t runningTag) const
+{
+    return SpinFor(GetIdleSpinTime(),
+                   [this, group, runningTag] { return group->LoadTag() != runningTag || !m_ReadyStack->IsEmpty(); });
+}
+
+void* JobQueue::WorkerEntry(void* queue)
+{
+    static_cast<JobQueue*>(queue)->WorkerLoop();
+    return nullptr;
+}
+
+void JobQueue::WorkerLoop()
+{
+    m_AwakeWorkers.fetch_add(1);
+    int spins = 0;
+    // Whether this idle stretch has been polled through already: after that the worker only uses up pending
+    // wake-ups (which other threads' jobs may have answered) and then sleeps. Reset by work and by a real sleep.
+    bool polled = false;
+    for (;;)
+    {
+        if (m_QuitMode.load() == kQuitImmediately)
+            break;
+        bool quit = false;
+        while (LockFreeStackNode* node = m_ReadyStack->Pop())
+        {
+            ExecuteJob(static_cast<JobInfo*>(node), 1);
+            if (m_QuitMode.load() == kQuitImmediately)
+            {
+                quit = true;
+                break;
+            }
+            spins = 0;
+            polled = false;
+        }
+        if (quit)
+            break;
+        if (ExecuteQueuedGroup())
+        {
+            spins = 0;
+            polled = false;
+            continue;
+        }
+        if (m_QuitMode.load() == kQuitWhenIdle)
+            break;
+        if (m_PendingJobs.load() >= m_AwakeWorkers.load() && spins != 10)
+        {
+            ++spins;
+            Thread::Sleep(0.0);
+            continue;
+        }
+        if (!polled)
+        {
+            if (PollForWork())
+                continue;
+            polled = true;
+        }
+        m_AwakeWorkers.fetch_sub(1);
+        int32_t old = m_WakeCount.load();
+        bool sleep = false;
+        while (old != INT32_MIN + 1)
+        {
+            if (m_WakeCount.compare_exchange_weak(old, old - 1))
+            {
+                sleep = old - 1 < 0;
+                break;
+            }
+        }
+        if (sleep)
+        {
+            m_Semaphore.WaitForSignal();
+            polled = false;
+        }
+        m_AwakeWorkers.fetch_add(1);
+        spins = 0;
+    }
+    m_AwakeWorkers.fetch_sub(1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The main queue.
+
+static JobQueue* s_MainQueue = nullptr;
+
+void CreateJobQueue(const char* groupName, const char* threadName, int workerCount)
+{
+    if (s_MainQueue != nullptr)
+        return;
+    AcquireJobPools();
+    const int count = ComputeJobWorkerCount(workerCount, GetProcessorCount());
+    s_MainQueue = TOLVO_NEW(JobQueue, kMemJobScheduler)(count, kJobWorkerTempAllocatorSize, -1, groupName, threadName);
+    s_MainQueue->SetIdleSpinTime(kJobIdleSpinNanoseconds);
+}
+
+void DestroyJobQueue()
+{
+    if (s_MainQueue == nullptr)
+        return;
+    s_MainQueue->Shutdown(JobQueue::kQuitImmediately);
+    TOLVO_DELETE(s_MainQueue, kMemJobScheduler);
+    s_MainQueue = nullptr;
+    ReleaseJobPools();
+}
+
+bool IsJobQueueCreated()
+{
+    return s_MainQueue != nullptr;
+}
+
+JobQueue& GetJobQueue()
+{
+    return *s_MainQueue;
+}
+
+int GetJobWorkerCount()
+{
+    return s_MainQueue != nullptr ? s_MainQueue->GetWorkerCount() : 0;
+}
+
+bool ExecuteOneJobQueueJob()
+{
+    return s_MainQueue != nullptr && s_MainQueue->ExecuteOneJob();
+}
+#include <cstdlib>
+int GetMaxPollers() { static int v = getenv("JP_POLLERS") ? atoi(getenv("JP_POLLERS")) : 1000; return v; }

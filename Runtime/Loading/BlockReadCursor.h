@@ -1,0 +1,92 @@
+// The read cursor over a block cache. The cursor holds a raw pointer into the locked block, so a primitive transfer
+// costs one comparison and one copy; values that cross a block end, bulk transfers and repositioning run
+// out of line. The read cursor also guards the byte range of the object being read: a read past it, or past
+// the source, reports the source as corrupted once per failing test and from then on delivers zeros.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Loading/CacheReaderBase.h"
+
+class ResourceImage;
+
+// "The file '" + source name + kCorruptedFileMessageTail.
+extern const char* const kCorruptedFileMessageHead;
+extern const char* const kCorruptedFileMessageTail;
+
+class BlockReadCursor
+{
+public:
+    BlockReadCursor() = default;
+    BlockReadCursor(const BlockReadCursor&) = delete;
+    BlockReadCursor& operator=(const BlockReadCursor&) = delete;
+
+    // Declares the object's byte range and positions the cursor at its start.
+    void Begin(CacheReaderBase* cache, uint32_t position, uint32_t size);
+    // The position reached; checks it and unlocks the block.
+    uint32_t End();
+
+    template <class T>
+    void Read(T& value)
+    {
+        static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "primitive sizes");
+        if (m_Cur + sizeof(T) <= m_BlockEnd)
+        {
+            std::memcpy(&value, m_Cur, sizeof(T));
+            m_Cur += sizeof(T);
+        }
+        else
+        {
+            ReadAcrossBlocks(&value, sizeof(T));
+        }
+    }
+    void ReadAcrossBlocks(void* destination, uint32_t size);
+    void ReadDirect(void* destination, uint32_t size);
+    void Skip(uint32_t size);
+    void SeekTo(uint32_t position);
+    void Align() { m_Cur = m_BlockBegin + ((m_Cur - m_BlockBegin + 3) & ~static_cast<intptr_t>(3)); }
+    // Positions and sizes are taken in 64 bits, so position + size can never wrap past a check.
+    void CheckRange(uint64_t position, uint64_t size);
+    // The resource images of the file being read, one per resource group (null for a missing group).
+    void SetResourceImages(ResourceImage* first, ResourceImage* second, ResourceImage* third)
+    {
+        m_ResourceImages[0] = first;
+        m_ResourceImages[1] = second;
+        m_ResourceImages[2] = third;
+    }
+    // The image's bytes at offset, checked so that offset + size lies inside the image; null (reported) for a
+    // missing image or a range outside it.
+    const void* GetResourceImageData(int group, uint32_t offset, uint32_t size = 0);
+
+    uint32_t GetPosition() const
+    {
+        return static_cast<uint32_t>(m_Cur - m_BlockBegin) + static_cast<uint32_t>(m_BlockIndex) * m_BlockSize;
+    }
+    // Bytes left before the end of the declared range (and of the source); 0 once out of range. Readers bound
+    // every stored count by it before allocating.
+    uint64_t GetRemainingBytes() const;
+    bool IsOutOfRange() const { return m_OutOfRange; }
+    CacheReaderBase* GetCache() const { return m_Cache; }
+
+private:
+    void Relock(uint64_t position);
+    // Enters the out-of-range state: from now on every access, inline ones included, yields zeros.
+    void SetOutOfRange()
+    {
+        m_OutOfRange = true;
+        m_BlockEnd = m_Cur;
+    }
+
+    const char* m_Cur = nullptr;
+    const char* m_BlockBegin = nullptr;
+    const char* m_BlockEnd = nullptr;
+    CacheReaderBase* m_Cache = nullptr;
+    int32_t m_BlockIndex = -1;
+    uint32_t m_BlockSize = 0;
+    // The range is kept in 64 bits so position + size never wraps.
+    uint64_t m_RangeStart = 0;
+    uint64_t m_RangeEnd = 0;
+    bool m_OutOfRange = false;
+    ResourceImage* m_ResourceImages[3] = {nullptr, nullptr, nullptr};
+};

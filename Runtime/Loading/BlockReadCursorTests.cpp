@@ -1,0 +1,190 @@
+#include "Runtime/Loading/BlockReadCursor.h"
+#include "Runtime/Loading/BlockWriteCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Logging/LogTestCapture.h"
+
+namespace
+{
+// A reader over a byte vector in 256-byte blocks that counts its uncached reads.
+class TestCacheReader : public CacheReaderBase
+{
+public:
+    explicit TestCacheReader(uint32_t size) : m_Bytes(size)
+    {
+        for (uint32_t i = 0; i < size; ++i)
+            m_Bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    }
+    void ReadUncached(void* destination, uint32_t position, uint32_t size) override
+    {
+        m_UncachedReads.push_back(size);
+        std::memcpy(destination, m_Bytes.data() + position, size);
+    }
+    void LockBlock(uint32_t block, const char*& begin, const char*& end) override
+    {
+        const uint64_t offset = static_cast<uint64_t>(block) * 256;
+        if (offset >= m_Bytes.size())
+        {
+            begin = end = nullptr;
+            return;
+        }
+        begin = reinterpret_cast<const char*>(m_Bytes.data()) + offset;
+        end = begin + std::min<uint64_t>(256, m_Bytes.size() - offset);
+    }
+    void UnlockBlock(uint32_t) override {}
+    uint32_t GetBlockSize() const override { return 256; }
+    CoreString GetSourceName() const override { return CoreString("test.bytes"); }
+    uint32_t GetLength() const override { return static_cast<uint32_t>(m_Bytes.size()); }
+
+    std::vector<uint8_t> m_Bytes;
+    std::vector<uint32_t> m_UncachedReads;
+};
+
+class TestCacheWriter : public CacheWriterBase
+{
+public:
+    bool FinishWriting(uint32_t size) override
+    {
+        m_Finished = size;
+        m_Bytes.resize(size);
+        return true;
+    }
+    void LockBlock(uint32_t block, char*& begin, char*& end) override
+    {
+        if (m_Bytes.size() < (block + 1) * 256u)
+            m_Bytes.resize((block + 1) * 256u);
+        m_Locked.push_back(block);
+        begin = reinterpret_cast<char*>(m_Bytes.data()) + block * 256u;
+        end = begin + 256;
+    }
+    void UnlockBlock(uint32_t) override {}
+    uint32_t GetBlockSize() const override { return 256; }
+    CoreString GetSourceName() const override { return CoreString("out"); }
+
+    std::vector<uint8_t> m_Bytes;
+    std::vector<uint32_t> m_Locked;
+    uint32_t m_Finished = 0;
+};
+
+std::string CorruptedMessage()
+{
+    return std::string(kCorruptedFileMessageHead) + "test.bytes" + kCorruptedFileMessageTail;
+}
+
+uint32_t Expected32(const TestCacheReader& cache, uint32_t position)
+{
+    uint32_t value;
+    std::memcpy(&value, cache.m_Bytes.data() + position, 4);
+    return value;
+}
+}
+
+TEST(BlockReadCursor, ValuesAcrossAndAtBlockEnds)
+{
+    TestCacheReader cache(1024);
+    BlockReadCursor cursor;
+    cursor.Begin(&cache, 255, 600);
+    uint32_t value = 0;
+    cursor.Read(value); // first byte is the last byte of block 0
+    EXPECT_EQ(value, Expected32(cache, 255));
+    EXPECT_EQ(cursor.GetPosition(), 259u);
+    cursor.SeekTo(508);
+    cursor.Read(value); // ends exactly at the block end
+    EXPECT_EQ(value, Expected32(cache, 508));
+    EXPECT_EQ(cursor.GetPosition(), 512u);
+    cursor.Read(value);
+    EXPECT_EQ(value, Expected32(cache, 512));
+    EXPECT_EQ(cursor.End(), 516u);
+}
+
+TEST(BlockReadCursor, ReadDirectMovesWholeBlocksInOneRead)
+{
+    TestCacheReader cache(2048);
+    BlockReadCursor cursor;
+    cursor.Begin(&cache, 100, 1000);
+    std::vector<uint8_t> out(896);
+    cursor.ReadDirect(out.data(), 896);
+    EXPECT_EQ(cache.m_UncachedReads, std::vector<uint32_t>{512});
+    EXPECT_EQ(out, std::vector<uint8_t>(cache.m_Bytes.begin() + 100, cache.m_Bytes.begin() + 996));
+    EXPECT_EQ(cursor.GetPosition(), 996u);
+    cursor.ReadDirect(out.data(), 0);
+    EXPECT_EQ(cursor.End(), 996u);
+}
+
+TEST(BlockReadCursor, ReadingPastTheRangeReportsOnceAndYieldsZeros)
+{
+    LogTestCapture capture;
+    TestCacheReader cache(1024);
+    BlockReadCursor cursor;
+    cursor.Begin(&cache, 10, 6);
+    uint32_t value = 0;
+    cursor.Read(value);
+    EXPECT_EQ(cursor.GetRemainingBytes(), 2u);
+    value = 123;
+    cursor.Read(value); // two bytes left
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(cursor.IsOutOfRange());
+    EXPECT_EQ(cursor.GetPosition(), 14u);
+    uint8_t block[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    cursor.ReadDirect(block, 8);
+    cursor.Skip(100);
+    EXPECT_EQ(block[7], 0);
+    EXPECT_EQ(cursor.GetRemainingBytes(), 0u);
+    EXPECT_EQ(cursor.End(), 14u);
+    const auto entries = capture.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, CorruptedMessage());
+    EXPECT_EQ(entries[0].mode, 0x8011);
+}
+
+TEST(BlockReadCursor, BeginPastTheSource)
+{
+    LogTestCapture capture;
+    TestCacheReader cache(300);
+    BlockReadCursor cursor;
+    cursor.Begin(&cache, 600, 16); // fails "past the source" only
+    uint64_t value = 5;
+    cursor.Read(value);
+    EXPECT_EQ(value, 0u);
+    cursor.End();
+    EXPECT_EQ(capture.Entries().size(), 1u);
+
+    // Fails "past the source" and "past the range": two identical messages.
+    LogTestCapture second;
+    BlockReadCursor other;
+    other.Begin(&cache, 0, 100);
+    uint8_t bytes[400];
+    other.ReadDirect(bytes, 400);
+    const auto entries = second.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, entries[1].message);
+}
+
+TEST(BlockWriteCursor, BlockEndsAndAlignment)
+{
+    TestCacheWriter cache;
+    BlockWriteCursor cursor;
+    cursor.Begin(&cache);
+    std::vector<uint8_t> block(256, 9);
+    cursor.Write(block.data(), 256); // one whole block: the next one is locked afterwards
+    EXPECT_EQ(cache.m_Locked, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(cursor.GetPosition(), 256u);
+    cursor.Align();
+    EXPECT_EQ(cursor.GetPosition(), 256u);
+    const uint8_t one = 1;
+    cursor.Write(one);
+    cursor.SeekTo(509);
+    const uint32_t value = 0x04030201u;
+    cursor.Write(value); // 3 bytes in block 1, 1 byte in block 2
+    cursor.Align();
+    EXPECT_EQ(cursor.GetPosition(), 516u);
+    EXPECT_TRUE(cursor.End());
+    EXPECT_EQ(cache.m_Finished, 516u);
+    EXPECT_EQ(cache.m_Bytes[509], 1);
+    EXPECT_EQ(cache.m_Bytes[512], 4);
+    EXPECT_EQ(cache.m_Bytes[513], 0);
+}

@@ -1,0 +1,320 @@
+// The converting read back end: reads an object whose stored layout differs from its class's current one by
+// walking the stored type tree beside the class's `Serialize`. Fields are found by name among the stored
+// children (in order first, then from the start and under registered former names), stored fields nobody
+// asks for are skipped by their stored size, and a primitive stored under another type goes through a type
+// converter. Stored data is hostile: element counts are bounded by the bytes left, skipping never loops
+// without progress or past the object's range, and malformed stored arrays end the read as failed.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Loading/BlockReadCursor.h"
+#include "Runtime/Serialize/SerializeTypeName.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+// Reported when the stored root's name is not the one the reader asks for; reading goes on.
+extern const char* const kConvertingReadRootNameMessage; // "name != m_OldBaseType.Name()"
+
+struct StoredFieldEntry
+{
+    TypeTreeIterator storedNode;
+    const char* requestedType;
+    uint64_t dataPosition;
+    int32_t declaredVersion;
+    uint64_t nextChildPosition;
+    TypeTreeIterator nextChild;
+};
+
+struct ArrayPositionEntry
+{
+    int32_t elementIndex;
+    uint64_t cachedPosition;
+    int32_t cachedIndex;
+};
+
+class ConvertingReadSerializer
+{
+public:
+    // BeginField results.
+    enum : int
+    {
+        kNotStored = 0,
+        kReadBySerialize = 1,
+        kReadRaw = 2,
+        kConvert = -1
+    };
+
+    // The converter handed to string code: the function (or null) and the BeginField result it came with.
+    struct Converter
+    {
+        TypeConverter function = nullptr;
+        int fieldResult = 0;
+    };
+
+    ConvertingReadSerializer();
+    // A reader over the current field of another reader (same flags, label and cache); its cursor is started.
+    explicit ConvertingReadSerializer(ConvertingReadSerializer& outer);
+    ~ConvertingReadSerializer();
+    ConvertingReadSerializer(const ConvertingReadSerializer&) = delete;
+    ConvertingReadSerializer& operator=(const ConvertingReadSerializer&) = delete;
+
+    // Sets the stored root, the object's range and the options; the caller starts the returned cursor on the
+    // cache at start for size bytes.
+    BlockReadCursor& Start(TypeTreeIterator storedRoot, uint64_t start, uint64_t size, uint32_t flags,
+                           MemoryLabel label);
+    BlockReadCursor& GetCursor() { return m_Cursor; }
+
+    static constexpr bool kIsReadingStatic = true;
+    bool IsReading() const { return true; }
+    bool IsWriting() const { return false; }
+    uint32_t GetFlags() const { return m_Flags; }
+    MemoryLabel GetMemoryLabel() const { return m_Label; }
+    bool NeedsInstanceIDRemapping() const { return (m_Flags & kSerializeForFile) != 0; }
+    bool IsSwapped() const { return (m_Flags & kSerializeSwapEndianness) != 0; }
+    // A refused count, a malformed stored tree or a read outside the object's range.
+    bool HasFailed() const { return m_Failed || m_Cursor.IsOutOfRange(); }
+
+    int BeginField(const char* name, const char* typeName, TypeConverter* converterOut, bool ignoreTypeMismatch);
+    int BeginField(const char* name, const char* typeName, Converter* converterOut, bool ignoreTypeMismatch);
+    void EndField();
+    bool DidReadLastField() const { return m_DidReadLastField; }
+    bool BeginArray(const char* name, const char* typeName, int32_t& size);
+    // The string code's form: the size as an unsigned count.
+    bool BeginArray(const char* name, const char* typeName, uint32_t* size);
+    void EndArray();
+    void DeclareVersion(int version);
+    bool StoredVersionIsCurrent() const;
+    bool StoredVersionEquals(int version) const;
+    bool StoredVersionAtMost(int version) const;
+    void SetCurrentTypeName(const char* typeName);
+    void Align() {}
+
+    void SerializeTypelessSize(int32_t& size, const char* name, uint32_t metaFlags = kFieldNoMeta);
+    void SerializeTypelessBytes(int32_t size, void* data, uint32_t metaFlags = kFieldNoMeta);
+    bool SerializeStreamingInfo(const char* name, StreamingInfo& info);
+
+    // Advances position over one stored field; false for a malformed stored array.
+    bool SkipStoredField(const TypeTreeIterator& node, uint64_t& position);
+
+    // The top entry (the field being read) and the bytes of the object after its next stored child.
+    const StoredFieldEntry& GetTopEntry() const { return m_Fields.back(); }
+    uint64_t GetRemainingBytes() const;
+    // Reads size stored bytes at a stream position (zeros and false outside the object's range).
+    bool ReadBytesAt(uint64_t position, void* destination, uint32_t size);
+    // Reads a stored value of sizeof(T) bytes at the top entry's position, byte-swapped under 0x200.
+    template <class T>
+    T ReadStoredValue()
+    {
+        T value{};
+        ReadBytesAt(GetTopEntry().dataPosition, &value, sizeof(T));
+        return IsSwapped() ? ByteSwapValue(value) : value;
+    }
+    // The string code's element reads: raw bytes at the top entry, or one element through its converter.
+    bool ReadDirect(void* destination, size_t size);
+    bool ReadElement(char* destination, const Converter& converter);
+
+    // One field of any kind.
+    template <class T>
+    void Transfer(T& value, const char* name, uint32_t metaFlags = kFieldNoMeta);
+    // The children of an open reference field, mapped as the binary reader maps them.
+    void TransferPPtr(InstanceID& id);
+    template <class T>
+    void TransferObjectPointer(T*& object, const char* name, uint32_t metaFlags = kFieldNoMeta)
+    {
+        (void)metaFlags;
+        TypeConverter converter = nullptr;
+        if (BeginField(name, PPtr<T>::GetTypeString(), &converter, true) == kNotStored)
+            return;
+        InstanceID id = 0;
+        TransferPPtr(id);
+        EndField();
+        Object* resolved = DereferenceInstanceID(id, (m_Flags & kSerializeLoadThroughManager) != 0);
+        object = resolved != nullptr && resolved->IsDerivedFrom(T::GetClassType()) ? static_cast<T*>(resolved)
+                                                                                   : nullptr;
+    }
+
+private:
+    template <class T>
+    void ReadPrimitiveOpenField(int result, TypeConverter converter, T& value);
+    // Reads a value whose field is open (the top entry), given BeginField's result and converter.
+    template <class T>
+    void ReadOpenField(T& value, int result, TypeConverter converter);
+    template <class Container>
+    bool ReadOpenArray(Container& container);
+    bool MatchesStoredName(const TypeTreeIterator& stored, const char* name, const char* requestedParentType);
+    void LocateArrayElement(const TypeTreeIterator& element, uint64_t& position);
+    void MarkFailed() { m_Failed = true; }
+    uint64_t RangeEnd() const { return m_Start + m_Size; }
+
+    uint32_t m_Flags = 0;
+    MemoryLabel m_Label = kMemDefault;
+    BlockReadCursor m_Cursor;
+    uint64_t m_Start = 0;
+    uint64_t m_Size = 0;
+    TypeTreeIterator m_StoredRoot;
+    dynamic_array<StoredFieldEntry> m_Fields;
+    dynamic_array<ArrayPositionEntry> m_Arrays;
+    bool m_DidReadLastField = false;
+    bool m_Failed = false;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+
+template <class T>
+void ConvertingReadSerializer::ReadPrimitiveOpenField(int result, TypeConverter converter, T& value)
+{
+    if (result == kConvert)
+    {
+        if (converter != nullptr)
+            converter(&value, *this);
+        return;
+    }
+    if constexpr (std::is_same_v<T, bool>)
+        value = ReadStoredValue<uint8_t>() != 0;
+    else if constexpr (std::is_enum_v<T>)
+        value = static_cast<T>(ReadStoredValue<std::underlying_type_t<T>>());
+    else
+        value = ReadStoredValue<T>();
+}
+
+template <class T>
+void ConvertingReadSerializer::ReadOpenField(T& value, int result, TypeConverter converter)
+{
+    if constexpr (kIsSerializedPrimitive<T>)
+    {
+        ReadPrimitiveOpenField(result, converter, value);
+    }
+    else if (result == kConvert)
+    {
+        if (converter != nullptr)
+            converter(&value, *this);
+    }
+    else if constexpr (std::is_same_v<T, CoreString>)
+    {
+        value.TransferConvertingRead(*this);
+    }
+    else if constexpr (IsSerializedArray<T>::value)
+    {
+        ReadOpenArray(value);
+    }
+    else if constexpr (IsSerializedMap<T>::value)
+    {
+        // Read as an array of pairs, then inserted in stored order.
+        dynamic_array<std::pair<typename T::key_type, typename T::mapped_type>> pairs(kMemTempAlloc);
+        if (ReadOpenArray(pairs))
+        {
+            value.clear();
+            for (auto& pair : pairs)
+                value.insert(std::move(pair));
+        }
+    }
+    else if constexpr (IsSerializedPair<T>::value)
+    {
+        Transfer(value.first, "first");
+        Transfer(value.second, "second");
+    }
+    else
+    {
+        if constexpr (GetSerializeVersion<T>() != 1)
+            DeclareVersion(GetSerializeVersion<T>());
+        SerializeStruct(*this, value);
+    }
+}
+
+// The array steps: the element count, then either every element at first + i * size (stored elements of one
+// fixed size without alignment) or each element located by BeginField.
+template <class Container>
+bool ConvertingReadSerializer::ReadOpenArray(Container& container)
+{
+    typedef typename Container::value_type Element;
+    constexpr bool kPrimitiveElement = kIsSerializedPrimitive<Element>;
+    int32_t size = static_cast<int32_t>(container.size());
+    if (!BeginArray("Array", "Array", size))
+        return false;
+    if constexpr (requires { container.resize_initialized(0u, true); })
+        container.resize_initialized(static_cast<uint32_t>(size), true);
+    else
+        container.resize(static_cast<size_t>(size));
+    if (size == 0)
+    {
+        EndArray();
+        return true;
+    }
+    const char* elementType = GetSerializeTypeName<Element>();
+    TypeConverter converter = nullptr;
+    const int probe = BeginField("data", elementType, &converter, !kPrimitiveElement);
+    m_Arrays.back().elementIndex = 0;
+    if (probe == kReadRaw)
+    {
+        const StoredFieldEntry& entry = m_Fields.back();
+        const uint64_t first = entry.dataPosition;
+        const uint64_t elementSize = static_cast<uint64_t>(entry.storedNode.GetNode().m_ByteSize);
+        const TypeTreeIterator firstChild = entry.storedNode.FirstChild();
+        bool done = false;
+        if constexpr (kPrimitiveElement && !std::is_same_v<Element, bool> && !std::is_enum_v<Element>)
+        {
+            // Stored elements of the requested type: one block read, then the byte order.
+            if (elementSize == sizeof(Element))
+            {
+                ReadBytesAt(first, container.data(), static_cast<uint32_t>(sizeof(Element) * container.size()));
+                if constexpr (sizeof(Element) > 1)
+                {
+                    if (IsSwapped())
+                    {
+                        for (auto& element : container)
+                            element = ByteSwapValue(element);
+                    }
+                }
+                done = true;
+            }
+        }
+        if (!done)
+        {
+            uint64_t index = 0;
+            for (auto& element : container)
+            {
+                StoredFieldEntry& top = m_Fields.back();
+                top.dataPosition = first + index * elementSize;
+                top.nextChildPosition = top.dataPosition;
+                top.nextChild = firstChild;
+                ++m_Arrays.back().elementIndex;
+                ++index;
+                ReadOpenField(element, kReadRaw, nullptr);
+            }
+        }
+        EndField();
+    }
+    else
+    {
+        if (probe != kNotStored)
+            EndField();
+        for (auto& element : container)
+        {
+            if (HasFailed())
+                break;
+            const int result = BeginField("data", elementType, &converter, !kPrimitiveElement);
+            if (result == kNotStored)
+                continue;
+            ReadOpenField(element, result, converter);
+            EndField();
+        }
+    }
+    EndArray();
+    return true;
+}
+
+template <class T>
+void ConvertingReadSerializer::Transfer(T& value, const char* name, uint32_t metaFlags)
+{
+    (void)metaFlags;
+    TypeConverter converter = nullptr;
+    // Primitives convert a different stored type; composite fields read whatever their stored type name.
+    const int result = BeginField(name, GetSerializeTypeName<T>(), &converter, !kIsSerializedPrimitive<T>);
+    if (result == kNotStored)
+        return;
+    ReadOpenField(value, result, converter);
+    EndField();
+}

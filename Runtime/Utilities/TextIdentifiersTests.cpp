@@ -1,0 +1,59 @@
+// CRC-32 identifiers of C strings and managed strings (through a stand-in for the scripting runtime's string
+// services, defined here), and unnamed enumeration values.
+#include "Runtime/Utilities/TextIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Strings/UnicodeConversion.h"
+#include "Runtime/Utilities/CRC32.h"
+
+// A stand-in managed string: its UTF-16 units.
+struct ScriptingStringObject
+{
+    std::vector<uint16_t> units;
+};
+
+const uint16_t* GetManagedStringChars(ScriptingStringPtr string)
+{
+    return string->units.data();
+}
+int32_t GetManagedStringRefLength(ScriptingStringPtr string)
+{
+    return static_cast<int32_t>(string->units.size());
+}
+CoreString ManagedStringRefToUtf8(ScriptingStringPtr string)
+{
+    CoreString out;
+    UTF16ToUTF8(string->units.data(), static_cast<int>(string->units.size()), out);
+    return out;
+}
+
+TEST(TextIdentifiers, StringCRC32)
+{
+    EXPECT_EQ(0xCBF43926u, ComputeStringCRC32("123456789"));
+    EXPECT_EQ(0u, ComputeStringCRC32(nullptr));
+    EXPECT_EQ(0u, ComputeStringCRC32(""));
+    EXPECT_EQ(ComputeCRC32("_MainTex", 8), ComputeStringCRC32("_MainTex"));
+}
+
+TEST(TextIdentifiers, ManagedStringCRC32MatchesTheUTF8Text)
+{
+    EXPECT_EQ(0u, ComputeManagedStringCRC32(nullptr));
+    ScriptingStringObject ascii{{'_', 'C', 'o', 'l', 'o', 'r'}};
+    EXPECT_EQ(ComputeStringCRC32("_Color"), ComputeManagedStringCRC32(&ascii));
+    ScriptingStringObject empty{{}};
+    EXPECT_EQ(0u, ComputeManagedStringCRC32(&empty));
+    // Not ASCII: the CRC runs over the UTF-8 bytes.
+    ScriptingStringObject accented{{'c', 'a', 'f', 0x00E9}};
+    EXPECT_EQ(ComputeStringCRC32("caf\xC3\xA9"), ComputeManagedStringCRC32(&accented));
+}
+
+TEST(TextIdentifiers, UnknownEnumValue)
+{
+    const int32_t values[] = {7, -3};
+    EXPECT_EQ("UNKNOWN:7", UnknownEnumValueToString(&values[0]));
+    EXPECT_EQ("UNKNOWN:-3", UnknownEnumValueToString(&values[1]));
+}

@@ -1,0 +1,150 @@
+// The interface every file-system handler implements (the local disk now; memory, archive and stream
+// handlers later), with its error codes, open modes, seek origins, lock modes, enumeration flags and the
+// enumeration record. Operations take the FileEntry they work on; per-open state lives in that entry.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Strings/CoreString.h"
+
+class FileEntry;
+
+enum FileError : int32_t
+{
+    kFileErrorNone = 0,
+    kFileErrorNotFound = 1,
+    kFileErrorAlreadyExists = 7,
+    kFileErrorAccessDenied = 9,
+    kFileErrorCrossDevice = 10,
+    kFileErrorFailed = 14,
+    kFileErrorNotSupported = 15,
+};
+
+// The FileError for a system errno.
+FileError FileErrorFromErrno(int error);
+
+enum FileOpenMode : int32_t
+{
+    kFileOpenRead = 0,
+    kFileOpenWrite = 1,     // created when missing, truncated
+    kFileOpenReadWrite = 2, // created when missing
+    kFileOpenAppend = 3,    // created when missing, positioned at the end
+};
+
+enum FileOrigin : int32_t
+{
+    kFileOriginBegin = 1,
+    kFileOriginCurrent = 2,
+    kFileOriginEnd = 3,
+};
+
+enum FileLockMode : int32_t
+{
+    kFileLockShared = 1,
+    kFileLockExclusive = 2,
+    kFileUnlock = 8,
+};
+
+// Enumeration filters; 0 lists everything. "Hidden" means the name begins with '.'.
+enum EnumerateFlags : uint32_t
+{
+    kEnumerateSkipHiddenFiles = 0x02,
+    kEnumerateSkipHiddenDirectories = 0x04,
+    kEnumerateSkipFiles = 0x08,
+    kEnumerateSkipDirectories = 0x10,
+    kEnumerateSkipVersionControl = 0x20, // hidden names, "cvs" in any case, names ending with '~'
+    kEnumerateSkipTemporaryFiles = 0x40, // non-directories ending with ".tmp" in any case
+    kEnumerateSizeOnly = 0x80,           // list nothing; add the sizes of the files that pass to the total
+};
+
+enum : uint32_t
+{
+    kFileEntryPathCapacity = 1040 // at most 1039 characters and a NUL
+};
+
+// One listed entry: the full path (enumerated folder, '/', name), its modification time in DateTime ticks
+// and its kind.
+struct DirectoryEntryInfo
+{
+    char path[kFileEntryPathCapacity];
+    uint64_t modificationTime;
+    bool isDirectory;
+    bool isSymbolicLink;
+    bool isHidden;
+};
+
+// Enumeration results, held in blocks of 32 records that never move once written. Enumerations append.
+class DirectoryListing
+{
+public:
+    static constexpr uint32_t kBlockSize = 32;
+
+    explicit DirectoryListing(MemoryLabel label = kMemDynamicArray) : m_Label(label) {}
+    ~DirectoryListing();
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    // A new zeroed record at the end, or null when memory ran out.
+    DirectoryEntryInfo* Append();
+    uint32_t size() const { return m_Count; }
+    const DirectoryEntryInfo& operator[](uint32_t index) const { return m_Blocks[index / kBlockSize][index % kBlockSize]; }
+    void clear();
+
+private:
+    DirectoryEntryInfo** m_Blocks = nullptr;
+    uint32_t m_BlockCapacity = 0;
+    uint32_t m_Count = 0;
+    MemoryLabel m_Label;
+};
+
+// The I/O of one open file.
+class FileIOHandler
+{
+public:
+    virtual ~FileIOHandler() = default;
+    virtual bool Open(FileEntry& entry, FileOpenMode mode, int flags) = 0;
+    virtual bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead) = 0;
+    virtual bool Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead) = 0;
+    virtual bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten) = 0;
+    virtual bool Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten) = 0;
+    // Closes and clears the open-file handle; true when nothing was open.
+    virtual bool Close(FileEntry& entry) = 0;
+    virtual bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) = 0;
+    virtual uint64_t Position(FileEntry& entry) = 0;
+    virtual bool SetLength(FileEntry& entry, uint64_t size) = 0;
+    virtual uint64_t Size(FileEntry& entry) = 0;
+};
+
+// Path operations of one handler. "Not supported" defaults set kFileErrorNotSupported and answer false.
+class FileSystemHandler : public FileIOHandler
+{
+public:
+    virtual bool ClaimsPath(const char* path) = 0;
+    virtual CoreString ToAbsolutePath(const char* path) = 0;
+    virtual bool IsAbsolutePath(const char* path) = 0;
+    // Binds the entry (sets its handler words); may rewrite the entry's path.
+    virtual void AttachEntry(FileEntry& entry) = 0;
+    virtual void DetachEntry(FileEntry& entry) = 0;
+    virtual const char* GetName() { return ""; }
+    virtual bool IsDirectory(FileEntry& entry) = 0;
+    virtual bool IsSymbolicLink(FileEntry& entry);
+    virtual bool IsReadOnly(FileEntry& entry);
+    // DateTime ticks; 0 when unknown.
+    virtual uint64_t GetModificationTime(FileEntry& entry);
+    virtual bool IsLocked(FileEntry& entry);
+    virtual bool SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t flags);
+    virtual bool CreateAsFile(FileEntry& entry);
+    virtual bool CreateAsDirectory(FileEntry& entry) = 0;
+    virtual bool Delete(FileEntry& entry, bool recursive) = 0;
+    virtual bool ResolveRealPath(FileEntry& entry, FileEntry& out);
+    virtual bool Lock(FileEntry& entry, FileLockMode mode);
+    virtual bool Move(FileEntry& entry, FileEntry& destination);
+    // Appends the folder's entries to results (when not null); with kEnumerateSizeOnly adds file sizes to
+    // *totalSize instead. False when the folder cannot be read.
+    virtual bool Enumerate(FileEntry& entry, DirectoryListing* results, bool recursive, uint64_t* totalSize,
+                           uint32_t flags) = 0;
+    virtual bool Touch(FileEntry& entry);
+    virtual bool Exists(FileEntry& entry) = 0;
+    // Whether relative paths that no mounted handler claims may be made absolute by this handler.
+    virtual bool HandlesRelativePaths(const char*) { return false; }
+};

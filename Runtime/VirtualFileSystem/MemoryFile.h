@@ -1,0 +1,190 @@
+// In-memory file contents and the per-open file objects of handlers not backed by operating-system files:
+// FileObject (one open file), MemoryFileData with its blocked, contiguous and streaming storages, MemoryFile.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Allocator/MemoryLabel.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+
+// The state of one open file of a handler that keeps it in memory. One open file is used by one thread at
+// a time. Count pointers may be null.
+class FileObject
+{
+public:
+    virtual ~FileObject() = default;
+    virtual bool IsOpen() = 0;
+    virtual bool Close() = 0;
+    // Moves the position to position + bytes read when anything was read.
+    virtual bool ReadAt(uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead) = 0;
+    virtual bool Read(uint64_t size, void* destination, uint64_t* bytesRead) = 0;
+    virtual bool WriteAt(uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten) = 0;
+    virtual bool Write(uint64_t size, const void* source, uint64_t* bytesWritten) = 0;
+    virtual bool Seek(int64_t offset, FileOrigin origin) = 0;
+    virtual uint64_t Position() = 0;
+    virtual bool SetLength(uint64_t size) = 0;
+    virtual uint64_t Size() = 0;
+};
+
+// Reference-counted contents of an in-memory file. Whoever drops the count to zero destroys and frees it.
+class MemoryFileData
+{
+public:
+    MemoryFileData(MemoryLabel objectLabel, MemoryLabel dataLabel) : m_ObjectLabel(objectLabel), m_DataLabel(dataLabel) {}
+    virtual ~MemoryFileData() = default;
+    MemoryFileData(const MemoryFileData&) = delete;
+    MemoryFileData& operator=(const MemoryFileData&) = delete;
+
+    // Copies at most size bytes starting at position; returns the count copied.
+    virtual uint64_t Read(uint64_t position, uint64_t size, void* destination) = 0;
+    virtual uint64_t Write(uint64_t position, uint64_t size, const void* source) = 0;
+    virtual void SetSize(uint64_t size) = 0;
+    virtual uint64_t GetSize() = 0;
+
+    void AddReference() { __atomic_add_fetch(&m_ReferenceCount, 1, __ATOMIC_SEQ_CST); }
+    void Release();
+    MemoryLabel GetObjectLabel() const { return m_ObjectLabel; }
+
+protected:
+    MemoryLabel m_ObjectLabel;
+    int32_t m_ReferenceCount = 1;
+    MemoryLabel m_DataLabel;
+};
+
+// Fixed-size blocks; a block never written reads as zeros. Sizes are kept in 64 bits.
+class BlockedMemoryFileData : public MemoryFileData
+{
+public:
+    BlockedMemoryFileData(MemoryLabel label, uint32_t blockSize);
+    ~BlockedMemoryFileData() override;
+
+    uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
+    uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
+    void SetSize(uint64_t size) override;
+    uint64_t GetSize() override;
+
+private:
+    uint32_t m_BlockSize;
+    dynamic_array<uint8_t*> m_Blocks;
+    uint64_t m_Size = 0;
+    Mutex m_Mutex;
+};
+
+// One byte array, which may wrap caller memory without copying (never grown or freed unless owned).
+class ContiguousMemoryFileData : public MemoryFileData
+{
+public:
+    // data and size: wraps the memory (owned only with takeOwnership, then freed under label). Null data
+    // with a size: an owned empty array of that capacity.
+    ContiguousMemoryFileData(MemoryLabel label, void* data, uint64_t size, bool takeOwnership);
+    ~ContiguousMemoryFileData() override;
+
+    uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
+    uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
+    void SetSize(uint64_t size) override;
+    uint64_t GetSize() override;
+
+private:
+    bool Reserve(uint64_t capacity);
+
+    uint8_t* m_Data = nullptr;
+    uint64_t m_Size = 0;
+    uint64_t m_Capacity = 0;
+    bool m_Owned = true;
+    Mutex m_Mutex;
+};
+
+// A bounded pool of blocks through which one thread appends while another reads; a block becomes readable
+// once full (the last one at FinishWriting). Positions are stream positions; released blocks read nothing.
+class StreamingMemoryFileData : public MemoryFileData
+{
+public:
+    static constexpr uint32_t kDefaultBlockSize = 32768;
+
+    explicit StreamingMemoryFileData(MemoryLabel label);
+    ~StreamingMemoryFileData() override;
+
+    // Appends (position is ignored); returns the bytes taken. Nothing is taken after FinishWriting.
+    uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
+    uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
+    void SetSize(uint64_t) override {}
+    // Readable bytes so far, released ones included.
+    uint64_t GetSize() override;
+
+    // Switching blocking off wakes every waiting reader and writer.
+    void SetBlocking(bool blocking);
+    void SetUnlimited(bool unlimited);
+    // Raises the block limit; a smaller count is ignored.
+    void SetMaxBlocks(int32_t count);
+    void FinishWriting();
+    bool IsFinished();
+    // Returns every block wholly before position to the free pool.
+    void ReleaseBefore(uint64_t position);
+    // Waits until data is committed or writing finishes (or blocking is switched off); returns at once when a
+    // wake-up is pending.
+    void WaitForData() { m_DataAvailable.Wait(); }
+
+private:
+    // At most one remembered signal; waiters block only when none is pending.
+    class Event
+    {
+    public:
+        void Signal();
+        void Wait();
+
+    private:
+        int32_t m_Count = 0;
+        Semaphore m_Semaphore;
+    };
+
+    uint8_t* AcquireBlock();
+    void Commit(uint8_t* block, uint32_t bytes);
+
+    int32_t m_BlocksAllocated = 0;
+    uint32_t m_BlockSize = kDefaultBlockSize;
+    int32_t m_BlockLimit = 4;
+    uint32_t m_WriteOffset = 0;
+    uint8_t* m_WriteBlock = nullptr;
+    uint64_t m_FirstKeptOffset = 0;
+    uint64_t m_CommittedBytes = 0;
+    dynamic_array<uint8_t*> m_Committed;
+    Mutex m_CommittedMutex;
+    dynamic_array<uint8_t*> m_Free;
+    Mutex m_FreeMutex;
+    bool m_Unlimited = true;
+    bool m_Finished = false;
+    Event m_FreeBlock;
+    Event m_DataAvailable;
+    bool m_Blocking = false;
+};
+
+// An open file over in-memory contents; holds one reference on them.
+class MemoryFile : public FileObject
+{
+public:
+    // Null data: a new BlockedMemoryFileData (label, 8192).
+    MemoryFile(MemoryLabel label, MemoryFileData* data, FileOpenMode mode);
+    ~MemoryFile() override;
+
+    bool IsOpen() override { return m_Data != nullptr; }
+    bool Close() override;
+    bool ReadAt(uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead) override;
+    bool Read(uint64_t size, void* destination, uint64_t* bytesRead) override;
+    bool WriteAt(uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten) override;
+    bool Write(uint64_t size, const void* source, uint64_t* bytesWritten) override;
+    bool Seek(int64_t offset, FileOrigin origin) override;
+    uint64_t Position() override { return m_Position; }
+    bool SetLength(uint64_t size) override;
+    uint64_t Size() override { return m_Data != nullptr ? m_Data->GetSize() : 0; }
+
+    MemoryFileData* GetData() { return m_Data; }
+
+private:
+    MemoryFileData* m_Data;
+    FileOpenMode m_Mode;
+    MemoryLabel m_Label;
+    uint64_t m_Position = 0;
+};
