@@ -1,4 +1,5 @@
-// BucketAllocator: slot classes over lock-free stacks, slices carved through one atomic cursor.
+// BucketAllocator: slot classes over lock-free stacks, slices carved through one atomic cursor, and the
+// per-thread magazines in front of the stacks.
 #include "Runtime/Allocator/BucketAllocator.h"
 
 #include <cstring>
@@ -6,12 +7,74 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
+// A thread's free slots and net counts for one class. Only the owning thread writes it; the counts are atomics
+// because statistics queries on other threads read them.
+struct BucketMagazine
+{
+    uint32_t count;
+    // Slots handed out minus slots taken back by this thread since its last fold into the shared counter, and
+    // the highest value that reached (for the peak).
+    std::atomic<int32_t> delta;
+    std::atomic<int32_t> maxDelta;
+    LockFreeStackNode* slots[BucketAllocator::kMagazineCapacity];
+};
+
+struct BucketAllocator::ThreadCache
+{
+    // Null once the allocator has been destroyed (or the cache released); the owning thread then reuses it.
+    std::atomic<BucketAllocator*> owner;
+    ThreadCache* prevOfOwner;
+    ThreadCache* nextOfOwner;
+    ThreadCache* nextOfThread;
+    int classCapacity;
+    BucketMagazine* magazines;
+};
+
 namespace
 {
 uint32_t FloorLog2(uint32_t value)
 {
     return 31u - static_cast<uint32_t>(__builtin_clz(value));
 }
+
+// Guards every allocator's cache list and the owner links; taken off the fast paths only.
+Mutex& CacheRegistryMutex()
+{
+    alignas(Mutex) static unsigned char s_Storage[sizeof(Mutex)];
+    static Mutex* const s_Mutex = new (s_Storage) Mutex();
+    return *s_Mutex;
+}
+
+// Plain thread-locals, so the fast paths read them without a TLS initialisation guard.
+thread_local BucketAllocator::ThreadCache* t_LastCache = nullptr;
+thread_local BucketAllocator::ThreadCache* t_ThreadCaches = nullptr;
+thread_local bool t_CachesExited = false;
+} // namespace
+
+// Releases the thread's caches when it exits; constructed on the first cache a thread creates.
+struct BucketThreadCaches
+{
+    bool armed = false;
+    ~BucketThreadCaches()
+    {
+        Mutex::AutoLock lock(CacheRegistryMutex());
+        t_LastCache = nullptr;
+        t_CachesExited = true; // frees later in this thread's exit go to the shared stacks directly
+        for (BucketAllocator::ThreadCache* cache = t_ThreadCaches; cache != nullptr;)
+        {
+            BucketAllocator::ThreadCache* next = cache->nextOfThread;
+            if (BucketAllocator* owner = cache->owner.load(std::memory_order_relaxed))
+                owner->ReleaseThreadCacheLocked(cache);
+            SystemFree(cache);
+            cache = next;
+        }
+        t_ThreadCaches = nullptr;
+    }
+};
+
+namespace
+{
+thread_local BucketThreadCaches t_ThreadExit;
 } // namespace
 
 BucketAllocator::BucketAllocator(const char* name, size_t sizeStep, int classCount, size_t largeBlockSize,
@@ -64,6 +127,13 @@ void BucketAllocator::Construct(size_t sizeStep, int classCount, size_t largeBlo
 
 BucketAllocator::~BucketAllocator()
 {
+    {
+        // Slots cached by other threads die with the large blocks; their caches are only detached here.
+        Mutex::AutoLock lock(CacheRegistryMutex());
+        for (ThreadCache* cache = m_ThreadCaches; cache != nullptr; cache = cache->nextOfOwner)
+            cache->owner.store(nullptr, std::memory_order_relaxed);
+        m_ThreadCaches = nullptr;
+    }
     for (int i = 0; i < m_ClassCount; ++i)
     {
         m_Buckets[i]->~Bucket();
@@ -138,17 +208,12 @@ bool BucketAllocator::GrowBucket(Bucket& bucket)
     return false;
 }
 
-void* BucketAllocator::Allocate(size_t size, size_t alignment)
+LockFreeStackNode* BucketAllocator::PopOrGrow(Bucket& bucket)
 {
-    if (size > m_LargestSize || alignment > 16)
-        return nullptr;
-    Bucket& bucket = *m_Buckets[SizeClass(size)];
-    LockFreeStackNode* slot;
     for (;;)
     {
-        slot = bucket.freeSlots.Pop();
-        if (slot)
-            break;
+        if (LockFreeStackNode* slot = bucket.freeSlots.Pop())
+            return slot;
         if (bucket.canGrow.load(std::memory_order_acquire) == 0)
             return nullptr;
         const uint32_t slices = bucket.slicesTaken.load(std::memory_order_acquire);
@@ -158,12 +223,222 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
         if (!GrowBucket(bucket))
             return nullptr;
     }
-    const uint32_t used = bucket.usedSlots.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void BucketAllocator::RaisePeak(Bucket& bucket, uint32_t used)
+{
     uint32_t peak = bucket.peakUsedSlots.load(std::memory_order_relaxed);
-    while (used > peak && !bucket.peakUsedSlots.compare_exchange_weak(peak, used, std::memory_order_relaxed))
+    while (static_cast<int32_t>(used) > static_cast<int32_t>(peak) &&
+           !bucket.peakUsedSlots.compare_exchange_weak(peak, used, std::memory_order_relaxed))
     {
     }
+}
+
+namespace
+{
+// The thread's net count changes by one; past the threshold it is folded into the shared counter.
+inline bool CountAllocation(BucketMagazine& magazine)
+{
+    const int32_t delta = magazine.delta.load(std::memory_order_relaxed) + 1;
+    magazine.delta.store(delta, std::memory_order_relaxed);
+    if (delta > magazine.maxDelta.load(std::memory_order_relaxed))
+        magazine.maxDelta.store(delta, std::memory_order_relaxed);
+    return delta >= BucketAllocator::kCountFlushThreshold;
+}
+inline bool CountFree(BucketMagazine& magazine)
+{
+    const int32_t delta = magazine.delta.load(std::memory_order_relaxed) - 1;
+    magazine.delta.store(delta, std::memory_order_relaxed);
+    return delta <= -BucketAllocator::kCountFlushThreshold;
+}
+} // namespace
+
+// Folds a magazine's counts into the shared ones. The peak follows the witness W = shared count + the sum of
+// every thread's highest net count since its last fold, which is never below the live count: an allocation
+// raises W only when it raises its thread's highest count. A positive fold keeps W (the highest count drops by
+// what moved into the shared count); a negative fold, or the release of a cache, would lower it, so W is
+// recorded in the peak first under the registry mutex. The peak is thus exact while one thread allocates at a
+// time, and with several it may exceed the true peak by the frees other threads have not folded yet.
+void BucketAllocator::FoldCounts(int sizeClass, BucketMagazine& magazine, bool registryLocked)
+{
+    Bucket& bucket = *m_Buckets[sizeClass];
+    const int32_t delta = magazine.delta.load(std::memory_order_relaxed);
+    if (delta >= 0 && !registryLocked)
+    {
+        bucket.usedSlots.fetch_add(static_cast<uint32_t>(delta), std::memory_order_relaxed);
+        magazine.maxDelta.store(magazine.maxDelta.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed);
+        magazine.delta.store(0, std::memory_order_relaxed);
+        return;
+    }
+    if (!registryLocked)
+        CacheRegistryMutex().Lock();
+    const int64_t witness = SumPeakSlots(sizeClass);
+    RaisePeak(bucket, static_cast<uint32_t>(witness > int64_t(0xFFFFFFFF) ? int64_t(0xFFFFFFFF) : witness));
+    bucket.usedSlots.fetch_add(static_cast<uint32_t>(delta), std::memory_order_relaxed);
+    magazine.maxDelta.store(0, std::memory_order_relaxed);
+    magazine.delta.store(0, std::memory_order_relaxed);
+    if (!registryLocked)
+        CacheRegistryMutex().Unlock();
+}
+
+void* BucketAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (size > m_LargestSize || alignment > 16)
+        return nullptr;
+    const int sizeClass = SizeClass(size);
+    ThreadCache* cache = t_LastCache;
+    if (__builtin_expect(cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this, 1))
+    {
+        BucketMagazine& magazine = cache->magazines[sizeClass];
+        if (__builtin_expect(magazine.count != 0, 1))
+        {
+            LockFreeStackNode* slot = magazine.slots[--magazine.count];
+            if (__builtin_expect(CountAllocation(magazine), 0))
+                FoldCounts(sizeClass, magazine, false);
+            return slot;
+        }
+    }
+    return AllocateSlow(sizeClass);
+}
+
+void* BucketAllocator::AllocateUncached(Bucket& bucket)
+{
+    LockFreeStackNode* slot = PopOrGrow(bucket);
+    if (slot == nullptr)
+        return nullptr;
+    RaisePeak(bucket, bucket.usedSlots.fetch_add(1, std::memory_order_relaxed) + 1);
     return slot;
+}
+
+void* BucketAllocator::AllocateSlow(int sizeClass)
+{
+    Bucket& bucket = *m_Buckets[sizeClass];
+    ThreadCache* cache = AcquireThreadCache();
+    if (cache == nullptr)
+        return AllocateUncached(bucket);
+    BucketMagazine& magazine = cache->magazines[sizeClass];
+    if (magazine.count == 0)
+    {
+        // Refill with up to a batch of slots, keeping the stack's order: the slot popped first is served first.
+        LockFreeStackNode* popped[kMagazineBatch];
+        uint32_t count = 0;
+        popped[count++] = PopOrGrow(bucket);
+        if (popped[0] == nullptr)
+            return nullptr;
+        while (count < kMagazineBatch)
+        {
+            LockFreeStackNode* slot = bucket.freeSlots.Pop();
+            if (slot == nullptr)
+                break;
+            popped[count++] = slot;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            magazine.slots[count - 1 - i] = popped[i];
+        magazine.count = count;
+    }
+    LockFreeStackNode* slot = magazine.slots[--magazine.count];
+    if (CountAllocation(magazine))
+        FoldCounts(sizeClass, magazine, false);
+    return slot;
+}
+
+BucketAllocator::ThreadCache* BucketAllocator::AcquireThreadCache()
+{
+    if (t_CachesExited)
+        return nullptr;
+    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
+    {
+        if (cache->owner.load(std::memory_order_relaxed) == this)
+        {
+            t_LastCache = cache;
+            return cache;
+        }
+    }
+    t_ThreadExit.armed = true; // registers the thread-exit release
+    Mutex::AutoLock lock(CacheRegistryMutex());
+    ThreadCache* cache = nullptr;
+    for (ThreadCache* candidate = t_ThreadCaches; candidate != nullptr; candidate = candidate->nextOfThread)
+    {
+        if (candidate->owner.load(std::memory_order_relaxed) == nullptr && candidate->classCapacity >= m_ClassCount)
+        {
+            cache = candidate;
+            break;
+        }
+    }
+    if (cache == nullptr)
+    {
+        // From the C library: the manager may route back into this allocator.
+        const size_t header = (sizeof(ThreadCache) + alignof(BucketMagazine) - 1) & ~(alignof(BucketMagazine) - 1);
+        void* memory = SystemAlignedAlloc(header + sizeof(BucketMagazine) * static_cast<size_t>(m_ClassCount));
+        if (memory == nullptr)
+            return nullptr;
+        cache = new (memory) ThreadCache();
+        cache->classCapacity = m_ClassCount;
+        cache->magazines = reinterpret_cast<BucketMagazine*>(static_cast<char*>(memory) + header);
+        for (int i = 0; i < m_ClassCount; ++i)
+            new (&cache->magazines[i]) BucketMagazine();
+        cache->nextOfThread = t_ThreadCaches;
+        t_ThreadCaches = cache;
+    }
+    for (int i = 0; i < m_ClassCount; ++i)
+    {
+        BucketMagazine& magazine = cache->magazines[i];
+        magazine.count = 0;
+        magazine.delta.store(0, std::memory_order_relaxed);
+        magazine.maxDelta.store(0, std::memory_order_relaxed);
+    }
+    cache->owner.store(this, std::memory_order_relaxed);
+    cache->prevOfOwner = nullptr;
+    cache->nextOfOwner = m_ThreadCaches;
+    if (m_ThreadCaches)
+        m_ThreadCaches->prevOfOwner = cache;
+    m_ThreadCaches = cache;
+    t_LastCache = cache;
+    return cache;
+}
+
+void BucketAllocator::ReleaseThreadCacheLocked(ThreadCache* cache)
+{
+    for (int i = 0; i < m_ClassCount; ++i)
+    {
+        Bucket& bucket = *m_Buckets[i];
+        BucketMagazine& magazine = cache->magazines[i];
+        if (magazine.count != 0)
+        {
+            // The magazine's top becomes the stack's top, so the order of reuse is kept.
+            for (uint32_t j = magazine.count - 1; j > 0; --j)
+                StoreNextNode(magazine.slots[j], magazine.slots[j - 1]);
+            bucket.freeSlots.PushAll(magazine.slots[magazine.count - 1], magazine.slots[0]);
+            magazine.count = 0;
+        }
+        FoldCounts(i, magazine, true);
+    }
+    if (cache->prevOfOwner)
+        cache->prevOfOwner->nextOfOwner = cache->nextOfOwner;
+    else
+        m_ThreadCaches = cache->nextOfOwner;
+    if (cache->nextOfOwner)
+        cache->nextOfOwner->prevOfOwner = cache->prevOfOwner;
+    cache->prevOfOwner = cache->nextOfOwner = nullptr;
+    cache->owner.store(nullptr, std::memory_order_relaxed);
+}
+
+void BucketAllocator::ThreadCleanup()
+{
+    Mutex::AutoLock lock(CacheRegistryMutex());
+    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
+        if (cache->owner.load(std::memory_order_relaxed) == this)
+            ReleaseThreadCacheLocked(cache);
+}
+
+uint32_t BucketAllocator::GetThreadCachedSlots(int sizeClass) const
+{
+    if (sizeClass < 0 || sizeClass >= m_ClassCount)
+        return 0;
+    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
+        if (cache->owner.load(std::memory_order_relaxed) == this)
+            return cache->magazines[sizeClass].count;
+    return 0;
 }
 
 void* BucketAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
@@ -193,9 +468,45 @@ void BucketAllocator::Deallocate(void* ptr)
     const int sizeClass = SizeClass(SlotSizeOf(ptr));
     if (sizeClass >= m_ClassCount)
         return; // not a slot of this allocator: its slice header is no slot size
+    ThreadCache* cache = t_LastCache;
+    if (__builtin_expect(cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this, 1))
+    {
+        BucketMagazine& magazine = cache->magazines[sizeClass];
+        if (__builtin_expect(magazine.count < kMagazineCapacity, 1))
+        {
+            magazine.slots[magazine.count++] = static_cast<LockFreeStackNode*>(ptr);
+            if (__builtin_expect(CountFree(magazine), 0))
+                FoldCounts(sizeClass, magazine, false);
+            return;
+        }
+    }
+    DeallocateSlow(sizeClass, ptr);
+}
+
+void BucketAllocator::DeallocateSlow(int sizeClass, void* ptr)
+{
     Bucket& bucket = *m_Buckets[sizeClass];
-    bucket.freeSlots.Push(static_cast<LockFreeStackNode*>(ptr));
-    bucket.usedSlots.fetch_sub(1, std::memory_order_relaxed);
+    ThreadCache* cache = AcquireThreadCache();
+    if (cache == nullptr)
+    {
+        bucket.freeSlots.Push(static_cast<LockFreeStackNode*>(ptr));
+        bucket.usedSlots.fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
+    BucketMagazine& magazine = cache->magazines[sizeClass];
+    if (magazine.count == kMagazineCapacity)
+    {
+        // Full: the oldest batch goes back to the shared stack in one push.
+        for (uint32_t i = kMagazineBatch - 1; i > 0; --i)
+            StoreNextNode(magazine.slots[i], magazine.slots[i - 1]);
+        bucket.freeSlots.PushAll(magazine.slots[kMagazineBatch - 1], magazine.slots[0]);
+        std::memmove(magazine.slots, magazine.slots + kMagazineBatch,
+                     sizeof(magazine.slots[0]) * (kMagazineCapacity - kMagazineBatch));
+        magazine.count = kMagazineCapacity - kMagazineBatch;
+    }
+    magazine.slots[magazine.count++] = static_cast<LockFreeStackNode*>(ptr);
+    if (CountFree(magazine))
+        FoldCounts(sizeClass, magazine, false);
 }
 
 bool BucketAllocator::TryDeallocate(void* ptr)
@@ -221,11 +532,30 @@ size_t BucketAllocator::GetPtrSize(const void* ptr)
     return Contains(ptr) ? SlotSizeOf(ptr) : 0;
 }
 
+// Exact when no allocation or free runs at the same time: the shared count plus every thread's unfolded count.
+int64_t BucketAllocator::SumUsedSlots(int sizeClass) const
+{
+    int64_t total = static_cast<int32_t>(m_Buckets[sizeClass]->usedSlots.load(std::memory_order_relaxed));
+    for (ThreadCache* cache = m_ThreadCaches; cache != nullptr; cache = cache->nextOfOwner)
+        total += cache->magazines[sizeClass].delta.load(std::memory_order_relaxed);
+    return total < 0 ? 0 : total;
+}
+
+int64_t BucketAllocator::SumPeakSlots(int sizeClass) const
+{
+    int64_t candidate = static_cast<int32_t>(m_Buckets[sizeClass]->usedSlots.load(std::memory_order_relaxed));
+    for (ThreadCache* cache = m_ThreadCaches; cache != nullptr; cache = cache->nextOfOwner)
+        candidate += cache->magazines[sizeClass].maxDelta.load(std::memory_order_relaxed);
+    const int64_t peak = m_Buckets[sizeClass]->peakUsedSlots.load(std::memory_order_relaxed);
+    return candidate > peak ? candidate : peak;
+}
+
 size_t BucketAllocator::GetAllocatedMemorySize() const
 {
+    Mutex::AutoLock lock(CacheRegistryMutex());
     size_t total = 0;
     for (int i = 0; i < m_ClassCount; ++i)
-        total += size_t(m_Buckets[i]->slotSize) * m_Buckets[i]->usedSlots.load(std::memory_order_relaxed);
+        total += size_t(m_Buckets[i]->slotSize) * static_cast<size_t>(SumUsedSlots(i));
     return total;
 }
 
@@ -236,17 +566,19 @@ size_t BucketAllocator::GetReservedMemorySize() const
 
 size_t BucketAllocator::GetPeakAllocatedMemorySize() const
 {
+    Mutex::AutoLock lock(CacheRegistryMutex());
     size_t total = 0;
     for (int i = 0; i < m_ClassCount; ++i)
-        total += size_t(m_Buckets[i]->slotSize) * m_Buckets[i]->peakUsedSlots.load(std::memory_order_relaxed);
+        total += size_t(m_Buckets[i]->slotSize) * static_cast<size_t>(SumPeakSlots(i));
     return total;
 }
 
 size_t BucketAllocator::GetNumberOfAllocations() const
 {
+    Mutex::AutoLock lock(CacheRegistryMutex());
     size_t total = 0;
     for (int i = 0; i < m_ClassCount; ++i)
-        total += m_Buckets[i]->usedSlots.load(std::memory_order_relaxed);
+        total += static_cast<size_t>(SumUsedSlots(i));
     return total;
 }
 
@@ -257,5 +589,8 @@ uint32_t BucketAllocator::GetSlicesTaken(int sizeClass) const
 
 uint32_t BucketAllocator::GetUsedSlots(int sizeClass) const
 {
-    return sizeClass >= 0 && sizeClass < m_ClassCount ? m_Buckets[sizeClass]->usedSlots.load() : 0;
+    if (sizeClass < 0 || sizeClass >= m_ClassCount)
+        return 0;
+    Mutex::AutoLock lock(CacheRegistryMutex());
+    return static_cast<uint32_t>(SumUsedSlots(sizeClass));
 }

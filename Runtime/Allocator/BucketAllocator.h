@@ -1,5 +1,10 @@
 // BucketAllocator: lock-free fixed-size slots for small requests, carved from 16 KB slices of large reserved
 // blocks. Every slice starts with the slot size of its class, so masking an address finds its class.
+//
+// Deliberate deviation for scaling: each thread keeps a small magazine of free slots per class in front of the
+// shared lock-free stacks, and counts its own allocations and frees. Ownership (`Contains`, `GetPtrSize`) is
+// unchanged; the statistics are summed over the shared counters and every thread's counts when queried; a
+// thread's cached slots return to the shared stacks at ThreadCleanup and at thread exit.
 #pragma once
 
 #include <atomic>
@@ -9,6 +14,8 @@
 #include "Runtime/Allocator/AllocatorBase.h"
 #include "Runtime/Threads/LockFreeStack.h"
 #include "Runtime/Threads/Mutex.h"
+
+struct BucketMagazine;
 
 class BucketAllocator : public AllocatorBase
 {
@@ -37,6 +44,8 @@ public:
     // Live slots of every class: kept in the per-class atomic counts, so the lock-free paths touch no shared
     // plain counter.
     size_t GetNumberOfAllocations() const override;
+    // Returns the calling thread's cached slots of this allocator to the shared stacks and folds its counts in.
+    void ThreadCleanup() override;
 
     size_t GetLargestSize() const { return m_LargestSize; }
     int GetLargeBlockCount() const { return m_LargeBlockCount.load(std::memory_order_acquire); }
@@ -49,6 +58,19 @@ public:
     typedef void* (*SystemAllocFunction)(size_t size, void* user);
     BucketAllocator(const char* name, size_t sizeStep, int classCount, size_t largeBlockSize, int maxLargeBlocks,
                     SystemAllocFunction systemAlloc, void* user);
+
+    // Per-thread magazine: at most this many free slots per class; it takes and returns half of it at a time
+    // from and to the shared stack.
+    static constexpr uint32_t kMagazineCapacity = 64;
+    static constexpr uint32_t kMagazineBatch = kMagazineCapacity / 2;
+    // A thread's net count of a class is folded into the shared counter once it reaches this many slots either
+    // way, which bounds how far a concurrent peak can be misjudged.
+    static constexpr int32_t kCountFlushThreshold = 64;
+    // Slots of a class sitting in the calling thread's magazine (tests).
+    uint32_t GetThreadCachedSlots(int sizeClass) const;
+
+    // One thread's magazines for one allocator; opaque outside BucketAllocator.cpp.
+    struct ThreadCache;
 
 private:
     struct LargeBlock
@@ -77,6 +99,19 @@ private:
         return *reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(ptr) & ~uintptr_t(kSliceSize - 1));
     }
     bool GrowBucket(Bucket& bucket);
+    // The shared path: a slot from the class's stack, growing the class when it is empty (null on failure).
+    LockFreeStackNode* PopOrGrow(Bucket& bucket);
+    void* AllocateUncached(Bucket& bucket);
+    void* AllocateSlow(int sizeClass);
+    void DeallocateSlow(int sizeClass, void* ptr);
+    ThreadCache* AcquireThreadCache();
+    // Under the registry mutex: returns the cache's slots and counts to this allocator and unlinks it.
+    void ReleaseThreadCacheLocked(ThreadCache* cache);
+    static void RaisePeak(Bucket& bucket, uint32_t used);
+    void FoldCounts(int sizeClass, BucketMagazine& magazine, bool registryLocked);
+    int64_t SumUsedSlots(int sizeClass) const;
+    int64_t SumPeakSlots(int sizeClass) const;
+    friend struct BucketThreadCaches;
     bool AddLargeBlock(int index);
     void* SystemAllocate(size_t size);
 
@@ -94,4 +129,6 @@ private:
     Mutex m_Mutex;
     SystemAllocFunction m_SystemAlloc;
     void* m_SystemAllocUser;
+    // Every thread's cache of this allocator (guarded by the process-wide cache registry mutex).
+    ThreadCache* m_ThreadCaches = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -149,6 +150,94 @@ TEST(BucketAllocator, GrowsIntoFurtherLargeBlocksUpToTheLimit)
     // The limit of 256 blocks (the cursor's index byte) is enforced at construction.
     BucketAllocator clamped("TEST_BUCKET", 16, 1, 65536, 100000);
     EXPECT_EQ(clamped.GetLargeBlockCount(), 1);
+}
+
+// The per-thread magazines: slots cached by a thread count as free, return to the shared stacks when the
+// thread cleans up or exits, and the statistics add every thread's counts exactly.
+TEST(BucketAllocatorThreadCache, ThreadExitReturnsCachedSlotsAndFoldsCounts)
+{
+    BucketAllocator bucket("TEST_BUCKET", 16, 8, 1048576, 1);
+    std::vector<void*> kept;
+    std::thread worker([&] {
+        std::vector<void*> freed;
+        for (int i = 0; i < 10; ++i)
+            kept.push_back(bucket.Allocate(48, 16));
+        for (int i = 0; i < 5; ++i)
+            freed.push_back(bucket.Allocate(48, 16));
+        for (void* ptr : freed)
+            bucket.Deallocate(ptr);
+        EXPECT_GT(bucket.GetThreadCachedSlots(2), 0u);
+        EXPECT_EQ(bucket.GetUsedSlots(2), 10u) << "cached slots are not in use";
+        EXPECT_EQ(bucket.GetPeakAllocatedMemorySize(), 15u * 48u);
+    });
+    worker.join();
+    // The worker's cache is gone: its counts are folded and its free slots are back on the shared stack.
+    EXPECT_EQ(bucket.GetUsedSlots(2), 10u);
+    EXPECT_EQ(bucket.GetNumberOfAllocations(), 10u);
+    EXPECT_EQ(bucket.GetAllocatedMemorySize(), 10u * 48u);
+    EXPECT_EQ(bucket.GetPeakAllocatedMemorySize(), 15u * 48u);
+    EXPECT_EQ(bucket.GetThreadCachedSlots(2), 0u);
+    // One slice of the class serves everything: nothing cached by the dead thread was lost.
+    std::vector<void*> rest;
+    const size_t slotsPerSlice = (BucketAllocator::kSliceSize - BucketAllocator::kSliceHeaderSize) / 48;
+    for (size_t i = 0; i < slotsPerSlice - kept.size(); ++i)
+        rest.push_back(bucket.Allocate(48, 16));
+    EXPECT_EQ(bucket.GetSlicesTaken(2), 1u);
+    for (void* ptr : rest)
+        bucket.Deallocate(ptr);
+    for (void* ptr : kept)
+        bucket.Deallocate(ptr);
+    EXPECT_EQ(bucket.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(bucket.GetPeakAllocatedMemorySize(), slotsPerSlice * 48u);
+}
+
+TEST(BucketAllocatorThreadCache, CrossThreadFreesLandInTheFreeingThreadsCache)
+{
+    BucketAllocator bucket("TEST_BUCKET", 16, 8, 1048576, 1);
+    std::vector<void*> slots;
+    for (int i = 0; i < 200; ++i)
+        slots.push_back(bucket.Allocate(16, 16)); // more than a magazine holds: some counts are folded
+    EXPECT_EQ(bucket.GetNumberOfAllocations(), 200u);
+    std::vector<void*> reused;
+    std::thread freer([&] {
+        for (void* ptr : slots)
+            bucket.Deallocate(ptr);
+        EXPECT_EQ(bucket.GetNumberOfAllocations(), 0u) << "the freeing thread's negative count is added";
+        EXPECT_GT(bucket.GetThreadCachedSlots(0), 0u);
+        // The freeing thread reuses the slots it took back, latest first.
+        reused.push_back(bucket.Allocate(16, 16));
+        EXPECT_EQ(reused.back(), slots.back());
+    });
+    freer.join();
+    EXPECT_EQ(bucket.GetNumberOfAllocations(), 1u);
+    EXPECT_EQ(bucket.GetPeakAllocatedMemorySize(), 200u * 16u);
+    EXPECT_TRUE(bucket.Contains(reused.back()));
+    EXPECT_EQ(bucket.GetPtrSize(reused.back()), 16u);
+    bucket.Deallocate(reused.back());
+    EXPECT_EQ(bucket.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(BucketAllocatorThreadCache, ThreadCleanupEmptiesTheCallersCacheAndADestroyedAllocatorDetachesIt)
+{
+    auto bucket = std::make_unique<BucketAllocator>("TEST_BUCKET", 16, 8, 1048576, 1);
+    void* a = bucket->Allocate(64, 16);
+    void* b = bucket->Allocate(64, 16);
+    bucket->Deallocate(a);
+    EXPECT_EQ(bucket->GetThreadCachedSlots(3), BucketAllocator::kMagazineBatch - 1u);
+    bucket->ThreadCleanup();
+    EXPECT_EQ(bucket->GetThreadCachedSlots(3), 0u);
+    EXPECT_EQ(bucket->GetUsedSlots(3), 1u);
+    EXPECT_EQ(bucket->Allocate(64, 16), a) << "the returned slots are on the shared stack in order";
+    bucket->Deallocate(a);
+    bucket->Deallocate(b);
+    // A new allocator in place of a destroyed one must not see the old one's cached slots.
+    bucket.reset();
+    bucket = std::make_unique<BucketAllocator>("TEST_BUCKET", 16, 8, 65536, 1);
+    EXPECT_EQ(bucket->GetThreadCachedSlots(3), 0u);
+    void* fresh = bucket->Allocate(64, 16);
+    EXPECT_TRUE(bucket->Contains(fresh));
+    bucket->Deallocate(fresh);
+    EXPECT_EQ(bucket->GetNumberOfAllocations(), 0u);
 }
 
 TEST(BucketAllocatorConcurrency, SlotsAreNeverHandedOutTwice)

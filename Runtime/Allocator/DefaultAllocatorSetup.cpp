@@ -201,7 +201,10 @@ void MemoryManager::ThreadInitialize(size_t tempAllocatorSize)
     // (label "TempAlloc" then goes to "TempOverflow"). A second call on one thread keeps its allocator.
     if (m_TempAllocatorRouter == nullptr || TLSAllocator::GetCurrentAllocator() != nullptr)
         return;
-    void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager);
+    // Every thread bumps its own allocator's top and counters: a cache line of its own keeps neighbouring
+    // threads' allocators from invalidating it on every allocation.
+    constexpr size_t kCacheLine = 64;
+    void* memory = Allocate((sizeof(StackAllocator) + kCacheLine - 1) & ~(kCacheLine - 1), kCacheLine, kMemManager);
     if (memory == nullptr)
         return;
     StackAllocator* stack = new (memory)
@@ -218,6 +221,9 @@ void MemoryManager::InitializeMainThread()
 
 void MemoryManager::ThreadCleanup()
 {
+    // The bucket allocator is not registered: its slots cached by this thread go back here.
+    if (m_BucketAllocator)
+        m_BucketAllocator->ThreadCleanup();
     for (int i = 0; i < m_NumAllocators; ++i)
         if (m_Allocators[i])
             m_Allocators[i]->ThreadCleanup();

@@ -1,6 +1,12 @@
 // ThreadsafeLinearAllocator: job temporary memory. Any thread allocates by a lock-free bump in the current
 // block and frees from any thread; a block is recycled whole when its last allocation is freed. Allocations
 // still live four frame maintenances after their frame are reported as leaks.
+//
+// Deliberate deviation for scaling (blocks of kThreadSpanModeMinBlockSize and more, as in the default set-up):
+// a thread bumps the block once per 16 KB span and then allocates inside its span without shared atomics. The
+// block's live count then counts spans, each span counts its own allocations, and the per-frame and live counts
+// are sharded per thread and summed when read. The header's distance field then measures from the span's
+// header. Smaller blocks keep one block bump per allocation.
 #pragma once
 
 #include <atomic>
@@ -31,6 +37,12 @@ public:
     // The header keeps the distance to the span start in 23 bits.
     static constexpr size_t kMaxAlignment = size_t(1) << 22;
     static constexpr int kFrameCount = 4;
+    static constexpr size_t kThreadSpanSize = 16384;
+    static constexpr size_t kSpanHeaderSize = 64;
+    static constexpr size_t kThreadSpanModeMinBlockSize = 64 * kThreadSpanSize;
+    // The header's 23-bit distance must reach from a span's header to any pointer in it.
+    static constexpr size_t kThreadSpanModeMaxBlockSize = size_t(1) << 23;
+    static constexpr int kCounterShards = 32;
 
     // manager: whose "TempOverflow" allocator serves the overflow (null = the process-wide manager).
     ThreadsafeLinearAllocator(size_t blockSize, int maxBlocks, const char* name, MemoryManager* manager = nullptr);
@@ -46,6 +58,11 @@ public:
     size_t GetReservedMemorySize() const override;
     size_t GetNumberOfAllocations() const override;
     void FrameMaintenance(bool cleanup) override;
+    // Hands the calling thread's span back (its allocations stay valid); also done at thread exit.
+    void ThreadCleanup() override;
+    bool UsesThreadSpans() const { return m_SpanMode; }
+
+    struct ThreadSpan; // opaque outside ThreadsafeLinearAllocator.cpp
 
     // Inspection for tests.
     int GetCurrentBlockIndex() const { return m_CurrentBlock.load(std::memory_order_acquire); }
@@ -66,9 +83,20 @@ private:
     static constexpr uint64_t kLiveUnit = uint64_t(1) << 40;
     static constexpr uint64_t kUsedMask = kLiveUnit - 1;
 
+    struct SpanHeader;
+    struct CounterShard;
+    friend struct LinearThreadExit;
+
     bool AcquireFreshBlock(int excluded);
+    // Reserves bytes in the current block, adding one to its live count; false when they must overflow.
+    bool ReserveInBlock(size_t bytes, int& index, size_t& offset);
+    void ReleaseBlockUnit(int index);
+    void* AllocateInSpan(size_t size, size_t alignment, size_t span);
+    void RetireThreadSpan(ThreadSpan& entry);
+    CounterShard& Shard() const;
     void* AllocateOverflow(size_t span, size_t size, size_t alignment);
     void* FinishAllocation(char* spanStart, size_t size, size_t alignment, uint32_t blockIndex, bool overflow);
+    void* FinishAt(char* user, char* spanStart, size_t size, uint32_t blockIndex, bool overflow);
     MemoryManager& Manager() const;
 
     Block* m_Blocks;
@@ -79,7 +107,13 @@ private:
     int m_MaxBlocks;
     Mutex m_Mutex;
     std::atomic<uint32_t> m_FrameIndex;
-    std::atomic<int32_t> m_FrameLiveCounts[kFrameCount];
+    // Per-frame (and, with thread spans, live) counts, one cache line per shard; threads pick a shard each.
+    CounterShard* m_Shards;
+    void* m_ShardMemory;
+    bool m_SpanMode;
+    // Links in the process-wide list of allocators that threads may hold spans of.
+    ThreadsafeLinearAllocator* m_PrevLive;
+    ThreadsafeLinearAllocator* m_NextLive;
     MemoryManager* m_Manager;
     SystemAllocFunction m_SystemAlloc;
     void* m_SystemAllocUser;

@@ -163,6 +163,69 @@ TEST_F(ThreadsafeLinearAllocatorTest, ReallocateKeepsOrMoves)
     allocator.Deallocate(moved);
 }
 
+// With blocks of 1 MB and more each thread bumps its own span; spans go back when their allocations are freed
+// and the thread moves on or exits, so blocks keep being recycled and nothing overflows.
+TEST_F(ThreadsafeLinearAllocatorTest, ThreadSpansAreReturnedAndBlocksRecycled)
+{
+    const size_t blockSize = ThreadsafeLinearAllocator::kThreadSpanModeMinBlockSize;
+    ThreadsafeLinearAllocator allocator(blockSize, 2, "TEST_JOB", &manager);
+    ASSERT_TRUE(allocator.UsesThreadSpans());
+    for (int round = 0; round < 24; ++round)
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                std::vector<void*> held;
+                for (int i = 0; i < 1000; ++i) // about 128 KB per thread and round
+                    held.push_back(allocator.Allocate(16 + static_cast<size_t>(i % 8) * 16, 16));
+                for (void* ptr : held)
+                    allocator.Deallocate(ptr);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(overflow.LiveBlocks(), 0u);
+    EXPECT_EQ(allocator.GetLiveOverflowAllocations(), 0);
+    EXPECT_LE(allocator.GetBlockCount(), 2);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u) << "every span of the exited threads was handed back";
+}
+
+TEST_F(ThreadsafeLinearAllocatorTest, ThreadSpansKeepCountsLeakReportsAndCrossThreadFrees)
+{
+    ConsoleCapture capture;
+    ThreadsafeLinearAllocator allocator(ThreadsafeLinearAllocator::kThreadSpanModeMinBlockSize, 4, "TEST_JOB",
+                                        &manager);
+    std::vector<void*> fromWorker;
+    std::thread worker([&] {
+        for (int i = 0; i < 300; ++i)
+            fromWorker.push_back(allocator.Allocate(40, 16));
+        fromWorker.push_back(allocator.Allocate(8000, 64)); // a span of its own
+    });
+    worker.join();
+    void* own = allocator.Allocate(24, 16);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 302u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(fromWorker.back()) % 64, 0u);
+    EXPECT_EQ(allocator.GetPtrSize(fromWorker.back()), 8000u);
+    EXPECT_TRUE(allocator.Contains(fromWorker.front()));
+    for (void* ptr : fromWorker)
+        allocator.Deallocate(ptr); // freed on another thread than the one that allocated
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1u);
+    allocator.Deallocate(fromWorker.front());
+    EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kInvalidPointerMessage, kLogTypeError));
+    for (int frame = 0; frame < 4; ++frame)
+        allocator.FrameMaintenance(false);
+    EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kFrameLeakMessage, kLogTypeWarning));
+    allocator.FrameMaintenance(true);
+    EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kRemainingLeakMessage, kLogTypeWarning));
+    ConsoleCapture::Lines().clear();
+    allocator.Deallocate(own);
+    allocator.ThreadCleanup();
+    allocator.FrameMaintenance(true);
+    EXPECT_FALSE(capture.Contains(ThreadsafeLinearAllocator::kRemainingLeakMessage)) << "a held empty span is no leak";
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+
 TEST_F(ThreadsafeLinearAllocatorTest, ConcurrentAllocationsNeverOverlap)
 {
     // Small blocks so that threads keep filling, switching and recycling them.

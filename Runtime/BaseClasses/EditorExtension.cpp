@@ -1,8 +1,7 @@
 // The EditorExtension class record.
 #include "Runtime/BaseClasses/EditorExtension.h"
 
-#include "Runtime/Serialize/BinaryReadSerializer.h"
-#include "Runtime/Serialize/BinaryWriteSerializer.h"
+#include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(EditorExtension)
 

@@ -2,8 +2,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
-#include "Runtime/Serialize/BinaryReadSerializer.h"
-#include "Runtime/Serialize/BinaryWriteSerializer.h"
+#include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(GameManager)
 TOLVO_IMPLEMENT_OBJECT_CLASS(GlobalGameManager)

@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "Runtime/Serialize/BinaryReadSerializer.h"
-#include "Runtime/Serialize/BinaryWriteSerializer.h"
+#include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(NamedObject)
 

@@ -36,7 +36,9 @@ void NamedObject::Serialize(Serializer& serializer)
     {
         CoreString name(kMemString);
         serializer.Transfer(name, "m_Name");
-        m_Name.AssignText(name.c_str(), kMemString);
+        // The converting reader may find no stored name: the current one stays.
+        if (serializer.DidReadLastField())
+            m_Name.AssignText(name.c_str(), kMemString);
     }
     else
     {

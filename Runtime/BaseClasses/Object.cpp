@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Threads/Mutex.h"
@@ -543,4 +544,17 @@ const char* MakePPtrTypeName(const Type* type)
     }
     s_Mutex.Unlock();
     return result != nullptr ? result : "PPtr<Object>";
+}
+
+// The field visits of `Object` itself: the root field around no fields.
+const char* const kObjectRootFieldName = "Base";
+
+void Object::VirtualSerialize(TypeTreeBuildSerializer& serializer)
+{
+    SerializeObjectRoot(*this, serializer);
+}
+
+void Object::VirtualSerialize(ConvertingReadSerializer& serializer)
+{
+    SerializeObjectRoot(*this, serializer);
 }

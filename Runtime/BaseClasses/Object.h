@@ -25,6 +25,9 @@ struct SerializedPPtr
 
 class BinaryWriteSerializer;
 class BinaryReadSerializer;
+class PPtrRemapSerializer;
+class TypeTreeBuildSerializer;
+class ConvertingReadSerializer;
 struct EventEntry;
 typedef void (*ObjectEventCallback)(void* userData, void* sender, int eventType);
 
@@ -77,6 +80,12 @@ public:
     // One field visit per back end; classes implement them with TOLVO_IMPLEMENT_VIRTUAL_SERIALIZE.
     virtual void VirtualSerialize(BinaryWriteSerializer& serializer) { (void)serializer; }
     virtual void VirtualSerialize(BinaryReadSerializer& serializer) { (void)serializer; }
+    virtual void VirtualSerialize(PPtrRemapSerializer& serializer) { (void)serializer; }
+    // The tree and converting visits wrap the fields in the root field "Base" of the class name.
+    virtual void VirtualSerialize(TypeTreeBuildSerializer& serializer);
+    virtual void UnusedSerializeSlot0() {}
+    virtual void VirtualSerialize(ConvertingReadSerializer& serializer);
+    virtual void UnusedSerializeSlot1() {}
 
     // Object has no serialized fields.
     template <class Serializer>
@@ -264,18 +273,25 @@ public:                                                                         
     const Type* GetType() const override { return &ms_Type; }                                                   \
     void VirtualSerialize(BinaryWriteSerializer& serializer) override;                                          \
     void VirtualSerialize(BinaryReadSerializer& serializer) override;                                           \
+    void VirtualSerialize(PPtrRemapSerializer& serializer) override;                                            \
+    void VirtualSerialize(TypeTreeBuildSerializer& serializer) override;                                        \
+    void VirtualSerialize(ConvertingReadSerializer& serializer) override;                                       \
                                                                                                                 \
 protected:                                                                                                      \
     static inline Type ms_Type;                                                                                 \
                                                                                                                 \
 public:
 
-// In the class's .cpp (after including the serializer headers): the field visits.
+// In the class's .cpp (after including "Runtime/Serialize/SerializeBackends.h"): the field visits.
 #define TOLVO_IMPLEMENT_OBJECT_CLASS(klass)                                                                     \
     void klass::VirtualSerialize(BinaryWriteSerializer& serializer) { Serialize(serializer); }                 \
-    void klass::VirtualSerialize(BinaryReadSerializer& serializer) { Serialize(serializer); }
+    void klass::VirtualSerialize(BinaryReadSerializer& serializer) { Serialize(serializer); }                  \
+    void klass::VirtualSerialize(PPtrRemapSerializer& serializer) { Serialize(serializer); }                   \
+    void klass::VirtualSerialize(TypeTreeBuildSerializer& serializer) { SerializeObjectRoot(*this, serializer); } \
+    void klass::VirtualSerialize(ConvertingReadSerializer& serializer) { SerializeObjectRoot(*this, serializer); }
 
-// The same for a class defined wholly in a header (test classes): declaration and field visits inline.
+// The same for a class defined wholly in a header (test classes): declaration and field visits inline; the
+// header includes "Runtime/Serialize/SerializeBackends.h" first.
 #define TOLVO_DECLARE_OBJECT_CLASS_INLINE(klass, base)                                                           \
 public:                                                                                                         \
     typedef base Super;                                                                                         \
@@ -283,6 +299,12 @@ public:                                                                         
     const Type* GetType() const override { return &ms_Type; }                                                   \
     void VirtualSerialize(BinaryWriteSerializer& serializer) override { Serialize(serializer); }               \
     void VirtualSerialize(BinaryReadSerializer& serializer) override { Serialize(serializer); }                \
+    void VirtualSerialize(PPtrRemapSerializer& serializer) override { Serialize(serializer); }                 \
+    void VirtualSerialize(TypeTreeBuildSerializer& serializer) override { SerializeObjectRoot(*this, serializer); } \
+    void VirtualSerialize(ConvertingReadSerializer& serializer) override                                       \
+    {                                                                                                           \
+        SerializeObjectRoot(*this, serializer);                                                                 \
+    }                                                                                                           \
                                                                                                                 \
 protected:                                                                                                      \
     static inline Type ms_Type;                                                                                 \

@@ -7,8 +7,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Serialize/BinaryReadSerializer.h"
-#include "Runtime/Serialize/BinaryWriteSerializer.h"
+#include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 
 // Test classes join through a static list before the object model is numbered.

@@ -5,8 +5,7 @@
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/BinaryReadSerializer.h"
-#include "Runtime/Serialize/BinaryWriteSerializer.h"
+#include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(TagManager)
 

@@ -14,6 +14,7 @@ struct SortingLayerEntry
     CoreString name;
     uint32_t uniqueID = 1;
 
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
     template <class Serializer>
     void Serialize(Serializer& serializer)
     {

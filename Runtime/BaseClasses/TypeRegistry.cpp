@@ -206,6 +206,9 @@ const Type* TypeRegistry::FindTypeByClassID(int32_t classID) const
 
 const Type* TypeRegistry::FindOrCreateTypeByClassID(int32_t classID)
 {
+    // A registered class is itself; only ids that no class registered get a placeholder.
+    if (const Type* registered = FindTypeByClassID(classID))
+        return registered;
     {
         ReadWriteLock::AutoReadLock lock(m_PlaceholderLock);
         auto found = m_PlaceholderTypes.find(classID);

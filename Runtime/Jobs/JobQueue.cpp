@@ -114,8 +114,13 @@ static void NoOpJob(void*)
 
 // Parallel-for claims per record (see CreateJobGroupForEach).
 static const uint32_t kForEachChunksPerRecord = 4;
+// The poll state word: polling workers in the low half, the poll epoch (bumped by every wake-up pass) above.
+static const uint64_t kPollCountMask = 0xFFFFFFFFu;
+static const uint64_t kPollEpochUnit = uint64_t(1) << 32;
+// Hold-back of polling workers that see new work (see PollForWork).
+static const int kPollStaggerSlots = 16;
+static const int kPollStaggerPauses = 4;
 
-int GetMaxPollers();
 static int64_t MonotonicNanoseconds()
 {
     timespec now;
@@ -384,10 +389,14 @@ JobGroup* JobQueue::CreateCombinedGroup(JobFunc* completion, void* userData, con
 void JobQueue::WakeWorkers(int32_t jobCount)
 {
     int32_t add = jobCount < m_WorkerCount ? jobCount : m_WorkerCount;
-    // Workers polling for work take these jobs without a post. The work was published by a full-barrier swap
-    // before this load, and a poller re-checks for work after leaving the count, so nothing is left unseen.
-    // Concurrent schedulers may both count the same poller: that wakes fewer workers, never none.
-    add -= m_PollingWorkers.load();
+    if (add <= 0)
+        return;
+    // Workers polling for work take these jobs without a post. The bump of the poll epoch (a full barrier after
+    // the work was published) also tells the pollers that work came, so they keep polling through a busy stretch
+    // even when another thread takes each job before they see it. A poller looks for work again after leaving the
+    // count, so none is left unseen; and a worker that takes a job while more wait passes the wake-up on.
+    const uint64_t pollState = m_PollState.fetch_add(kPollEpochUnit);
+    add -= static_cast<int32_t>(pollState & kPollCountMask);
     if (add <= 0)
         return;
     int32_t old = m_WakeCount.load();
@@ -754,21 +763,28 @@ bool JobQueue::HasQueuedWork() const
            m_QuitMode.load(std::memory_order_relaxed) != kRunning;
 }
 
-bool JobQueue::PollForWork()
+bool JobQueue::PollForWork(int slot)
 {
     if (GetIdleSpinTime() <= 0)
         return false;
-    const int32_t maxPollers = GetMaxPollers();
-    bool found;
-    if (m_PollingWorkers.fetch_add(1) < maxPollers)
-        found = SpinFor(GetIdleSpinTime(), [this] { return HasQueuedWork(); });
-    else
-        found = false;
-    m_PollingWorkers.fetch_sub(1);
+    const uint64_t epoch = m_PollState.fetch_add(1) & ~kPollCountMask;
+    const bool found = SpinFor(GetIdleSpinTime(), [this, epoch] {
+        return HasQueuedWork() || (m_PollState.load(std::memory_order_relaxed) & ~kPollCountMask) != epoch;
+    });
+    if (found)
+    {
+        // Staggered start: every poller sees a new job at the same moment, and if all of them raced for it the
+        // ready stack's line would bounce between them while the scheduling or waiting thread (which needs it
+        // most) waits. Worker slot s holds back s * kPollStaggerPauses pauses, so the first comers get it.
+        const int pauses = (slot % kPollStaggerSlots) * kPollStaggerPauses;
+        for (int i = 0; i < pauses; ++i)
+            CpuPause();
+    }
+    m_PollState.fetch_sub(1);
     if (found)
         return true;
-    // A scheduler that saw this worker polling has skipped its post; its push came before that look, so after
-    // leaving the count (a full barrier) this look finds the work.
+    // A scheduler that saw this worker polling skipped its post; it published its work before that look, and
+    // this look comes after leaving the count (a full barrier), so it finds the work.
     return HasQueuedWork();
 }
 
@@ -787,6 +803,7 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     m_AwakeWorkers.fetch_add(1);
+    const int slot = m_NextWorkerSlot.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
     // Whether this idle stretch has been polled through already: after that the worker only uses up pending
     // wake-ups (which other threads' jobs may have answered) and then sleeps. Reset by work and by a real sleep.
@@ -798,6 +815,10 @@ void JobQueue::WorkerLoop()
         bool quit = false;
         while (LockFreeStackNode* node = m_ReadyStack->Pop())
         {
+            // Jobs waiting behind this one with nobody polling may have been left to this worker (their
+            // scheduler counted it as a poller): pass a wake-up on rather than run them one after the other.
+            if ((m_PollState.load(std::memory_order_relaxed) & kPollCountMask) == 0 && !m_ReadyStack->IsEmpty())
+                WakeWorkers(1);
             ExecuteJob(static_cast<JobInfo*>(node), 1);
             if (m_QuitMode.load() == kQuitImmediately)
             {
@@ -825,7 +846,7 @@ void JobQueue::WorkerLoop()
         }
         if (!polled)
         {
-            if (PollForWork())
+            if (PollForWork(slot))
                 continue;
             polled = true;
         }
@@ -895,5 +916,3 @@ bool ExecuteOneJobQueueJob()
 {
     return s_MainQueue != nullptr && s_MainQueue->ExecuteOneJob();
 }
-#include <cstdlib>
-int GetMaxPollers() { static int v = getenv("JP_POLLERS") ? atoi(getenv("JP_POLLERS")) : 1000; return v; }

@@ -387,3 +387,88 @@ TEST_F(JobQueueTest, ConcurrentSchedulersWithDependencies)
     EXPECT_FALSE(orderBroken.load());
     EXPECT_EQ(total.load(), kSchedulers * kRounds * 6);
 }
+
+namespace
+{
+// Counts the calls of every index of one parallel for, and what the completion saw.
+struct IndexTally
+{
+    std::vector<std::atomic<int>> calls;
+    std::atomic<int> total{0};
+    std::atomic<int> completions{0};
+    std::atomic<int> totalSeenByCompletion{-1};
+    explicit IndexTally(int count) : calls(count) {}
+    static void Job(void* data, unsigned index)
+    {
+        IndexTally* tally = static_cast<IndexTally*>(data);
+        tally->calls[index].fetch_add(1);
+        tally->total.fetch_add(1);
+    }
+    static void Complete(void* data)
+    {
+        IndexTally* tally = static_cast<IndexTally*>(data);
+        tally->totalSeenByCompletion = tally->total.load();
+        tally->completions.fetch_add(1);
+    }
+    bool EachIndexOnce() const
+    {
+        for (const std::atomic<int>& c : calls)
+            if (c.load() != 1)
+                return false;
+        return true;
+    }
+};
+} // namespace
+
+// Loops longer than the thread count share their indices out among the queued jobs: every index still runs
+// exactly once, the completion runs once after all of them, and dependents wait for it.
+TEST_F(JobQueueTest, ParallelForOfAnyLengthRunsEveryIndexOnce)
+{
+    const int threads = kWorkers + 1;
+    const int counts[] = {1, threads - 1, threads, threads + 1, 2 * threads + 3, 1000, 4099};
+    for (const int count : counts)
+    {
+        for (uint32_t flags : {kScheduleImmediate, kScheduleDeferred})
+        {
+            IndexTally tally(count);
+            JobFence fence;
+            ScheduleJobForEach(fence, &IndexTally::Job, &tally, count, &IndexTally::Complete, flags);
+            std::atomic<int> after{0};
+            JobFence dependent;
+            ScheduleJobDepends(dependent, &Increment, &after, fence, kScheduleImmediate);
+            SyncFence(dependent);
+            EXPECT_TRUE(IsFenceDone(fence));
+            EXPECT_TRUE(tally.EachIndexOnce()) << count << " flags " << flags;
+            EXPECT_EQ(tally.completions.load(), 1) << count;
+            EXPECT_EQ(tally.totalSeenByCompletion.load(), count) << count;
+            EXPECT_EQ(after.load(), 1);
+        }
+    }
+    // The same through a batch: held, kicked, and released by the waiter.
+    JobBatchDispatcher dispatcher(0, JobBatchDispatcher::kBatchOnRequest);
+    IndexTally tally(777);
+    JobFence fence;
+    dispatcher.ScheduleJobForEach(fence, &IndexTally::Job, &tally, 777, &IndexTally::Complete, JobFence());
+    dispatcher.KickJobs();
+    SyncFence(fence);
+    EXPECT_TRUE(tally.EachIndexOnce());
+    EXPECT_EQ(tally.completions.load(), 1);
+}
+
+// Work scheduled with nobody waiting must still reach a worker, whether the workers are busy, polling for work,
+// just giving up polling or asleep: the gaps between jobs straddle the time idle workers poll before sleeping.
+TEST_F(JobQueueTest, JobsWithoutWaitersAlwaysReachAWorker)
+{
+    std::atomic<int> counter{0};
+    const double gaps[] = {0.0, 0.00002, 0.00005, 0.00008, 0.0002};
+    int expected = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        const int jobs = 1 + round % 3;
+        for (int j = 0; j < jobs; ++j)
+            ScheduleJobWithoutFence(&Increment, &counter, round % 2 == 0 ? kScheduleImmediate : kScheduleDeferred);
+        expected += jobs;
+        ASSERT_TRUE(WaitUntil([&] { return counter.load() == expected; })) << "round " << round;
+        Thread::Sleep(gaps[round % 5]);
+    }
+}

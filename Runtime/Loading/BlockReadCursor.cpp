@@ -9,8 +9,6 @@ const char* const kCorruptedFileMessageTail =
 
 namespace
 {
-constexpr int32_t kCorruptedFileLogMode = 0x8011;
-
 // Stands in for the bytes of a block that a cache could not provide (a block past the end of its source),
 // so cursor arithmetic never starts from a null pointer.
 const char kNoBlock[1] = {0};
@@ -115,6 +113,19 @@ void BlockReadCursor::Relock(uint64_t position)
     m_Cur = m_BlockBegin + (position - static_cast<uint64_t>(m_BlockIndex) * m_BlockSize);
 }
 
+void BlockReadCursor::DeliverShortBlock(char* destination, uint32_t available, uint32_t size)
+{
+    // A block that ends inside the checked range: the cache could not provide the bytes (and reported it).
+    // What it has is real data; the rest reads as zeros and the cursor stops reading.
+    if (available != 0)
+    {
+        std::memcpy(destination, m_Cur, available);
+        m_Cur += available;
+    }
+    std::memset(destination + available, 0, size - available);
+    SetOutOfRange();
+}
+
 void BlockReadCursor::ReadAcrossBlocks(void* destination, uint32_t size)
 {
     char* out = static_cast<char*>(destination);
@@ -144,9 +155,7 @@ void BlockReadCursor::ReadAcrossBlocks(void* destination, uint32_t size)
     const uint64_t available = m_Cur <= m_BlockEnd ? static_cast<uint64_t>(m_BlockEnd - m_Cur) : 0;
     if (available < rest)
     {
-        // A short block inside the checked range: the reader's storage ends early. Deliver zeros.
-        std::memset(out + first, 0, rest);
-        SetOutOfRange();
+        DeliverShortBlock(out + first, static_cast<uint32_t>(available), rest);
         return;
     }
     std::memcpy(out + first, m_Cur, rest);
@@ -184,8 +193,7 @@ void BlockReadCursor::ReadDirect(void* destination, uint32_t size)
         const uint64_t available = m_Cur <= m_BlockEnd ? static_cast<uint64_t>(m_BlockEnd - m_Cur) : 0;
         if (available < n)
         {
-            std::memset(out, 0, size);
-            SetOutOfRange();
+            DeliverShortBlock(out, static_cast<uint32_t>(available), size);
             return;
         }
         std::memcpy(out, m_Cur, n);
@@ -213,8 +221,7 @@ void BlockReadCursor::ReadDirect(void* destination, uint32_t size)
         const uint64_t available = m_Cur <= m_BlockEnd ? static_cast<uint64_t>(m_BlockEnd - m_Cur) : 0;
         if (available < size)
         {
-            std::memset(out, 0, size);
-            SetOutOfRange();
+            DeliverShortBlock(out, static_cast<uint32_t>(available), size);
             return;
         }
         std::memcpy(out, m_Cur, size);

@@ -11,6 +11,9 @@
 
 class ResourceImage;
 
+// Log mode of the corrupted-data messages of the cursors and readers: an error with bits 0x10 and 0x8000.
+constexpr int32_t kCorruptedFileLogMode = 0x8011;
+
 // "The file '" + source name + kCorruptedFileMessageTail.
 extern const char* const kCorruptedFileMessageHead;
 extern const char* const kCorruptedFileMessageTail;
@@ -71,6 +74,7 @@ public:
 
 private:
     void Relock(uint64_t position);
+    void DeliverShortBlock(char* destination, uint32_t available, uint32_t size);
     // Enters the out-of-range state: from now on every access, inline ones included, yields zeros.
     void SetOutOfRange()
     {

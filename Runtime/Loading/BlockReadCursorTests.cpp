@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,4 +188,106 @@ TEST(BlockWriteCursor, BlockEndsAndAlignment)
     EXPECT_EQ(cache.m_Bytes[509], 1);
     EXPECT_EQ(cache.m_Bytes[512], 4);
     EXPECT_EQ(cache.m_Bytes[513], 0);
+}
+
+TEST(BlockReadCursor, ExactRangeEndsWithoutReport)
+{
+    LogTestCapture capture;
+    TestCacheReader cache(1024);
+    BlockReadCursor cursor;
+    cursor.Begin(&cache, 200, 112); // ends inside block 1
+    std::vector<uint8_t> out(112);
+    cursor.ReadDirect(out.data(), 112);
+    EXPECT_EQ(cursor.End(), 312u);
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+// Sizes near 4 GiB must not wrap the end of the checked range back into the source.
+TEST(BlockReadCursor, HugeSizesNeverWrapPastTheChecks)
+{
+    struct Case
+    {
+        const char* name;
+        void (*act)(BlockReadCursor&);
+    };
+    const Case cases[] = {
+        {"CheckRange", [](BlockReadCursor& c) { c.CheckRange(c.GetPosition(), 0xFFFFFFF0u); }},
+        {"Skip", [](BlockReadCursor& c) { c.Skip(0xFFFFFFF0u); }},
+        {"SeekTo", [](BlockReadCursor& c) { c.SeekTo(0xFFFFFFF0u); }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        LogTestCapture capture;
+        TestCacheReader cache(1024);
+        BlockReadCursor cursor;
+        cursor.Begin(&cache, 100, 900);
+        test.act(cursor);
+        EXPECT_TRUE(cursor.IsOutOfRange());
+        EXPECT_EQ(cursor.GetPosition(), 100u);
+        EXPECT_FALSE(capture.Entries().empty());
+    }
+}
+
+// Once corrupted, even values that fit in the locked block read as zeros.
+TEST(BlockReadCursor, OutOfRangeSilencesTheInlinePath)
+{
+    LogTestCapture capture;
+    TestCacheReader cache(1024);
+    BlockReadCursor cursor;
+    cursor.Begin(&cache, 0, 8);
+    cursor.SeekTo(9); // past the range: reported, position kept
+    uint32_t value = 7;
+    cursor.Read(value);
+    EXPECT_EQ(value, 0u);
+    uint8_t byte = 7;
+    cursor.Read(byte);
+    EXPECT_EQ(byte, 0u);
+    EXPECT_EQ(cursor.End(), 0u);
+    EXPECT_EQ(capture.Entries().size(), 1u);
+}
+
+TEST(CacheReaderBase, ReadThroughBlocksZeroFillsWhatTheSourceLacks)
+{
+    TestCacheReader cache(600);
+    std::vector<uint8_t> out(200, 0xAA);
+    cache.ReadThroughBlocks(out.data(), 500, 200);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 100, cache.m_Bytes.begin() + 500));
+    EXPECT_EQ(std::count(out.begin() + 100, out.end(), 0), 100);
+}
+
+namespace
+{
+// Every block is the same scratch buffer: lets a test write at positions near 4 GiB without the storage.
+class ScratchCacheWriter : public CacheWriterBase
+{
+public:
+    bool FinishWriting(uint32_t) override { return true; }
+    void LockBlock(uint32_t, char*& begin, char*& end) override
+    {
+        begin = m_Block;
+        end = m_Block + sizeof(m_Block);
+    }
+    void UnlockBlock(uint32_t) override {}
+    uint32_t GetBlockSize() const override { return sizeof(m_Block); }
+    CoreString GetSourceName() const override { return CoreString("scratch"); }
+
+    char m_Block[256];
+};
+}
+
+TEST(BlockWriteCursor, WritesPastFourGigabytesAreRefused)
+{
+    LogTestCapture capture;
+    ScratchCacheWriter cache;
+    BlockWriteCursor cursor;
+    cursor.Begin(&cache);
+    cursor.SeekTo(0xFFFFFF00u);
+    std::vector<uint8_t> data(512, 1);
+    cursor.Write(data.data(), 512);
+    EXPECT_TRUE(cursor.HasFailed());
+    EXPECT_FALSE(cursor.End());
+    const auto entries = capture.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, kSerializedDataTooLargeMessage);
 }

@@ -1,6 +1,10 @@
 // Out-of-line paths of the write cursor.
 #include "Runtime/Loading/BlockWriteCursor.h"
 
+#include "Runtime/Logging/LogAssert.h"
+
+const char* const kSerializedDataTooLargeMessage = "Serialized data of 4 GB or more cannot be written.";
+
 void BlockWriteCursor::Begin(CacheWriterBase* cache)
 {
     m_Cache = cache;
@@ -13,7 +17,8 @@ bool BlockWriteCursor::End()
 {
     const uint32_t position = GetPosition();
     m_Cache->UnlockBlock(m_BlockIndex);
-    return m_Cache->FinishWriting(position);
+    const bool finished = m_Cache->FinishWriting(position);
+    return finished && !m_Failed;
 }
 
 uint32_t BlockWriteCursor::GetPosition() const
@@ -23,9 +28,18 @@ uint32_t BlockWriteCursor::GetPosition() const
 
 void BlockWriteCursor::WriteAcrossBlocks(const void* source, uint32_t size)
 {
+    if (m_Failed)
+        return;
     const char* in = static_cast<const char*>(source);
     const uint32_t blockSize = m_Cache->GetBlockSize();
     const uint32_t position = GetPosition();
+    // Positions are 32-bit: a write that would pass 4 GiB - 1 would wrap onto the start of the data.
+    if (static_cast<uint64_t>(position) + size > UINT32_MAX)
+    {
+        ReportLogMessage(kSerializedDataTooLargeMessage, kLogModeError);
+        m_Failed = true;
+        return;
+    }
     const uint32_t first = static_cast<uint32_t>(m_BlockEnd - m_Cur) < size ? static_cast<uint32_t>(m_BlockEnd - m_Cur)
                                                                              : size;
     std::memcpy(m_Cur, in, first);
@@ -51,7 +65,7 @@ void BlockWriteCursor::Write(const void* source, uint32_t size)
     }
     const char* in = static_cast<const char*>(source);
     const uint32_t blockSize = m_Cache->GetBlockSize();
-    while (size != 0)
+    while (size != 0 && !m_Failed)
     {
         const uint32_t piece = size < blockSize ? size : blockSize;
         WriteAcrossBlocks(in, piece);

@@ -7,6 +7,10 @@
 
 #include "Runtime/Loading/CacheReaderBase.h"
 
+// Reported once when a write would carry the position past 4 GiB - 1 (positions are 32-bit); the write and
+// every later one are dropped and End answers false.
+extern const char* const kSerializedDataTooLargeMessage;
+
 class BlockWriteCursor
 {
 public:
@@ -15,7 +19,8 @@ public:
     BlockWriteCursor& operator=(const BlockWriteCursor&) = delete;
 
     void Begin(CacheWriterBase* cache);
-    // Unlocks the block and returns the cache's FinishWriting(position).
+    // Unlocks the block and returns the cache's FinishWriting(position); false as well when a write was
+    // dropped because the data grew past 32-bit positions.
     bool End();
 
     template <class T>
@@ -39,6 +44,7 @@ public:
     uint32_t GetPosition() const;
     void SeekTo(uint32_t position);
     CacheWriterBase* GetCache() const { return m_Cache; }
+    bool HasFailed() const { return m_Failed; }
 
 private:
     char* m_Cur = nullptr;
@@ -46,4 +52,5 @@ private:
     char* m_BlockEnd = nullptr;
     uint32_t m_BlockIndex = 0;
     CacheWriterBase* m_Cache = nullptr;
+    bool m_Failed = false;
 };

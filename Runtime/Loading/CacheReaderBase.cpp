@@ -40,6 +40,12 @@ void CacheReaderBase::ReadThroughBlocks(void* destination, uint32_t position, ui
         const uint64_t to = end < available ? end : available;
         if (to > from)
             std::memcpy(out + (from - position), begin + (from - blockStart), static_cast<size_t>(to - from));
+        // A block the cache could not fill (past the source, or a failed read the cache reported): the
+        // caller gets zeros for the missing part, never what its buffer held before.
+        const uint64_t blockLimit = end < blockStart + blockSize ? end : blockStart + blockSize;
+        const uint64_t filled = to > from ? to : from;
+        if (blockLimit > filled)
+            std::memset(out + (filled - position), 0, static_cast<size_t>(blockLimit - filled));
         UnlockBlock(static_cast<uint32_t>(block));
     }
 }

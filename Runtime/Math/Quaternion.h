@@ -105,7 +105,7 @@ Vector3f QuaternionToEulerNormalized(const Quaternionf& q);
 
 namespace QuaternionDetail
 {
-// Element (r, c) of the rotation matrix of a unit quaternion, each with the arithmetic of the formulas below.
+// The rotation matrix of a unit quaternion into elements (r, c) 0-2 of out, through Get.
 template <class M>
 inline void QuaternionToRotation(const Quaternionf& q, M& out)
 {
@@ -158,7 +158,10 @@ inline Quaternionf RotationToQuaternion(const M& m)
 }
 } // namespace QuaternionDetail
 
-inline void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3& out) { QuaternionDetail::QuaternionToRotation(q, out); }
+inline void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3& out)
+{
+    QuaternionDetail::QuaternionToRotation(q, out);
+}
 
 inline void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& out)
 {
@@ -168,7 +171,10 @@ inline void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& out)
     out.m_Data[15] = 1.0f;
 }
 
-inline void MatrixToQuaternion(const Matrix4x4f& m, Quaternionf& out) { out = QuaternionDetail::RotationToQuaternion(m); }
+inline void MatrixToQuaternion(const Matrix4x4f& m, Quaternionf& out)
+{
+    out = QuaternionDetail::RotationToQuaternion(m);
+}
 
 inline void Matrix3x3ToQuaternion(const Matrix3x3& m, Quaternionf& out)
 {

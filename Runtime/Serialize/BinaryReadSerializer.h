@@ -231,3 +231,7 @@ class SwappedBinaryReadSerializer : public BinaryReadSerializerBase<SwappedBinar
 public:
     using BinaryReadSerializerBase::BinaryReadSerializerBase;
 };
+
+// A class translation unit written against the binary pair implements every back end's field visit
+// (TOLVO_IMPLEMENT_OBJECT_CLASS), so including a binary back end brings them all.
+#include "Runtime/Serialize/SerializeBackends.h"

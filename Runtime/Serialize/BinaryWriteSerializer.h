@@ -139,3 +139,7 @@ class SwappedBinaryWriteSerializer : public BinaryWriteSerializerBase<SwappedBin
 public:
     using BinaryWriteSerializerBase::BinaryWriteSerializerBase;
 };
+
+// A class translation unit written against the binary pair implements every back end's field visit
+// (TOLVO_IMPLEMENT_OBJECT_CLASS), so including a binary back end brings them all.
+#include "Runtime/Serialize/SerializeBackends.h"

@@ -13,7 +13,6 @@ const char* const kConvertingReadRootNameMessage = "name != m_OldBaseType.Name()
 
 namespace
 {
-constexpr uint32_t kInitialStackCapacity = 64;
 constexpr uint32_t kAlignFlags = kFieldAlignBytes | kFieldAnyChildUsesAlignBytes;
 
 // Names in the common block compare by address; any other name by text.
@@ -21,6 +20,8 @@ bool NamesEqual(const char* a, const char* b)
 {
     if (a == b)
         return true;
+    if (a[0] != b[0])
+        return false;
     if (IsCommonStringStart(a) && IsCommonStringStart(b))
         return false;
     return std::strcmp(a, b) == 0;
@@ -32,10 +33,12 @@ bool HasFixedStoredSize(const TypeTreeNode& node)
 }
 } // namespace
 
-ConvertingReadSerializer::ConvertingReadSerializer() : m_Fields(kMemTempAlloc), m_Arrays(kMemTempAlloc)
+ConvertingReadSerializer::ConvertingReadSerializer()
+    : m_Fields(m_FieldStorage, kInlineStackCapacity, kMemTempAlloc),
+      m_Arrays(m_ArrayStorage, kInlineStackCapacity, kMemTempAlloc)
 {
-    m_Fields.reserve(kInitialStackCapacity);
-    m_Arrays.reserve(kInitialStackCapacity);
+    m_Fields.resize_uninitialized(0);
+    m_Arrays.resize_uninitialized(0);
 }
 
 ConvertingReadSerializer::ConvertingReadSerializer(ConvertingReadSerializer& outer) : ConvertingReadSerializer()

@@ -155,6 +155,11 @@ private:
     uint64_t m_Start = 0;
     uint64_t m_Size = 0;
     TypeTreeIterator m_StoredRoot;
+    // Both stacks start in the reader's own storage (64 entries each) and move to "TempAlloc" memory only
+    // when a layout nests deeper, so a reader costs no allocation.
+    static constexpr uint32_t kInlineStackCapacity = 64;
+    StoredFieldEntry m_FieldStorage[kInlineStackCapacity];
+    ArrayPositionEntry m_ArrayStorage[kInlineStackCapacity];
     dynamic_array<StoredFieldEntry> m_Fields;
     dynamic_array<ArrayPositionEntry> m_Arrays;
     bool m_DidReadLastField = false;

@@ -11,7 +11,10 @@
 template <class T>
 constexpr const char* PrimitiveSerializeTypeName()
 {
-    if constexpr (std::is_enum_v<T>)
+    // Enums of four bytes are stored as "int" whatever the compiler chose as their underlying type.
+    if constexpr (std::is_enum_v<T> && sizeof(T) == 4)
+        return "int";
+    else if constexpr (std::is_enum_v<T>)
         return PrimitiveSerializeTypeName<std::underlying_type_t<T>>();
     else if constexpr (std::is_same_v<T, bool>)
         return "bool";

@@ -5,6 +5,8 @@
 
 #include "Runtime/Strings/CommonStringPool.h"
 
+static_assert(kTypeTreeCommonBlockSize == kCommonStringBlockSize, "the common-string block size");
+
 const char* LookupCommonTypeString(const char* text)
 {
     if (text == nullptr)
@@ -137,22 +139,6 @@ void TypeTree::SetNodeByteOffset(const TypeTreeIterator& node, int32_t offset)
     m_ByteOffsets[position] = offset;
 }
 
-const char* TypeTree::GetString(uint32_t reference) const
-{
-    if ((reference & kCommonStringReferenceBit) != 0)
-    {
-        const uint32_t offset = reference & ~kCommonStringReferenceBit;
-        // The block ends with a NUL, so any offset inside it starts a terminated text.
-        return offset < kCommonStringBlockSize ? kCommonStringBlock + offset : "";
-    }
-    if (reference >= m_StringBuffer.size())
-        return "";
-    // Trees read from files are validated to end their buffer with a NUL; built trees always do.
-    if (m_StringBuffer[m_StringBuffer.size() - 1] != '\0')
-        return "";
-    return m_StringBuffer.data() + reference;
-}
-
 bool TypeTree::IsStructurallyValid() const
 {
     const uint32_t count = m_Nodes.size();
@@ -187,16 +173,6 @@ bool TypeTree::IsStructurallyValid() const
 // ---------------------------------------------------------------------------------------------------------------
 // Navigation
 
-const TypeTreeNode& TypeTreeIterator::GetNode() const
-{
-    return m_Tree->GetNodes()[static_cast<uint32_t>(m_Index)];
-}
-
-TypeTreeNode& TypeTreeIterator::GetNode()
-{
-    return const_cast<TypeTree*>(m_Tree)->GetNodes()[static_cast<uint32_t>(m_Index)];
-}
-
 TypeTreeIterator TypeTreeIterator::Parent() const
 {
     const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
@@ -205,29 +181,6 @@ TypeTreeIterator TypeTreeIterator::Parent() const
     {
         if (nodes[static_cast<uint32_t>(i)].m_Depth == depth - 1)
             return TypeTreeIterator(m_Tree, i);
-    }
-    return TypeTreeIterator();
-}
-
-TypeTreeIterator TypeTreeIterator::FirstChild() const
-{
-    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
-    const uint32_t next = static_cast<uint32_t>(m_Index) + 1;
-    if (next < nodes.size() && nodes[next].m_Depth == nodes[static_cast<uint32_t>(m_Index)].m_Depth + 1)
-        return TypeTreeIterator(m_Tree, static_cast<int32_t>(next));
-    return TypeTreeIterator();
-}
-
-TypeTreeIterator TypeTreeIterator::NextSibling() const
-{
-    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
-    const int depth = nodes[static_cast<uint32_t>(m_Index)].m_Depth;
-    for (uint32_t i = static_cast<uint32_t>(m_Index) + 1; i < nodes.size(); ++i)
-    {
-        if (nodes[i].m_Depth == depth)
-            return TypeTreeIterator(m_Tree, static_cast<int32_t>(i));
-        if (nodes[i].m_Depth < depth)
-            break;
     }
     return TypeTreeIterator();
 }
@@ -257,16 +210,6 @@ TypeTreeIterator TypeTreeIterator::ArrayElement() const
     if (size.IsNull())
         return size;
     return size.NextSibling();
-}
-
-const char* TypeTreeIterator::Type() const
-{
-    return m_Tree->GetString(GetNode().m_Type);
-}
-
-const char* TypeTreeIterator::Name() const
-{
-    return m_Tree->GetString(GetNode().m_Name);
 }
 
 int32_t TypeTreeIterator::ByteOffset() const

@@ -32,6 +32,9 @@ static_assert(offsetof(TypeTreeNode, m_Version) == 0 && offsetof(TypeTreeNode, m
                   offsetof(TypeTreeNode, m_Index) == 16 && offsetof(TypeTreeNode, m_MetaFlag) == 20,
               "stored node field offsets");
 
+// The size of the common-string block (kept equal to kCommonStringBlockSize of CommonStringPool.h).
+constexpr uint32_t kTypeTreeCommonBlockSize = 1094;
+
 // Bit 31 of a string reference: the low bits are an offset into the common-string block.
 constexpr uint32_t kCommonStringReferenceBit = 0x80000000u;
 // A few references the tree code itself produces.
@@ -59,18 +62,18 @@ public:
     int32_t GetIndex() const { return m_Index; }
 
     TypeTreeIterator Parent() const;
-    TypeTreeIterator FirstChild() const;
-    TypeTreeIterator NextSibling() const;
+    inline TypeTreeIterator FirstChild() const;
+    inline TypeTreeIterator NextSibling() const;
     TypeTreeIterator LastSibling() const;
     int ChildCount() const;
     // From a "vector"/"string" field: the "data" node below its "Array" child; null when missing.
     TypeTreeIterator ArrayElement() const;
 
-    const char* Type() const;
-    const char* Name() const;
+    inline const char* Type() const;
+    inline const char* Name() const;
     int32_t ByteOffset() const;
-    const TypeTreeNode& GetNode() const;
-    TypeTreeNode& GetNode();
+    inline const TypeTreeNode& GetNode() const;
+    inline TypeTreeNode& GetNode();
 
     bool operator==(const TypeTreeIterator& other) const
     {
@@ -100,7 +103,7 @@ public:
     void Reset();
 
     // The text of a string reference; "" for a reference outside its block (never reads outside it).
-    const char* GetString(uint32_t reference) const;
+    inline const char* GetString(uint32_t reference) const;
 
     // Copy utilities (TypeTreeUtilities.cpp).
     void CopyNodeFields(const TypeTreeIterator& destination, const TypeTreeIterator& source);
@@ -130,6 +133,69 @@ private:
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
 };
+
+// ---------------------------------------------------------------------------------------------------------------
+// The hot accessors, inline: the converting reader calls them for every field it looks up.
+
+extern const char kCommonStringBlock[];
+
+inline const char* TypeTree::GetString(uint32_t reference) const
+{
+    if ((reference & kCommonStringReferenceBit) != 0)
+    {
+        const uint32_t offset = reference & ~kCommonStringReferenceBit;
+        // The block ends with a NUL, so any offset inside it starts a terminated text.
+        return offset < kTypeTreeCommonBlockSize ? kCommonStringBlock + offset : "";
+    }
+    const uint32_t size = m_StringBuffer.size();
+    // Trees read from files are validated to end their buffer with a NUL; built trees always do.
+    if (reference >= size || m_StringBuffer[size - 1] != '\0')
+        return "";
+    return m_StringBuffer.data() + reference;
+}
+
+inline const TypeTreeNode& TypeTreeIterator::GetNode() const
+{
+    return m_Tree->GetNodes()[static_cast<uint32_t>(m_Index)];
+}
+
+inline TypeTreeNode& TypeTreeIterator::GetNode()
+{
+    return const_cast<TypeTree*>(m_Tree)->GetNodes()[static_cast<uint32_t>(m_Index)];
+}
+
+inline TypeTreeIterator TypeTreeIterator::FirstChild() const
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
+    const uint32_t next = static_cast<uint32_t>(m_Index) + 1;
+    if (next < nodes.size() && nodes[next].m_Depth == nodes[static_cast<uint32_t>(m_Index)].m_Depth + 1)
+        return TypeTreeIterator(m_Tree, static_cast<int32_t>(next));
+    return TypeTreeIterator();
+}
+
+inline TypeTreeIterator TypeTreeIterator::NextSibling() const
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
+    const int depth = nodes[static_cast<uint32_t>(m_Index)].m_Depth;
+    for (uint32_t i = static_cast<uint32_t>(m_Index) + 1; i < nodes.size(); ++i)
+    {
+        if (nodes[i].m_Depth == depth)
+            return TypeTreeIterator(m_Tree, static_cast<int32_t>(i));
+        if (nodes[i].m_Depth < depth)
+            break;
+    }
+    return TypeTreeIterator();
+}
+
+inline const char* TypeTreeIterator::Type() const
+{
+    return m_Tree->GetString(GetNode().m_Type);
+}
+
+inline const char* TypeTreeIterator::Name() const
+{
+    return m_Tree->GetString(GetNode().m_Name);
+}
 
 // The number of characters of a dotted field path before its first '.' (or its end).
 int FieldPathComponentLength(const char* path);

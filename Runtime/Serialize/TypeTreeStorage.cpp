@@ -30,20 +30,29 @@ void StoreValue(uint8_t* bytes, T value, bool swapped)
     std::memcpy(bytes, &value, sizeof(T));
 }
 
+// Grows out by n bytes (capacity at least doubling) and returns where they start.
+uint8_t* GrowBy(dynamic_array<uint8_t>& out, uint32_t n)
+{
+    const uint32_t at = out.size();
+    if (at + n > out.capacity())
+    {
+        const uint32_t doubled = out.capacity() * 2;
+        out.reserve(at + n > doubled ? at + n : doubled);
+    }
+    out.resize_uninitialized(at + n);
+    return out.data() + at;
+}
+
 template <class T>
 void AppendValue(dynamic_array<uint8_t>& out, T value, bool swapped)
 {
-    const uint32_t at = out.size();
-    out.resize_uninitialized(at + static_cast<uint32_t>(sizeof(T)));
-    StoreValue(out.data() + at, value, swapped);
+    StoreValue(GrowBy(out, static_cast<uint32_t>(sizeof(T))), value, swapped);
 }
 
 void AppendText(dynamic_array<uint8_t>& out, const char* text)
 {
     const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
-    const uint32_t at = out.size();
-    out.resize_uninitialized(at + length);
-    std::memcpy(out.data() + at, text, length);
+    std::memcpy(GrowBy(out, length), text, length);
 }
 
 void ReportHeaderInvalid()

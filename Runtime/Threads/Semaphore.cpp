@@ -87,19 +87,6 @@ bool Semaphore::WaitForSignal(int count)
     return ok;
 }
 
-bool Semaphore::TryWaitForSignal()
-{
-    if (sem_trywait(&m_Semaphore) == 0)
-    {
-        FullMemoryBarrier();
-        return true;
-    }
-    const int error = errno;
-    if (error != EAGAIN && error != EINTR)
-        ReportError(kSemaphoreVerbWait, error);
-    return false;
-}
-
 bool Semaphore::Signal()
 {
     FullMemoryBarrier();

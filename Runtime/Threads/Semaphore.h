@@ -29,8 +29,6 @@ public:
     bool WaitForSignal();
     // count waits; false when any of them failed.
     bool WaitForSignal(int count);
-    // Takes one post when there is one, without blocking (a full barrier follows a success); false otherwise.
-    bool TryWaitForSignal();
     // A full barrier, then one post (count posts); failures are reported and answered false.
     bool Signal();
     bool Signal(int count);

@@ -28,13 +28,6 @@ TEST(Semaphore, CountsPostsAndWaits)
     semaphore.Signal();
     waiter.join();
     EXPECT_TRUE(woke.load());
-
-    // A try takes exactly the posts that are there and never blocks.
-    EXPECT_FALSE(semaphore.TryWaitForSignal());
-    semaphore.Signal(2);
-    EXPECT_TRUE(semaphore.TryWaitForSignal());
-    EXPECT_TRUE(semaphore.TryWaitForSignal());
-    EXPECT_FALSE(semaphore.TryWaitForSignal());
 }
 
 TEST(Semaphore, ErrorMessageNamesTheVerbAndTheSystemError)

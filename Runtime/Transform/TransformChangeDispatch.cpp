@@ -290,13 +290,22 @@ void TransformChangeDispatch::ProcessJob(void* userData)
         {
             uint64_t* changed = h->systemChanged;
             const int32_t* next = h->nextIndices;
-            for (int32_t slot = 0; slot != -1; slot = next[slot])
+            for (int32_t slot = 0; slot != -1;)
             {
+                const int32_t following = next[slot];
                 const uint64_t met = changed[slot] & requested;
+                // Chains are mostly ascending runs: predicting slot + 1 lets the walk run ahead of the load
+                // of the link instead of waiting for it at every step.
+                const int32_t current = slot;
+                if (__builtin_expect(following == slot + 1, 1))
+                    ++slot;
+                else
+                    slot = following;
                 if (met == 0)
                     continue;
-                changed[slot] &= ~requested;
-                batch[batchCount] = TransformAccess{h, slot};
+                const int32_t delivered = current;
+                changed[delivered] &= ~requested;
+                batch[batchCount] = TransformAccess{h, delivered};
                 batchMasks[batchCount] = met;
                 if (++batchCount == kBatchSize)
                 {
@@ -431,7 +440,7 @@ template <class T>
 void ResizeOwned(dynamic_array<T>& array, size_t size)
 {
     if (!array.owns_data())
-        array.reserve(std::max(size, array.capacity() + 1));
+        array.reserve(std::max<size_t>(size, static_cast<size_t>(array.capacity()) + 1));
     array.resize_uninitialized(size);
 }
 } // namespace

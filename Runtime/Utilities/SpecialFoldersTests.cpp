@@ -18,24 +18,24 @@ std::string S(const CoreString& text) { return std::string(text.data(), text.siz
 
 TEST_F(SpecialFoldersTest, UserFoldersFollowXdgThenHome)
 {
-    EXPECT_EQ(Path("xdg-data"), S(GetUserDataFolderFromFileSystem()));
-    EXPECT_EQ(Path("xdg-cache"), S(GetUserCacheFolderFromFileSystem()));
-    EXPECT_EQ(Path("xdg-config"), S(GetUserConfigFolderFromFileSystem()));
+    EXPECT_EQ(Path("xdg-data/tolvo3d"), S(GetUserDataFolderFromFileSystem()));
+    EXPECT_EQ(Path("xdg-cache/tolvo3d"), S(GetUserCacheFolderFromFileSystem()));
+    EXPECT_EQ(Path("xdg-config/tolvo3d"), S(GetUserConfigFolderFromFileSystem()));
 
     // Empty or relative values are ignored.
     SetVariable("XDG_DATA_HOME", std::string(""));
     SetVariable("XDG_CACHE_HOME", std::string("relative/cache"));
     SetVariable("XDG_CONFIG_HOME", std::nullopt);
-    EXPECT_EQ(Path("home/.local/share"), S(GetUserDataFolderFromFileSystem()));
-    EXPECT_EQ(Path("home/.cache"), S(GetUserCacheFolderFromFileSystem()));
-    EXPECT_EQ(Path("home/.config"), S(GetUserConfigFolderFromFileSystem()));
+    EXPECT_EQ(Path("home/.local/share/tolvo3d"), S(GetUserDataFolderFromFileSystem()));
+    EXPECT_EQ(Path("home/.cache/tolvo3d"), S(GetUserCacheFolderFromFileSystem()));
+    EXPECT_EQ(Path("home/.config/tolvo3d"), S(GetUserConfigFolderFromFileSystem()));
 
     // The data folder is kept once computed.
     SetVariable("XDG_DATA_HOME", Path("later"));
     GetFileSystem().GetLocalHandler()->ForgetCachedFolders();
-    EXPECT_EQ(Path("later"), S(GetUserDataFolderFromFileSystem()));
+    EXPECT_EQ(Path("later/tolvo3d"), S(GetUserDataFolderFromFileSystem()));
     setenv("XDG_DATA_HOME", Path("changed").c_str(), 1);
-    EXPECT_EQ(Path("later"), S(GetUserDataFolderFromFileSystem()));
+    EXPECT_EQ(Path("later/tolvo3d"), S(GetUserDataFolderFromFileSystem()));
 }
 
 TEST_F(SpecialFoldersTest, CurrentDirectoryAndRelativePaths)
@@ -115,13 +115,13 @@ TEST_F(SpecialFoldersTest, RecreateUserCacheSubfolderStaysInsideTheCache)
     std::filesystem::create_directories(Path("xdg-cache/Sub/old"));
     WriteText(Path("xdg-cache/Sub/old/f"), "x");
     WriteText(Path("xdg-cache/other"), "keep");
-    EXPECT_EQ(Path("xdg-cache/Sub"), S(RecreateUserCacheSubfolder("Sub")));
-    EXPECT_TRUE(IsDirectoryEmpty(CorePath("xdg-cache/Sub")));
+    EXPECT_EQ(Path("xdg-cache/tolvo3d/Sub"), S(RecreateUserCacheSubfolder("Sub")));
+    EXPECT_TRUE(IsDirectoryEmpty(CorePath("xdg-cache/tolvo3d/Sub")));
 
     for (const char* bad : {"", "/", "..", ".", "a/b", "../xdg-cache"})
         EXPECT_EQ("", S(RecreateUserCacheSubfolder(bad))) << bad;
     EXPECT_EQ("", S(RecreateUserCacheSubfolder(nullptr)));
     EXPECT_EQ("keep", ReadText(Path("xdg-cache/other")));
-    EXPECT_TRUE(std::filesystem::exists(Path("xdg-cache/Sub")));
+    EXPECT_TRUE(std::filesystem::exists(Path("xdg-cache/tolvo3d/Sub")));
 }
 } // namespace

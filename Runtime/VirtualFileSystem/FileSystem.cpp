@@ -3,14 +3,27 @@
 #include <atomic>
 #include <mutex>
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ChainFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
-#include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/LinuxLocalFileSystemHandler.h"
+
+const char* const kLoadingPlayerDataMessage = "Loading player data from %s";
+const char* const kPlayerDataInstallFailedMessage = "Failed to install Player data archive: %s!";
+const char* const kPlayerDataFileName = "data.tolvo3d";
 
 namespace
 {
 std::atomic<FileSystem*> s_FileSystem{nullptr};
 std::mutex s_CreationMutex;
+std::mutex s_ArchiveFunctionsMutex;
+PlayerDataArchiveFunctions s_ArchiveFunctions;
+
+// What GetDirectorySize leaves out: size only, temporary files, version-control names, hidden folders.
+constexpr uint32_t kDirectorySizeFlags =
+    kEnumerateSizeOnly | kEnumerateSkipTemporaryFiles | kEnumerateSkipVersionControl | kEnumerateSkipHiddenDirectories;
+static_assert(kDirectorySizeFlags == 0xE4, "the directory-size filter");
 
 void CopyBounded(char* buffer, const char* text)
 {
@@ -21,13 +34,24 @@ void CopyBounded(char* buffer, const char* text)
 }
 } // namespace
 
+void SetPlayerDataArchiveFunctions(const PlayerDataArchiveFunctions& functions)
+{
+    std::lock_guard<std::mutex> lock(s_ArchiveFunctionsMutex);
+    s_ArchiveFunctions = functions;
+}
+
 FileSystem::FileSystem(MemoryLabel label) : m_Label(label)
 {
-    m_LocalHandler = TOLVO_NEW(LocalFileSystemHandler, label)(*this);
+    m_LocalHandler = TOLVO_NEW(LinuxLocalFileSystemHandler, label)(*this);
+    m_DefaultHandler = m_LocalHandler;
 }
 
 FileSystem::~FileSystem()
 {
+    if (m_PlayerDataChain != nullptr)
+        TOLVO_DELETE(m_PlayerDataChain, m_Label);
+    if (m_PlayerDataHandler != nullptr && m_PlayerDataFunctions.destroy != nullptr)
+        m_PlayerDataFunctions.destroy(m_PlayerDataHandler, m_Label);
     TOLVO_DELETE(m_LocalHandler, m_Label);
     if (m_Mounted != nullptr)
         FreeWithLabel(m_Mounted, m_Label);
@@ -41,7 +65,13 @@ FileSystemHandler* FileSystem::FindHandler(const char* path)
         if (m_Mounted[i - 1]->ClaimsPath(path))
             return m_Mounted[i - 1];
     }
-    return m_LocalHandler;
+    return m_DefaultHandler;
+}
+
+FileSystemHandler* FileSystem::GetDefaultHandler()
+{
+    ReadWriteLock::AutoReadLock lock(m_Lock);
+    return m_DefaultHandler;
 }
 
 bool FileSystem::MountHandler(FileSystemHandler* handler)
@@ -123,6 +153,12 @@ bool FileSystem::Delete(const char* path, bool recursive)
     return entry.Delete(recursive);
 }
 
+bool FileSystem::DeleteTree(const char* path)
+{
+    FileEntry entry(path);
+    return entry.DeleteTree();
+}
+
 bool FileSystem::Enumerate(const char* path, DirectoryListing& results, bool recursive, uint32_t flags)
 {
     FileEntry entry(path);
@@ -131,6 +167,80 @@ bool FileSystem::Enumerate(const char* path, DirectoryListing& results, bool rec
         return false;
     uint64_t total = 0;
     return handler->Enumerate(entry, &results, recursive, &total, flags);
+}
+
+uint64_t FileSystem::GetDirectorySize(const char* path)
+{
+    FileEntry entry(path);
+    FileSystemHandler* handler = entry.GetHandler();
+    uint64_t total = 0;
+    if (handler != nullptr)
+        handler->Enumerate(entry, nullptr, true, &total, kDirectorySizeFlags);
+    return total;
+}
+
+bool FileSystem::CreateDirectoryTree(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    FileEntry whole(path);
+    if (!whole.IsBound())
+        return false;
+    CoreStringSequence pieces = SplitString(path, static_cast<uint32_t>(std::strlen(path)), '/');
+    CoreString prefix(kMemTempAlloc);
+    if (IsAbsolutePath(path))
+    {
+        if (whole.CreateAsDirectory())
+            return true;
+        // Rooted paths build from "/" (a drive-letter form such as "c:" is its own root).
+        if (pieces.empty() || pieces[0].size() < 2 || pieces[0][1] != ':')
+            prefix = "/";
+    }
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (pieces[i].empty())
+            continue;
+        if (!prefix.empty() && prefix.back() != '/')
+            prefix.push_back('/');
+        prefix.append(pieces[i]);
+        FileEntry step(prefix.c_str());
+        step.CreateAsDirectory();
+    }
+    return whole.IsDirectory() && whole.Exists();
+}
+
+bool FileSystem::MountPlayerData(const char* root, const char* dataFilePath)
+{
+    FileEntry dataFile(dataFilePath);
+    if (!dataFile.Exists())
+        return false;
+    ConsolePrintf(kLoadingPlayerDataMessage, dataFile.GetPath());
+
+    FileSystemHandler* archive = nullptr;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        if (m_PlayerDataHandler == nullptr)
+        {
+            {
+                std::lock_guard<std::mutex> functionsLock(s_ArchiveFunctionsMutex);
+                m_PlayerDataFunctions = s_ArchiveFunctions;
+            }
+            if (m_PlayerDataFunctions.create != nullptr && m_PlayerDataFunctions.mountArchiveFile != nullptr)
+                m_PlayerDataHandler = m_PlayerDataFunctions.create(m_Label, root != nullptr ? root : "");
+            if (m_PlayerDataHandler != nullptr)
+            {
+                m_PlayerDataChain = TOLVO_NEW(ChainFileSystemHandler, m_Label)();
+                m_PlayerDataChain->Add(m_LocalHandler);
+                m_PlayerDataChain->Add(m_PlayerDataHandler);
+                m_DefaultHandler = m_PlayerDataChain;
+            }
+        }
+        archive = m_PlayerDataHandler;
+    }
+    const bool mounted = archive != nullptr && m_PlayerDataFunctions.mountArchiveFile(archive, dataFile.GetPath());
+    if (!mounted)
+        ConsolePrintf(kPlayerDataInstallFailedMessage, dataFile.GetPath());
+    return mounted;
 }
 
 CoreString FileSystem::SetCurrentDirectory(const CoreString& path)
@@ -142,17 +252,22 @@ CoreString FileSystem::SetCurrentDirectory(const CoreString& path)
 
 CoreString FileSystem::GetCurrentDirectory() const { return CoreString(m_CurrentDirectory, kMemString); }
 
-CoreString FileSystem::GetLastErrorText() const { return CoreString(kMemString); }
-
 void FileSystem::SetApplicationPath(const char* path) { CopyBounded(m_ApplicationPath, path); }
 
 CoreString FileSystem::GetApplicationPath() { return m_LocalHandler->GetApplicationPath(); }
 CoreString FileSystem::GetApplicationFolder() { return m_LocalHandler->GetApplicationFolder(); }
-CoreString FileSystem::GetDataFolder() { return m_LocalHandler->GetApplicationDataPath(); }
-CoreString FileSystem::GetManagedFolder() { return m_LocalHandler->GetManagedAssembliesPath(); }
-CoreString FileSystem::GetUserDataFolder() { return m_LocalHandler->GetUserDataPath(); }
-CoreString FileSystem::GetUserCacheFolder() { return m_LocalHandler->GetUserCachePath(); }
-CoreString FileSystem::GetUserConfigFolder() { return m_LocalHandler->GetUserConfigPath(); }
+CoreString FileSystem::GetManagedAssembliesPath() { return m_LocalHandler->GetManagedAssembliesPath(); }
+CoreString FileSystem::GetApplicationDataPath() { return m_LocalHandler->GetApplicationDataPath(); }
+CoreString FileSystem::GetApplicationContentsPath() { return m_LocalHandler->GetApplicationContentsPath(); }
+CoreString FileSystem::GetUserCachePath() { return m_LocalHandler->GetUserCachePath(); }
+CoreString FileSystem::GetUserDataPath() { return m_LocalHandler->GetUserDataPath(); }
+CoreString FileSystem::GetUserConfigPath() { return m_LocalHandler->GetUserConfigPath(); }
+CoreString FileSystem::GetLastErrorMessage() { return m_LocalHandler->GetLastErrorMessage(); }
+bool FileSystem::ReservedPlatformQuery() { return m_LocalHandler->ReservedPlatformQuery(); }
+bool FileSystem::GetAvailableDiskSpace(const char* path, uint64_t& bytes)
+{
+    return m_LocalHandler->GetAvailableDiskSpace(path, bytes);
+}
 
 void CreateFileSystem()
 {

@@ -1,5 +1,6 @@
 // FileSystem: the process-wide file system. It keeps the mounted handlers, decides which handler serves a
-// path (mounted last first, then the local disk), and holds the engine's current directory and the
+// path (mounted last first, then the default handler: the local disk, or the chain of the local disk and
+// the player-data archive once that is mounted), and holds the engine's current directory and the
 // application path.
 #pragma once
 
@@ -10,6 +11,25 @@
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 class LocalFileSystemHandler;
+class ChainFileSystemHandler;
+
+// Printed to the console by MountPlayerData (path).
+extern const char* const kLoadingPlayerDataMessage;      // "Loading player data from %s"
+extern const char* const kPlayerDataInstallFailedMessage; // "Failed to install Player data archive: %s!"
+// The player-data archive file in the data folder.
+extern const char* const kPlayerDataFileName; // "data.tolvo3d"
+
+// How the file system makes the player-data archive handler. The archive code lives above the file system,
+// so it registers these at start-up; without them MountPlayerData fails.
+struct PlayerDataArchiveFunctions
+{
+    // A new archive handler serving the files of archives mounted into it under root.
+    FileSystemHandler* (*create)(MemoryLabel label, const char* root) = nullptr;
+    // Opens the archive file at path and mounts it in the handler.
+    bool (*mountArchiveFile)(FileSystemHandler* handler, const char* path) = nullptr;
+    void (*destroy)(FileSystemHandler* handler, MemoryLabel label) = nullptr;
+};
+void SetPlayerDataArchiveFunctions(const PlayerDataArchiveFunctions& functions);
 
 class FileSystem
 {
@@ -19,39 +39,63 @@ public:
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
-    // The handler serving path; never null (the local handler answers every unclaimed path).
+    // The handler serving path; never null. A later mount shadows an earlier one for the paths both claim.
     FileSystemHandler* FindHandler(const char* path);
     // False when the handler is already mounted.
     bool MountHandler(FileSystemHandler* handler);
-    // False when the handler was not mounted.
+    // Removes its first occurrence; false when it was not mounted.
     bool UnmountHandler(FileSystemHandler* handler);
+    FileSystemHandler* GetDefaultHandler();
 
-    // Absolute paths unchanged; "~..." relative to the home folder on the local disk; anything else
-    // joined to the engine's current directory.
+    // A mounted handler's answer when one says the path is absolute or handles relative paths; otherwise
+    // the local handler's ("~..." from the home folder, anything else joined to the current directory).
     CoreString ToAbsolutePath(const char* path);
     bool IsAbsolutePath(const char* path);
     bool Delete(const char* path, bool recursive);
+    bool DeleteTree(const char* path);
     // Appends the folder's records to results; false when the folder cannot be opened.
     bool Enumerate(const char* path, DirectoryListing& results, bool recursive, uint32_t flags);
+    // The bytes of every file below path, leaving out hidden folders, version-control names and ".tmp"
+    // files at every depth.
+    uint64_t GetDirectorySize(const char* path);
+    // Creates the folder and its missing parents; true when it exists as a folder afterwards.
+    bool CreateDirectoryTree(const char* path);
+
+    // Mounts the archive file dataFilePath so that its files are served under root ahead of loose files.
+    // False (default handler unchanged) when the file does not exist or cannot be mounted.
+    bool MountPlayerData(const char* root, const char* dataFilePath);
 
     // Stores the engine's current directory (at most 1039 characters are kept) and returns the previous
     // one. The process's working directory is not changed.
     CoreString SetCurrentDirectory(const CoreString& path);
     CoreString GetCurrentDirectory() const;
-    // The local file system keeps no error text: always empty.
-    CoreString GetLastErrorText() const;
 
     // Copies at most 1039 characters, always terminated.
     void SetApplicationPath(const char* path);
+
+    // The local handler's answers.
     CoreString GetApplicationPath();
     CoreString GetApplicationFolder();
-    CoreString GetDataFolder();
-    CoreString GetManagedFolder();
-    CoreString GetUserDataFolder();
-    CoreString GetUserCacheFolder();
-    CoreString GetUserConfigFolder();
+    CoreString GetManagedAssembliesPath();
+    CoreString GetApplicationDataPath();
+    CoreString GetApplicationContentsPath();
+    CoreString GetUserCachePath();
+    CoreString GetUserDataPath();
+    CoreString GetUserConfigPath();
+    CoreString GetLastErrorMessage();
+    bool ReservedPlatformQuery();
+    bool GetAvailableDiskSpace(const char* path, uint64_t& bytes);
+    // Older names of the same queries.
+    CoreString GetDataFolder() { return GetApplicationDataPath(); }
+    CoreString GetManagedFolder() { return GetManagedAssembliesPath(); }
+    CoreString GetUserDataFolder() { return GetUserDataPath(); }
+    CoreString GetUserCacheFolder() { return GetUserCachePath(); }
+    CoreString GetUserConfigFolder() { return GetUserConfigPath(); }
+    CoreString GetLastErrorText() { return GetLastErrorMessage(); }
 
     LocalFileSystemHandler* GetLocalHandler() { return m_LocalHandler; }
+    // Null until player data is mounted.
+    FileSystemHandler* GetPlayerDataHandler() { return m_PlayerDataHandler; }
 
     // Unguarded reads of the fixed buffers, for the local handler.
     const char* GetCurrentDirectoryBuffer() const { return m_CurrentDirectory; }
@@ -59,7 +103,11 @@ public:
 
 private:
     MemoryLabel m_Label;
+    FileSystemHandler* m_DefaultHandler;
     LocalFileSystemHandler* m_LocalHandler;
+    FileSystemHandler* m_PlayerDataHandler = nullptr;
+    ChainFileSystemHandler* m_PlayerDataChain = nullptr;
+    PlayerDataArchiveFunctions m_PlayerDataFunctions;
     FileSystemHandler** m_Mounted = nullptr;
     uint32_t m_MountedCount = 0;
     uint32_t m_MountedCapacity = 0;
@@ -68,8 +116,9 @@ private:
     char m_ApplicationPath[kFileEntryPathCapacity] = {};
 };
 
-// The process-wide file system, created on first use (label File) when engine initialisation has not
-// created it yet.
+// The process-wide file system. Engine initialisation creates it (CreateFileSystem) and shutdown destroys
+// it; GetFileSystem creates it on first use when nothing has yet (tools and tests bind entries without an
+// engine), so it never hands out null. FileSystemExists tells whether it exists right now.
 FileSystem& GetFileSystem();
 void CreateFileSystem();
 void DestroyFileSystem();

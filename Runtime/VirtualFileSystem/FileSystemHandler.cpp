@@ -74,6 +74,9 @@ bool NotSupported(FileEntry& entry)
 }
 } // namespace
 
+bool FileSystemHandler::GetParentDirectory(const char*, CoreString&) { return false; }
+const char* FileSystemHandler::GetLastPathComponent(const char*) { return nullptr; }
+bool FileSystemHandler::HasFileFlag4(FileEntry& entry) { return NotSupported(entry); }
 bool FileSystemHandler::IsSymbolicLink(FileEntry& entry) { return NotSupported(entry); }
 bool FileSystemHandler::IsReadOnly(FileEntry& entry) { return NotSupported(entry); }
 uint64_t FileSystemHandler::GetModificationTime(FileEntry& entry)
@@ -82,9 +85,24 @@ uint64_t FileSystemHandler::GetModificationTime(FileEntry& entry)
     return 0;
 }
 bool FileSystemHandler::IsLocked(FileEntry& entry) { return NotSupported(entry); }
+bool FileSystemHandler::TryGetContentHash(FileEntry&, Hash128&) { return false; }
 bool FileSystemHandler::SetFileFlags(FileEntry&, uint32_t, uint32_t) { return false; }
 bool FileSystemHandler::CreateAsFile(FileEntry&) { return false; }
+bool FileSystemHandler::DeleteTree(FileEntry& entry)
+{
+    Delete(entry, true);
+    return true;
+}
 bool FileSystemHandler::ResolveRealPath(FileEntry& entry, FileEntry&) { return NotSupported(entry); }
 bool FileSystemHandler::Lock(FileEntry& entry, FileLockMode) { return NotSupported(entry); }
+bool FileSystemHandler::SetReadOnly(FileEntry& entry, bool) { return NotSupported(entry); }
+bool FileSystemHandler::Copy(FileEntry& entry, FileEntry&) { return NotSupported(entry); }
 bool FileSystemHandler::Move(FileEntry& entry, FileEntry&) { return NotSupported(entry); }
+Hash128 FileSystemHandler::GetContentHash(FileEntry&) { return Hash128(); }
+bool FileSystemHandler::SetHidden(FileEntry& entry, bool) { return NotSupported(entry); }
+bool FileSystemHandler::GetPhysicalLocation(FileEntry& entry, CoreString&, uint64_t&, uint64_t&)
+{
+    return NotSupported(entry);
+}
 bool FileSystemHandler::Touch(FileEntry& entry) { return NotSupported(entry); }
+bool FileSystemHandler::ReservedEntryOperation(FileEntry& entry) { return NotSupported(entry); }

@@ -1,11 +1,12 @@
-// The interface every file-system handler implements (the local disk now; memory, archive and stream
-// handlers later), with its error codes, open modes, seek origins, lock modes, enumeration flags and the
+// The interface every file-system handler implements (local disk, chain, memory, archive and stream
+// handlers), with its error codes, open modes, seek origins, lock modes, enumeration flags and the
 // enumeration record. Operations take the FileEntry they work on; per-open state lives in that entry.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/Strings/CoreString.h"
+#include "Runtime/Utilities/Hash128.h"
 
 class FileEntry;
 
@@ -18,6 +19,9 @@ enum FileError : int32_t
     kFileErrorCrossDevice = 10,
     kFileErrorFailed = 14,
     kFileErrorNotSupported = 15,
+    // The path does not fit an entry (more than 1039 characters). Cutting it would name another file, so
+    // such an entry stays unbound and every operation on it fails.
+    kFileErrorNameTooLong = 16,
 };
 
 // The FileError for a system errno.
@@ -27,7 +31,7 @@ enum FileOpenMode : int32_t
 {
     kFileOpenRead = 0,
     kFileOpenWrite = 1,     // created when missing, truncated
-    kFileOpenReadWrite = 2, // created when missing
+    kFileOpenReadWrite = 2, // created when missing; an existing file is never truncated
     kFileOpenAppend = 3,    // created when missing, positioned at the end
 };
 
@@ -115,7 +119,8 @@ public:
     virtual uint64_t Size(FileEntry& entry) = 0;
 };
 
-// Path operations of one handler. "Not supported" defaults set kFileErrorNotSupported and answer false.
+// Path operations of one handler, in interface order. "Not supported" defaults set kFileErrorNotSupported
+// and answer false (0, the zero hash).
 class FileSystemHandler : public FileIOHandler
 {
 public:
@@ -126,25 +131,46 @@ public:
     virtual void AttachEntry(FileEntry& entry) = 0;
     virtual void DetachEntry(FileEntry& entry) = 0;
     virtual const char* GetName() { return ""; }
+    // The path without its last component ('\' read as '/'); false when it has no parent.
+    virtual bool GetParentDirectory(const char* path, CoreString& parent);
+    // Points into path after its last '/' or '\'; null when the handler does not know.
+    virtual const char* GetLastPathComponent(const char* path);
     virtual bool IsDirectory(FileEntry& entry) = 0;
+    virtual bool HasFileFlag4(FileEntry& entry);
     virtual bool IsSymbolicLink(FileEntry& entry);
     virtual bool IsReadOnly(FileEntry& entry);
     // DateTime ticks; 0 when unknown.
     virtual uint64_t GetModificationTime(FileEntry& entry);
     virtual bool IsLocked(FileEntry& entry);
+    virtual bool TryGetContentHash(FileEntry& entry, Hash128& out);
+    // Platform file flags become flags | (old & ~mask).
     virtual bool SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t flags);
     virtual bool CreateAsFile(FileEntry& entry);
     virtual bool CreateAsDirectory(FileEntry& entry) = 0;
     virtual bool Delete(FileEntry& entry, bool recursive) = 0;
+    // Delete(entry, true), then true.
+    virtual bool DeleteTree(FileEntry& entry);
+    // out becomes the entry's canonical path.
     virtual bool ResolveRealPath(FileEntry& entry, FileEntry& out);
     virtual bool Lock(FileEntry& entry, FileLockMode mode);
+    virtual bool SetReadOnly(FileEntry& entry, bool readOnly);
+    // Copies a file within this handler.
+    virtual bool Copy(FileEntry& entry, FileEntry& destination);
+    // Moves within this handler.
     virtual bool Move(FileEntry& entry, FileEntry& destination);
+    virtual Hash128 GetContentHash(FileEntry& entry);
+    virtual bool SetHidden(FileEntry& entry, bool hidden);
+    // The file on disk and the byte range that hold the entry's content.
+    virtual bool GetPhysicalLocation(FileEntry& entry, CoreString& path, uint64_t& offset, uint64_t& size);
     // Appends the folder's entries to results (when not null); with kEnumerateSizeOnly adds file sizes to
     // *totalSize instead. False when the folder cannot be read.
     virtual bool Enumerate(FileEntry& entry, DirectoryListing* results, bool recursive, uint64_t* totalSize,
                            uint32_t flags) = 0;
+    // Sets the modification time to now.
     virtual bool Touch(FileEntry& entry);
     virtual bool Exists(FileEntry& entry) = 0;
+    // Kept for the interface's layout; nothing calls it.
+    virtual bool ReservedEntryOperation(FileEntry& entry);
     // Whether relative paths that no mounted handler claims may be made absolute by this handler.
     virtual bool HandlesRelativePaths(const char*) { return false; }
 };

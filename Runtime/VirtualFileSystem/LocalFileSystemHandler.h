@@ -1,5 +1,7 @@
-// The handler of the local disk: every path no mounted handler claims, served with POSIX calls. It also
-// answers where things live on this machine (application, data folder, user data, cache and config).
+// The handler of the local disk: every path no mounted handler claims. This base holds what every platform's
+// local handler shares (it claims every path, absolute paths begin with '/') and declares the questions
+// about where things live on this machine; PosixLocalFileSystemHandler and LinuxLocalFileSystemHandler
+// implement them.
 #pragma once
 
 #include "Runtime/Strings/CoreString.h"
@@ -7,72 +9,42 @@
 
 class FileSystem;
 
-// Reported when neither the variable nor HOME (nor the password database) names a home folder.
-extern const char* const kNoHomeDirectoryMessage; // "Can't get home directory!"
-
 class LocalFileSystemHandler : public FileSystemHandler
 {
 public:
     explicit LocalFileSystemHandler(FileSystem& fileSystem) : m_FileSystem(fileSystem) {}
 
-    bool Open(FileEntry& entry, FileOpenMode mode, int flags) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten) override;
-    bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t size) override;
-    uint64_t Size(FileEntry& entry) override;
-
     bool ClaimsPath(const char*) override { return true; }
-    CoreString ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override { return path != nullptr && path[0] == '/'; }
+    // Absolute paths unchanged; anything else joined to the file system's current directory.
+    CoreString ToAbsolutePath(const char* path) override;
     void AttachEntry(FileEntry& entry) override;
     void DetachEntry(FileEntry&) override {}
     const char* GetName() override { return "Local"; }
-    bool IsDirectory(FileEntry& entry) override;
-    bool IsSymbolicLink(FileEntry& entry) override;
-    bool IsReadOnly(FileEntry& entry) override;
-    uint64_t GetModificationTime(FileEntry& entry) override;
-    bool IsLocked(FileEntry& entry) override;
-    bool SetFileFlags(FileEntry&, uint32_t, uint32_t) override { return true; }
-    bool CreateAsFile(FileEntry& entry) override;
-    bool CreateAsDirectory(FileEntry& entry) override;
-    bool Delete(FileEntry& entry, bool recursive) override;
-    bool ResolveRealPath(FileEntry& entry, FileEntry& out) override;
-    bool Lock(FileEntry& entry, FileLockMode mode) override;
-    bool Move(FileEntry& entry, FileEntry& destination) override;
-    bool Enumerate(FileEntry& entry, DirectoryListing* results, bool recursive, uint64_t* totalSize,
-                   uint32_t flags) override;
-    bool Touch(FileEntry& entry) override;
-    bool Exists(FileEntry& entry) override;
     bool HandlesRelativePaths(const char*) override { return true; }
+    // Only showing is possible: false when hidden, else whether the entry exists.
+    bool SetHidden(FileEntry& entry, bool hidden) override;
+    // The entry's own path, offset 0 and its size; false when it does not exist.
+    bool GetPhysicalLocation(FileEntry& entry, CoreString& path, uint64_t& offset, uint64_t& size) override;
 
-    // Where things live.
-    CoreString GetApplicationPath();
-    CoreString GetApplicationFolder();
-    CoreString GetApplicationDataPath();
-    CoreString GetManagedAssembliesPath();
-    // $XDG_DATA_HOME, else $HOME/.local/share; kept once computed.
-    CoreString GetUserDataPath();
-    // $XDG_CACHE_HOME, else $HOME/.cache.
-    CoreString GetUserCachePath();
-    // $XDG_CONFIG_HOME, else $HOME/.config.
-    CoreString GetUserConfigPath();
-    // The home folder: $HOME, else the password database's; empty when neither exists. Kept once found.
-    CoreString GetHomeDirectory();
-    // Forgets the kept home and user-data folders (the environment changed, as in tests).
-    void ForgetCachedFolders();
+    // Where things live, in this order.
+    virtual CoreString GetApplicationPath() = 0;
+    virtual CoreString GetApplicationFolder() = 0;
+    virtual CoreString GetManagedAssembliesPath();
+    virtual CoreString GetApplicationDataPath();
+    virtual CoreString GetApplicationContentsPath();
+    virtual CoreString GetUserCachePath();
+    virtual CoreString GetUserDataPath();
+    virtual CoreString GetUserConfigPath();
+    // The local file system keeps no error text: empty.
+    virtual CoreString GetLastErrorMessage();
+    virtual bool ReservedPlatformQuery() { return false; }
+    // Bytes available to unprivileged users on the file system holding path.
+    virtual bool GetAvailableDiskSpace(const char* path, uint64_t& bytes);
 
-private:
+    // Forgets the folders kept once computed (the environment changed, as in tests).
+    virtual void ForgetCachedFolders() {}
+
+protected:
     FileSystem& m_FileSystem;
-    CoreString m_HomeDirectory;
-    CoreString m_UserDataPath;
 };
-
-// The value of an XDG folder variable when it is set to an absolute path; otherwise the home folder joined
-// with homeSubfolder. Empty or relative values are ignored, as the XDG rule says. Empty (and reported with
-// kNoHomeDirectoryMessage) when no home folder can be found.
-CoreString GetEnvFolderOrHomeSubfolder(const char* variable, const char* homeSubfolder, const CoreString& home);

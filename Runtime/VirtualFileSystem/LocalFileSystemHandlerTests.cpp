@@ -1,4 +1,4 @@
-#include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/PosixLocalFileSystemHandler.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,9 +35,21 @@ TEST_F(LocalFileSystemTest, EntryBindsConvertedAndBoundedPaths)
     EXPECT_STREQ("file.txt", entry.GetFileName());
     EXPECT_EQ(GetFileSystem().GetLocalHandler(), entry.GetHandler());
 
-    const std::string longPath(1500, 'x');
+    // Too long to fit: never cut to another file's name, the entry stays unbound and every operation fails.
+    WriteText(Path("x"), "other file");
+    const std::string longPath = Path("x") + std::string(1500, 'x');
     FileEntry longEntry(longPath.c_str());
     EXPECT_EQ(1039u, std::strlen(longEntry.GetPath()));
+    EXPECT_EQ(kFileErrorNameTooLong, longEntry.GetError());
+    EXPECT_EQ(nullptr, longEntry.GetHandler());
+    EXPECT_FALSE(longEntry.Exists());
+    EXPECT_FALSE(longEntry.Delete(false));
+    FileAccessor longAccessor;
+    EXPECT_FALSE(longAccessor.Open(longEntry, kFileOpenWrite, 0));
+    EXPECT_EQ(kFileErrorNameTooLong, longAccessor.GetEntry().GetError());
+    EXPECT_EQ("other file", ReadText(Path("x")));
+    const std::string exactPath = "/" + std::string(1038, 'y');
+    EXPECT_NE(nullptr, FileEntry(exactPath.c_str()).GetHandler());
 
     // Copies never share the open-file handle.
     WriteText(Path("f"), "abc");
@@ -91,6 +103,16 @@ TEST_F(LocalFileSystemTest, OpenModesReadAndWrite)
     FileAccessor created;
     EXPECT_TRUE(created.Open(FileEntry(Path("new.bin").c_str()), kFileOpenReadWrite, 0));
     EXPECT_EQ(0u, created.Size());
+    // Read-write on an existing file keeps its contents.
+    FileAccessor kept;
+    EXPECT_TRUE(kept.Open(FileEntry(Path("a.bin").c_str()), kFileOpenReadWrite, 0));
+    EXPECT_EQ(8u, kept.Size());
+    EXPECT_TRUE(kept.Close());
+    EXPECT_EQ("hello!!!", ReadText(Path("a.bin")));
+    // A read-write open that fails on an existing path (a folder) does not retry into truncation.
+    std::filesystem::create_directories(Path("folder"));
+    FileAccessor onFolder;
+    EXPECT_FALSE(onFolder.Open(FileEntry(Path("folder").c_str()), kFileOpenReadWrite, 0));
     FileAccessor missing;
     EXPECT_FALSE(missing.Open(FileEntry(Path("missing").c_str()), kFileOpenRead, 0));
     EXPECT_EQ(kFileErrorNotFound, missing.GetEntry().GetError());
@@ -197,9 +219,7 @@ TEST_F(LocalFileSystemTest, MoveReplacesAndKeepsNoBackup)
     WriteText(Path("to"), "old");
     FileEntry from(Path("from").c_str());
     FileEntry to(Path("to").c_str());
-    EXPECT_FALSE(from.MoveTo(to, 0));
-    EXPECT_EQ(kFileErrorAlreadyExists, from.GetError());
-    EXPECT_TRUE(from.MoveTo(to, kFileMoveReplaceExisting));
+    EXPECT_TRUE(from.MoveTo(to, kFileMoveKeepBackup));
     EXPECT_EQ("new", ReadText(Path("to")));
     EXPECT_FALSE(std::filesystem::exists(Path("from")));
     // Only the moved file is left: the backup of the replaced one is gone.
@@ -273,10 +293,10 @@ TEST_F(LocalFileSystemTest, QueriesOnFiles)
     EXPECT_FALSE(missing.ResolveSymbolicLink(&resolved));
 }
 
-class FakeHandler : public LocalFileSystemHandler
+class FakeHandler : public PosixLocalFileSystemHandler
 {
 public:
-    explicit FakeHandler(const char* prefix) : LocalFileSystemHandler(GetFileSystem()), m_Prefix(prefix) {}
+    explicit FakeHandler(const char* prefix) : PosixLocalFileSystemHandler(GetFileSystem()), m_Prefix(prefix) {}
     bool ClaimsPath(const char* path) override { return std::strncmp(path, m_Prefix, std::strlen(m_Prefix)) == 0; }
     bool IsAbsolutePath(const char* path) override { return ClaimsPath(path); }
     bool HandlesRelativePaths(const char*) override { return false; }
@@ -312,7 +332,7 @@ TEST_F(LocalFileSystemTest, CurrentDirectoryAndApplicationPathAreBounded)
     EXPECT_EQ(CoreString(m_Root.c_str()), previous);
     EXPECT_EQ(1039u, fileSystem.GetCurrentDirectory().size());
     fileSystem.SetCurrentDirectory(previous);
-    EXPECT_TRUE(fileSystem.GetLastErrorText().empty());
+    EXPECT_TRUE(fileSystem.GetLastErrorMessage().empty());
 
     fileSystem.SetApplicationPath("/opt/game/Game.x86_64");
     EXPECT_EQ(CoreString("/opt/game/Game.x86_64"), fileSystem.GetApplicationPath());

@@ -4,6 +4,8 @@
 // Entry states: free (lock 0, users 0), filling (lock 1 while AcquireBlock decodes), shared (lock 0, users > 0;
 // whole blocks only) or owned (lock 1, users 1; a streamed block while one reader advances it). While the
 // cache mutex is held entry locks are only tried, never waited for.
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -209,8 +211,15 @@ ArchiveCacheEntry* ArchiveReader::FindCachedBlock(uint32_t block, uint64_t posit
             // Counted as a user before the cache mutex is left, so no one can take it as a victim meanwhile.
             AddUsers(entry, 1);
             m_CacheMutex.Unlock();
-            while (IsLocked(entry))
-                Thread::Sleep(0.01);
+            // A whole block decodes in about a tenth of a millisecond: yield a little, then poll every
+            // 0.1 ms (a 10 ms poll made concurrent readers of one block wait far longer than the decode).
+            for (uint32_t polls = 0; IsLocked(entry); ++polls)
+            {
+                if (polls < 64)
+                    sched_yield();
+                else
+                    Thread::Sleep(0.0001);
+            }
             m_CacheMutex.Lock();
             if (entry->blockIndex != static_cast<int32_t>(block))
             {

@@ -15,25 +15,20 @@ extern const char* const kArchiveSignatureRaw;     // "TolvoRaw": legacy stored 
 extern const char* const kArchiveSignatureArchive; // "TolvoArchive": legacy random-access layout
 extern const char* const kArchiveMinimumPlayerVersion; // "5.x.x"
 
-enum ArchiveFlags : uint32_t
-{
-    kDirectoryCompressionMask = 0x3F,
-    kDirectoryHasNodes = 0x40,
-    kDirectoryAtEnd = 0x80,
-    kWebSignatureHeader = 0x100,
-};
+// Flag words as plain constants, so they combine with CompressionType codes.
+// ArchiveFlags: the header's flags word.
+constexpr uint32_t kDirectoryCompressionMask = 0x3F; // CompressionType of the directory blob
+constexpr uint32_t kDirectoryHasNodes = 0x40;        // the node table follows the block table
+constexpr uint32_t kDirectoryAtEnd = 0x80;           // the directory blob follows the block data
+constexpr uint32_t kWebSignatureHeader = 0x100;      // written under "TolvoWeb": one more header byte
 
-enum ArchiveBlockFlags : uint16_t
-{
-    kBlockCompressionMask = 0x3F,
-    kBlockStreamed = 0x40,
-};
+// ArchiveBlockFlags (16-bit).
+constexpr uint16_t kBlockCompressionMask = 0x3F;
+constexpr uint16_t kBlockStreamed = 0x40; // decoded front to back in windows
 
-enum ArchiveNodeFlags : uint32_t
-{
-    kNodeDirectory = 0x1,
-    kNodeSerializedFile = 0x4,
-};
+// ArchiveNodeFlags; other bits are carried through unchanged.
+constexpr uint32_t kNodeDirectory = 0x1;
+constexpr uint32_t kNodeSerializedFile = 0x4;
 
 enum : uint32_t
 {

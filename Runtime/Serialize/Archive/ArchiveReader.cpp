@@ -10,7 +10,6 @@
 #include "Runtime/Serialize/Archive/ArchiveHeaderIO.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Strings/StringComparison.h"
-#include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/StreamFileHandler.h"
 
 const char* const kArchiveOpenFileMessage = "Unable to open archive file: %s";
@@ -408,8 +407,14 @@ bool ArchiveReader::FindCompressedStreamedBlock(uint32_t* index) const
 bool ArchiveReader::MapRangeToFile(uint64_t offset, uint64_t size, CoreString& path, uint64_t& fileOffset,
                                    uint64_t& fileSize) const
 {
-    // Only an archive that is itself a plain file on the local disk has a file position.
-    if (dynamic_cast<LocalFileSystemHandler*>(m_FileEntry.GetHandler()) == nullptr)
+    // Where the archive file itself lies (a plain file, or a range of one).
+    FileSystemHandler* handler = m_FileEntry.GetHandler();
+    if (handler == nullptr)
+        return false;
+    FileEntry archiveEntry(m_FileEntry);
+    CoreString physicalPath;
+    uint64_t base = 0, archiveSize = 0;
+    if (!handler->GetPhysicalLocation(archiveEntry, physicalPath, base, archiveSize))
         return false;
     uint32_t first = 0, last = 0;
     // An empty range lies in the block of its start.
@@ -423,8 +428,8 @@ bool ArchiveReader::MapRangeToFile(uint64_t offset, uint64_t size, CoreString& p
         if (i > first && m_BlockStarts[i] != m_BlockStarts[i - 1] + m_Blocks.blocks[i - 1].uncompressedSize)
             return false;
     }
-    path = m_FileEntry.GetPath();
-    fileOffset = m_DataStart + offset + m_StoredStarts[first] - m_BlockStarts[first];
+    path = physicalPath;
+    fileOffset = base + m_DataStart + offset + m_StoredStarts[first] - m_BlockStarts[first];
     fileSize = size;
     return true;
 }

@@ -19,15 +19,20 @@ namespace ArchiveTest
 {
 typedef std::vector<uint8_t> Bytes;
 
-// Text-like bytes that compress well but not trivially.
+// Text-like bytes (words drawn at random) that compress well but not trivially.
 inline Bytes Text(size_t size, uint32_t seed = 7)
 {
-    Bytes data(size);
-    for (uint8_t& byte : data)
+    static const char* const kWords[] = {"the ", "quick ", "brown ", "fox ", "jumps ", "over ", "a ", "lazy ",
+                                         "dog ", "archive ", "block ", "node ", "stream ", "cache ", "reader ", "\n"};
+    Bytes data;
+    data.reserve(size + 16);
+    while (data.size() < size)
     {
         seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>("the quick brown fox jumps over a lazy dog \n"[(seed >> 20) % 43]);
+        const char* word = kWords[(seed >> 20) % 16];
+        data.insert(data.end(), word, word + std::strlen(word));
     }
+    data.resize(size);
     return data;
 }
 

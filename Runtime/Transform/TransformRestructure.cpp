@@ -1,0 +1,406 @@
+// Restructuring transform trees while keeping their storages in step: building storage for a loaded tree,
+// capacity changes, re-parenting (within one storage, between storages, into a new one), sibling order and
+// removal before destruction, with the dispatches and messages each of them owes.
+#include <algorithm>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformWorldSpace.h"
+
+const char* const kTransformHierarchyChangeWhileActivatingMessage =
+    "Cannot change GameObject hierarchy while activating or deactivating the parent.";
+
+namespace
+{
+void QueueStorage(TransformHierarchy* h)
+{
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr())
+        dispatch->QueueHierarchyStorage(h);
+}
+
+void DispatchAllChildren(TransformHierarchy* h, int32_t slot, uint32_t kinds)
+{
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
+        dispatch->DispatchSelfAndAllChildren(h, slot, kinds);
+}
+
+void DispatchParents(TransformHierarchy* h, int32_t slot, uint32_t kinds)
+{
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
+        dispatch->DispatchSelfAndParents(h, slot, kinds);
+}
+
+uint64_t SystemMaskForKinds(uint32_t kinds)
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    return dispatch != nullptr ? dispatch->GetSystemMaskForChangeKinds(kinds) : 0;
+}
+
+bool IsGameObjectDestroying(const Transform* t)
+{
+    return t != nullptr && t->GetGameObjectPtr() != nullptr && t->GetGameObjectPtr()->IsDestroying();
+}
+
+bool IsGameObjectActivating(const Transform* t)
+{
+    return t != nullptr && t->GetGameObjectPtr() != nullptr && t->GetGameObjectPtr()->IsActivating();
+}
+} // namespace
+
+void FillSlotsFromTree(Transform* x, TransformHierarchy& s, int32_t& nextSlot, int32_t parentSlot)
+{
+    const int32_t b = nextSlot;
+    TransformHierarchy* old = x->m_Hierarchy;
+    const int32_t oldSlot = x->m_HierarchyIndex;
+    x->m_Hierarchy = &s;
+    x->m_HierarchyIndex = b;
+    s.parentIndices[b] = parentSlot;
+    s.transforms[b] = x;
+    if (old != nullptr)
+    {
+        s.localTransforms[b] = old->localTransforms[oldSlot];
+        s.localTransformTypes[b] = old->localTransformTypes[oldSlot];
+        s.systemChanged[b] = old->systemChanged[oldSlot];
+        s.systemInterested[b] = old->systemInterested[oldSlot];
+        s.hierarchySystemInterested[b] = old->hierarchySystemInterested[oldSlot];
+        s.slotIds[b] = old->slotIds[oldSlot];
+    }
+    else
+    {
+        const float position[4] = {x->m_LocalPosition.x, x->m_LocalPosition.y, x->m_LocalPosition.z, 0.0f};
+        const float scale[4] = {x->m_LocalScale.x, x->m_LocalScale.y, x->m_LocalScale.z, 0.0f};
+        s.SetLocalTRS(b, position, x->m_LocalRotation, scale);
+        s.systemChanged[b] = s.systemInterested[b] = Transform::GetTransformSystemMask();
+        s.hierarchySystemInterested[b] = 0;
+        s.slotIds[b] = -1;
+        x->UpdateTypeDependentInterest();
+    }
+    s.combinedSystemChanged |= s.systemChanged[b];
+    s.combinedSystemInterest |= s.systemInterested[b];
+    nextSlot = b + 1;
+    for (size_t i = 0; i < x->m_Children.size(); ++i)
+        FillSlotsFromTree(x->m_Children[i], s, nextSlot, b);
+    s.deepChildCount[b] = nextSlot - b;
+}
+
+void RebuildTransformHierarchy(Transform* t)
+{
+    Transform* r = &t->GetRoot();
+    TransformHierarchy* old = r->m_Hierarchy;
+    if (old != nullptr)
+        SyncTransformHierarchyFence(*old);
+    const int32_t n = r->CountTransforms();
+    TransformHierarchy* s = CreateTransformHierarchy(n, r->GetMemoryLabel());
+    s->TakeFreeRun(n - 1);
+    int32_t nextSlot = 0;
+    FillSlotsFromTree(r, *s, nextSlot, -1);
+    QueueStorage(s);
+    DestroyTransformHierarchy(old);
+    DispatchAllChildren(s, r->m_HierarchyIndex, kHierarchyChangeStorage);
+}
+
+void EnsureTransformHierarchy(Transform* t)
+{
+    if (t->GetHierarchyNoSync() == nullptr)
+        RebuildTransformHierarchy(t);
+}
+
+void RebindSlots(TransformHierarchy& storage, int32_t first)
+{
+    int32_t slot = first;
+    for (int32_t n = storage.deepChildCount[first]; n > 0; --n)
+    {
+        Transform* t = storage.transforms[slot];
+        t->m_Hierarchy = &storage;
+        t->m_HierarchyIndex = slot;
+        storage.parentIndices[slot] = slot == 0 || t->m_Father == nullptr ? -1 : t->m_Father->m_HierarchyIndex;
+        slot = storage.nextIndices[slot];
+    }
+}
+
+void DissolveTransformHierarchy(Transform* t)
+{
+    TransformHierarchy* h = t->m_Hierarchy;
+    if (h == nullptr)
+        return;
+    SyncTransformHierarchyFence(*h);
+    for (int32_t slot = 0; slot != -1; slot = h->nextIndices[slot])
+    {
+        Transform* x = h->transforms[slot];
+        const TransformTRS& trs = h->localTransforms[slot];
+        x->m_LocalPosition = Vector3f(trs.position[0], trs.position[1], trs.position[2]);
+        x->m_LocalRotation = trs.rotation;
+        x->m_LocalScale = Vector3f(trs.scale[0], trs.scale[1], trs.scale[2]);
+        x->m_Hierarchy = nullptr;
+    }
+    DestroyTransformHierarchy(h);
+}
+
+void SetHierarchyCapacity(Transform* t, int32_t capacity)
+{
+    TransformHierarchy* q = t->m_Hierarchy;
+    if (q == nullptr)
+        return;
+    SyncTransformHierarchyFence(*q);
+    // A capacity below the transform count would overrun the new storage; the scripting layer clamps with a
+    // warning before calling, and so does this.
+    capacity = std::max(capacity, q->deepChildCount[0]);
+    if (q->capacity == capacity)
+        return;
+    Transform* r = &t->GetRoot();
+    TransformHierarchy* s = CreateTransformHierarchy(capacity, r->GetMemoryLabel());
+    q->CopySubtreeToFresh(0, *s);
+    RebindSlots(*s, 0);
+    DestroyTransformHierarchy(q);
+    QueueStorage(s);
+    DispatchAllChildren(s, r->m_HierarchyIndex, kHierarchyChangeStorage);
+}
+
+void EnsureCapacityForAdditional(Transform* t, int32_t additional)
+{
+    TransformHierarchy& h = *t->GetHierarchyNoSync();
+    SyncTransformHierarchyFence(h);
+    const int32_t needed = h.deepChildCount[0] + additional;
+    if (h.capacity < needed)
+        SetHierarchyCapacity(t, 2 * needed);
+}
+
+void Transform::RemoveFromChildren(Transform* child)
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (m_Children[i] == child)
+        {
+            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i),
+                             m_Children.begin() + static_cast<ptrdiff_t>(i) + 1);
+            return;
+        }
+    }
+}
+
+bool Transform::SetParent(Transform* p, uint32_t options)
+{
+    Transform* t = this;
+    Transform* o = m_Father;
+    // A transform that was never awoken gets its storage now, so every case below has one to move.
+    EnsureTransformHierarchy(t);
+    SyncTransformHierarchyFence(*m_Hierarchy);
+    if (p != nullptr)
+    {
+        EnsureTransformHierarchy(p);
+        SyncTransformHierarchyFence(*p->m_Hierarchy);
+    }
+    if (p == o)
+        return true;
+    if (IsGameObjectDestroying(t) || IsGameObjectDestroying(p))
+        return false;
+    if (IsGameObjectActivating(o) || IsGameObjectActivating(p))
+    {
+        ReportLogMessage(kTransformHierarchyChangeWhileActivatingMessage, kLogModeError, __FILE__, __LINE__,
+                         GetInstanceID());
+        return false;
+    }
+    if (p != nullptr && p->IsChildOf(t))
+        return false;
+
+    MessageData empty;
+    BroadcastMessage(kOnBeforeTransformParentChanged, empty);
+
+    const bool keepWorld = (options & kWorldPositionStays) != 0;
+    Vector3f worldPosition(0.0f, 0.0f, 0.0f);
+    Quaternionf worldRotation(0.0f, 0.0f, 0.0f, 1.0f);
+    Matrix3x3 worldScale = Matrix3x3::Identity();
+    if (keepWorld)
+    {
+        SyncTransformHierarchyFence(*m_Hierarchy);
+        CalculateWorldPositionAndRotation(*m_Hierarchy, m_HierarchyIndex, worldPosition, worldRotation);
+        worldScale = CalculateWorldScaleMatrix(*m_Hierarchy, m_HierarchyIndex, worldRotation);
+    }
+
+    if (o != nullptr)
+        o->RemoveFromChildren(t);
+    int32_t after = -1;
+    if (p != nullptr)
+    {
+        if (o == nullptr || p->m_Hierarchy != o->m_Hierarchy)
+            EnsureCapacityForAdditional(p, m_Hierarchy->deepChildCount[m_HierarchyIndex]);
+        after = p->GetLastDescendantSlot();
+        p->m_Children.push_back(t);
+    }
+    m_Father = p;
+
+    TransformHierarchy* source = m_Hierarchy;
+    const int32_t i = m_HierarchyIndex;
+    const int32_t n = source->deepChildCount[i];
+    const int32_t l = source->GetLastDescendantSlot(i);
+    uint32_t kind = kHierarchyChangeParent | kHierarchyChangeStorage;
+    if (p != nullptr && o == nullptr)
+    {
+        TransformHierarchy& target = *p->m_Hierarchy;
+        int32_t first, last;
+        source->CopySubtreeToFreeSlots(i, target, first, last);
+        target.LinkRunAfter(after, first, last);
+        target.AddDeepChildCount(p->m_HierarchyIndex, n);
+        RebindSlots(target, first);
+        DestroyTransformHierarchy(source);
+    }
+    else if (p == nullptr)
+    {
+        TransformHierarchy* s = CreateTransformHierarchy(n, GetMemoryLabel());
+        source->CopySubtreeToFresh(i, *s);
+        source->UnlinkRun(i, l);
+        source->ReleaseRun(i, l);
+        source->AddDeepChildCount(o->m_HierarchyIndex, -n);
+        RebindSlots(*s, 0);
+    }
+    else if (p->m_Hierarchy == source)
+    {
+        source->UnlinkRun(i, l);
+        source->AddDeepChildCount(o->m_HierarchyIndex, -n);
+        source->LinkRunAfter(after, i, l);
+        source->AddDeepChildCount(p->m_HierarchyIndex, n);
+        RebindSlots(*source, i);
+        kind = kHierarchyChangeParent;
+    }
+    else
+    {
+        TransformHierarchy& target = *p->m_Hierarchy;
+        int32_t first, last;
+        source->CopySubtreeToFreeSlots(i, target, first, last);
+        source->UnlinkRun(i, l);
+        source->AddDeepChildCount(o->m_HierarchyIndex, -n);
+        source->ReleaseRun(i, l);
+        target.LinkRunAfter(after, first, last);
+        target.AddDeepChildCount(p->m_HierarchyIndex, n);
+        RebindSlots(target, first);
+    }
+
+    m_Hierarchy->MarkChanged(m_HierarchyIndex, 0,
+                             SystemMaskForKinds(kTransformChangePosition | kTransformChangeRotation |
+                                                kTransformChangeScale | kTransformChangeParent));
+    QueueChanges();
+    if (keepWorld)
+        SetWorldPositionAndRotationInHierarchy(m_Hierarchy, m_HierarchyIndex, worldPosition, worldRotation,
+                                               worldScale);
+    QueueChanges();
+
+    DispatchAllChildren(m_Hierarchy, m_HierarchyIndex, kind);
+    if (o != nullptr)
+        DispatchParents(o->m_Hierarchy, o->m_HierarchyIndex, kHierarchyChangeChildren);
+    if (p != nullptr)
+        DispatchParents(p->m_Hierarchy, p->m_HierarchyIndex, kHierarchyChangeChildren);
+
+    NotifyParentChanged();
+    if (o != nullptr)
+        o->SendMessage(kOnTransformChildrenChanged, empty);
+    if (p != nullptr)
+        p->SendMessage(kOnTransformChildrenChanged, empty);
+
+    if (o != nullptr && p == nullptr)
+    {
+        Transform* top = o;
+        if (!top->m_SceneRootNode.IsLinked())
+            top = &o->GetRoot();
+        LoadedScene* scene = top->m_Scene;
+        if (scene == nullptr)
+            scene = GetSceneManager().GetActiveScene();
+        if (m_Father == nullptr && !IsPersistent() && scene != nullptr)
+            scene->AddRootTransform(this);
+    }
+    else if (o == nullptr && p != nullptr && m_Scene != nullptr)
+        m_Scene->RemoveRootTransform(this);
+    return true;
+}
+
+void Transform::SetSiblingIndex(uint32_t index, bool notify)
+{
+    if (m_Hierarchy != nullptr)
+        SyncTransformHierarchyFence(*m_Hierarchy);
+    Transform* p = m_Father;
+    if (p == nullptr)
+        return;
+    const uint32_t k = static_cast<uint32_t>(p->m_Children.size());
+    if (index < k && p->m_Children[index] == this)
+        return;
+    const uint32_t target = k == 0 ? 0 : std::min(index, k - 1);
+    p->RemoveFromChildren(this);
+    p->m_Children.insert(p->m_Children.begin() + target, this);
+
+    if (m_Hierarchy != nullptr)
+    {
+        const int32_t i = m_HierarchyIndex;
+        const int32_t l = m_Hierarchy->GetLastDescendantSlot(i);
+        const int32_t after =
+            target == 0 ? p->m_HierarchyIndex : p->m_Children[target - 1]->GetLastDescendantSlot();
+        m_Hierarchy->UnlinkRun(i, l);
+        m_Hierarchy->LinkRunAfter(after, i, l);
+    }
+    if (!notify)
+        return;
+    if (m_Hierarchy != nullptr)
+    {
+        DispatchParents(p->m_Hierarchy, p->m_HierarchyIndex, kHierarchyChangeChildren);
+        m_Hierarchy->MarkChanged(m_HierarchyIndex, 0, SystemMaskForKinds(kTransformChangeSiblingOrder));
+        QueueChanges();
+    }
+    MessageData empty;
+    p->SendMessage(kOnTransformChildrenChanged, empty);
+}
+
+void Transform::MoveAfterSibling(Transform* sibling, bool notify)
+{
+    if (sibling == nullptr || (sibling->m_Father == nullptr && m_Father == nullptr))
+    {
+        SetSiblingIndex(0, notify);
+        return;
+    }
+    if (sibling == this || sibling->m_Father != m_Father)
+        return;
+    const int i = m_Father->FindChildEntry(sibling);
+    const int k = m_Father->FindChildEntry(this);
+    SetSiblingIndex(static_cast<uint32_t>(i < k ? i + 1 : i), notify);
+}
+
+void Transform::RemoveFromParentForDestroy()
+{
+    TransformHierarchy* h = m_Hierarchy;
+    if (h != nullptr)
+    {
+        SyncTransformHierarchyFence(*h);
+        DispatchAllChildren(h, m_HierarchyIndex, kHierarchyChangeDestroy);
+        h->ReleaseSlotIds(m_HierarchyIndex);
+    }
+    Transform* p = m_Father;
+    if (p == nullptr)
+        return;
+    const int index = p->FindChildEntry(this);
+    if (index == p->GetChildCount())
+        return; // not listed by its parent: nothing to detach, and nothing may be released
+    p->m_Children.erase(p->m_Children.begin() + index, p->m_Children.begin() + index + 1);
+    if (h == nullptr)
+        return;
+
+    const int32_t i = m_HierarchyIndex;
+    const int32_t l = h->GetLastDescendantSlot(i);
+    const int32_t n = h->deepChildCount[i];
+    // The subtree moves into a storage of its own before its slots go back to the parent's free chain: its
+    // transforms keep valid storage pointers until they are destroyed (the parent's storage may be replaced or
+    // its slots reused meanwhile), and the root of the subtree owns and frees the new storage at clean-up.
+    TransformHierarchy* own = CreateTransformHierarchy(n, GetMemoryLabel());
+    h->CopySubtreeToFresh(i, *own);
+    own->combinedSystemChanged = 0;
+    for (int32_t slot = 0; slot < n; ++slot)
+        own->systemChanged[slot] = 0;
+    h->UnlinkRun(i, l);
+    h->ReleaseRun(i, l);
+    h->AddDeepChildCount(p->m_HierarchyIndex, -n);
+    RebindSlots(*own, 0);
+
+    DispatchParents(p->m_Hierarchy, p->m_HierarchyIndex, kHierarchyChangeChildren);
+    MessageData empty;
+    p->SendMessage(kOnTransformChildrenChanged, empty);
+}
