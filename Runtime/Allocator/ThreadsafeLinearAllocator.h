@@ -6,7 +6,8 @@
 // a thread bumps the block once per 16 KB span and then allocates inside its span without shared atomics. The
 // block's live count then counts spans, each span counts its own allocations, and the per-frame and live counts
 // are sharded per thread and summed when read. The header's distance field then measures from the span's
-// header. Smaller blocks keep one block bump per allocation.
+// header; the allocated size (used bytes of blocks with a live count) includes spans a thread still holds.
+// Smaller blocks keep one block bump per allocation.
 #pragma once
 
 #include <atomic>

@@ -11,6 +11,13 @@ class GameObject;
 
 // Reported by the default SetEnabled, with the component's class name.
 extern const char* const kComponentSetEnabledUnsupportedFormat;
+// Reported by the consistency check when the owner does not list the component (its class name).
+extern const char* const kComponentNotReferencedFormat;
+
+// The "m_GameObject" field of every component (left out when hierarchy links are ignored); instantiated for
+// each back end in Component.cpp.
+template <class Serializer>
+void TransferComponentGameObject(Serializer& serializer, GameObject*& gameObject);
 
 class Component : public EditorExtension
 {
@@ -26,6 +33,8 @@ class Component : public EditorExtension
     GameObject& GetGameObject() const { return *m_GameObject; }
     // Only the GameObject's component-list operations set the back link.
     void SetGameObjectInternal(GameObject* owner) { m_GameObject = owner; }
+
+    void CheckConsistency() override;
 
     // The owner's name, or the class name while detached.
     const char* GetName() const override;
@@ -47,6 +56,7 @@ class Component : public EditorExtension
     void Serialize(Serializer& serializer)
     {
         Super::Serialize(serializer);
+        TransferComponentGameObject(serializer, m_GameObject);
     }
 
 protected:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Allocator/MemoryLabel.h"
 
@@ -62,7 +63,7 @@ public:
     bool HasAttribute(const Type* attributeType) const;
 
     // True once a class registered into this record (placeholders and unregistered statics answer false).
-    bool IsRegistered() const { return m_ClassID != -1 && m_ClassName != kUnregisteredTypeName; }
+    bool IsRegistered() const { return m_ClassID != -1 && std::strcmp(m_ClassName, kUnregisteredTypeName) != 0; }
 
     // The class is base or derives from it: one unsigned range test over the runtime type indices.
     bool IsDerivedFrom(const Type* base) const

@@ -99,6 +99,12 @@ protected:
     }
     void TearDown() override
     {
+        // Whatever a failed test left unfinished can finish now, so stopping completes.
+        for (TestLoadOperation* operation : m_Operations)
+        {
+            operation->m_StepsFinish = true;
+            operation->m_Gate = true;
+        }
         m_Manager.StopThread();
         for (TestLoadOperation* operation : m_Operations)
         {
@@ -181,6 +187,7 @@ TEST_F(BackgroundLoadManagerTest, FrameBudgetComesFromThreadPriority)
     TestLoadOperation* operation = Queue("a");
     operation->m_StepsFinish = false;
     m_Manager.StartThreadIfNeeded(0);
+    ASSERT_TRUE(WaitFor([&] { return operation->m_Performing.load(); })); // taken by the thread
     for (ThreadPriority priority : {kLowPriority, kNormalPriority, kHighPriority, kBelowNormalPriority})
     {
         m_Manager.SetThreadPriority(priority);

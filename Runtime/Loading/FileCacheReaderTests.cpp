@@ -146,6 +146,9 @@ TEST_F(FileCacheReaderTest, FilesOfFourGigabytesAreRefused)
     EXPECT_EQ(reader.GetLength(), 0u); // never the low 32 bits (16)
     BlockReadCursor cursor;
     cursor.Begin(&reader, 0, 16);
+    uint32_t value = 1;
+    cursor.Read(value);
+    EXPECT_EQ(value, 0u);
     EXPECT_TRUE(cursor.IsOutOfRange());
     cursor.End();
     const auto entries = capture.Entries();

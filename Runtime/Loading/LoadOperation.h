@@ -52,12 +52,9 @@ public:
     virtual CoreString GetDescription() const { return CoreString(); }
 
     LoadOperationState GetState() const { return static_cast<LoadOperationState>(m_State.load(std::memory_order_acquire)); }
-    // Written only by the background load manager; a full fence comes first.
-    void SetState(LoadOperationState state)
-    {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_State.store(state, std::memory_order_release);
-    }
+    // Written only by the background load manager. A sequentially consistent store: everything the writer
+    // did before (Perform's results, the timings) is visible to whoever reads the new state.
+    void SetState(LoadOperationState state) { m_State.store(state, std::memory_order_seq_cst); }
     void SetProgress(float progress) { m_Progress.store(progress, std::memory_order_relaxed); }
 
     uint64_t GetPerformStartTime() const { return m_PerformStartTime; }

@@ -179,6 +179,8 @@ private:
     friend void RebuildTransformHierarchy(Transform* t);
     friend void FillSlotsFromTree(Transform* t, TransformHierarchy& storage, int32_t& nextSlot, int32_t parentSlot);
     friend void RebindSlots(TransformHierarchy& storage, int32_t first);
+    friend void RebindClonedSlots(TransformHierarchy& storage, Transform* const sources[], const int32_t slotRemap[],
+                                  int32_t first);
     friend void DissolveTransformHierarchy(Transform* t);
     friend void SetHierarchyCapacity(Transform* t, int32_t capacity);
 
@@ -213,6 +215,18 @@ void RebuildTransformHierarchy(Transform* t);
 void EnsureTransformHierarchy(Transform* t);
 void FillSlotsFromTree(Transform* t, TransformHierarchy& storage, int32_t& nextSlot, int32_t parentSlot);
 void RebindSlots(TransformHierarchy& storage, int32_t first);
+// After a tree was cloned into a copy of its storage (CloneTransformHierarchy) and the copy's `transforms`
+// entries were pointed at the clones: from slot first to the end of the used chain, binds each clone to its
+// slot, sets its father from `parentIndices` and rebuilds its children list with the source transform's length
+// (sources indexed by clone slot; slotRemap maps a source slot to its clone slot). Entries that name no slot of
+// the storage are dropped rather than read out of bounds.
+void RebindClonedSlots(TransformHierarchy& storage, Transform* const sources[], const int32_t slotRemap[],
+                       int32_t first);
+// A consistency pass over root's tree and the storage (syncing the fence at each transform): every transform of
+// the tree sits in its own slot of this storage with the right parent slot, the used chain is the tree in
+// depth-first pre-order with matching deep counts, and the free chain holds exactly the other slots. Reports
+// nothing and changes nothing; true when every check holds.
+bool ValidateTransformHierarchy(Transform& root, TransformHierarchy& storage);
 void DissolveTransformHierarchy(Transform* t);
 void SetHierarchyCapacity(Transform* t, int32_t capacity);
 void EnsureCapacityForAdditional(Transform* t, int32_t additional);

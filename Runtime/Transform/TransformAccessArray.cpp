@@ -457,6 +457,40 @@ void SortAndBuildJobRanges(TransformAccessArray& array)
     }
 }
 
+void CopyTransformRanges(const TransformAccessArray& array, BlockRange* out)
+{
+    if (array.jobRangeCount > 0)
+        std::memcpy(out, array.transformRanges, static_cast<size_t>(array.jobRangeCount) * sizeof(BlockRange));
+}
+
+void ReserveJobRanges(const TransformAccessArray& array, BatchAllocator& batch, JobRanges& ranges)
+{
+    batch.Allocate(&ranges.ranges, -1, sizeof(int32_t), 2 * static_cast<size_t>(array.jobRangeCount), 4);
+}
+
+void ReserveJobRanges(const TransformAccessArray& array, BatchAllocator& batch, int parentIndex,
+                      size_t rangesPointerOffset)
+{
+    batch.Allocate(rangesPointerOffset, parentIndex, sizeof(int32_t), 2 * static_cast<size_t>(array.jobRangeCount),
+                   4);
+}
+
+void FillJobRanges(const TransformAccessArray& array, JobRanges& ranges)
+{
+    ranges.batchSize = kJobRangesFixedPairs;
+    ranges.jobCount = array.jobRangeCount;
+    ranges.totalIterationCount = array.length;
+    ranges.phaseCount = 0;
+    ranges.batchesPerPhase = 0;
+    ranges.phases = nullptr;
+    for (int32_t i = 0; i < array.jobRangeCount; ++i)
+    {
+        const BlockRange& range = array.transformRanges[i];
+        ranges.ranges[2 * i] = range.startIndex;
+        ranges.ranges[2 * i + 1] = range.startIndex + range.rangeSize;
+    }
+}
+
 void GetJobDependencies(const TransformAccessArray& array, int32_t job, dynamic_array<JobFence>& out)
 {
     const BlockRange& range = array.hierarchyRanges[job];

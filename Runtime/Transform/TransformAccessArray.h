@@ -8,10 +8,12 @@
 
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
+class BatchAllocator;
 
 struct TransformAccessArray
 {
@@ -47,6 +49,19 @@ inline const int32_t* GetSortedToUserIndex(const TransformAccessArray& array) { 
 
 // Services to the transform-job scheduler.
 void SortAndBuildJobRanges(TransformAccessArray& array);
+inline int32_t GetSortedHierarchyCount(const TransformAccessArray& array) { return array.sortedHierarchyCount; }
+inline int32_t GetJobRangeCount(const TransformAccessArray& array) { return array.jobRangeCount; }
+// Copies the transform ranges of the last sort (jobRangeCount records) into out.
+void CopyTransformRanges(const TransformAccessArray& array, BlockRange* out);
+// Reserves, in the scheduler's batch, room for one {begin, end} int32 pair per job range and points the record's
+// ranges at it when the batch is committed. The record either lives outside the batch (first form) or inside the
+// batch entry parentIndex at byte offset rangesPointerOffset of its ranges pointer (second form).
+void ReserveJobRanges(const TransformAccessArray& array, BatchAllocator& batch, JobRanges& ranges);
+void ReserveJobRanges(const TransformAccessArray& array, BatchAllocator& batch, int parentIndex,
+                      size_t rangesPointerOffset);
+// Writes the record of the transform parallel for: fixed pairs, one run per job range, `length` iterations in
+// all, and each range's {start, start + count}. The pairs must have been reserved after the last sort.
+void FillJobRanges(const TransformAccessArray& array, JobRanges& ranges);
 void GetJobDependencies(const TransformAccessArray& array, int32_t job, dynamic_array<JobFence>& out);
 void AfterJobsScheduled(TransformAccessArray& array, const JobFence* perJobFences, const JobFence& combined);
 // Whole-array forms: the fences of every sorted storage; queueing every sorted storage behind one fence.

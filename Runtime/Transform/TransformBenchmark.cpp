@@ -7,10 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <atomic>
-#include <cstdio>
-#include "Runtime/Allocator/MemoryManager.h"
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -238,9 +237,7 @@ BENCHMARK(BM_ReadBoundOneThread)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_Reparent(benchmark::State& state)
 {
     EnsureEnvironment();
-    const int32_t liveBefore = GetLiveTransformHierarchyCount();
-    const size_t allocsBefore = GetMemoryManager().GetTotalNumberOfAllocations();
-    const size_t bytesBefore = GetMemoryManager().GetTotalAllocatedMemory();
+    const int32_t liveAtStart = GetLiveTransformHierarchyCount();
     const bool acrossStorages = state.range(0) != 0;
     const int subtree = static_cast<int>(state.range(1));
     std::vector<Object*> objects;
@@ -271,15 +268,18 @@ void BM_Reparent(benchmark::State& state)
     SetHierarchyCapacity(rootA, 4096);
     if (acrossStorages)
         SetHierarchyCapacity(rootB, 4096);
+    // Every move must hand the source's slots back: neither storages nor allocations may pile up while timing,
+    // or the figures would include the growth.
+    const int32_t liveStorages = GetLiveTransformHierarchyCount();
+    const size_t allocations = GetMemoryManager().GetTotalNumberOfAllocations();
     bool toB = true;
-    const size_t bytesSetup = GetMemoryManager().GetTotalAllocatedMemory();
-    const size_t allocsSetup = GetMemoryManager().GetTotalNumberOfAllocations();
     for (auto _ : state)
     {
         mover->SetParent(toB ? rootB : rootA, kWorldPositionStays);
         toB = !toB;
     }
-    fprintf(stderr, "loop: bytes %zu->%zu allocs %zu->%zu\n", bytesSetup, GetMemoryManager().GetTotalAllocatedMemory(), allocsSetup, GetMemoryManager().GetTotalNumberOfAllocations());
+    const bool steady = GetLiveTransformHierarchyCount() == liveStorages &&
+                        GetMemoryManager().GetTotalNumberOfAllocations() == allocations;
     std::atomic<int64_t> delivered{0};
     GetTransformChangeDispatch().ProcessChangedTransforms(~uint64_t(0), &CountCallback, &delivered, nullptr);
     for (Object* o : objects)
@@ -287,8 +287,11 @@ void BM_Reparent(benchmark::State& state)
             static_cast<Transform*>(o)->CleanupBeforeDestroy();
     for (Object* o : objects)
         DeleteObject(o);
-    fprintf(stderr, "live %d->%d allocs %zu->%zu bytes %zu->%zu iters %lld\n", liveBefore, GetLiveTransformHierarchyCount(), allocsBefore,
-            GetMemoryManager().GetTotalNumberOfAllocations(), bytesBefore, GetMemoryManager().GetTotalAllocatedMemory(), (long long)state.iterations());
+    if (!steady)
+        state.SkipWithError("re-parenting left storages or allocations behind");
+    else if (GetLiveTransformHierarchyCount() != liveAtStart)
+        state.SkipWithError("storages outlived their trees");
+    state.SetItemsProcessed(state.iterations() * subtree);
 }
 BENCHMARK(BM_Reparent)->Args({0, 1})->Args({0, 16})->Args({1, 1})->Args({1, 16});
 } // namespace

@@ -350,3 +350,22 @@ void TransformHierarchy::CopySubtreeToFresh(int32_t sourceSlot, TransformHierarc
     destination.combinedSystemChanged |= changed;
     destination.combinedSystemInterest |= interest;
 }
+
+TransformHierarchy* CloneTransformHierarchy(const TransformHierarchy& source, int32_t capacity, MemoryLabel label,
+                                            int32_t* slotRemap)
+{
+    const int32_t used = source.deepChildCount[0];
+    TransformHierarchy* copy = CreateTransformHierarchy(capacity < used ? used : capacity, label);
+    if (copy == nullptr)
+        return nullptr;
+    source.CopySubtreeToFresh(0, *copy);
+    for (int32_t slot = 0; slot < source.capacity; ++slot)
+        slotRemap[slot] = -1;
+    int32_t a = 0;
+    for (int32_t b = 0; b < used; ++b, a = source.nextIndices[a])
+        slotRemap[a] = b;
+    a = 0;
+    for (int32_t b = 0; b < used; ++b, a = source.nextIndices[a])
+        copy->parentIndices[b] = b == 0 ? -1 : slotRemap[source.parentIndices[a]];
+    return copy;
+}

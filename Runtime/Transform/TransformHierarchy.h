@@ -120,6 +120,14 @@ TransformHierarchy* CreateTransformHierarchy(int32_t capacity, MemoryLabel label
 // Nothing for null; otherwise syncs the fence, leaves the change queue and frees the block.
 void DestroyTransformHierarchy(TransformHierarchy* hierarchy);
 
+// A copy of the source's whole tree for cloning: its used slots, in chain order, go to slots 0, 1, 2 ... of a new
+// storage of the given capacity (at least the used count), with `parentIndices` translated. slotRemap (source
+// capacity entries) receives, for each used source slot, its slot in the copy (-1 for free slots). The copy's
+// `transforms` still name the source transforms until the caller points them at the clones and rebinds them
+// (RebindClonedSlots). Null when the allocation fails.
+TransformHierarchy* CloneTransformHierarchy(const TransformHierarchy& source, int32_t capacity, MemoryLabel label,
+                                            int32_t* slotRemap);
+
 // Every live storage (main thread), for clean-ups that must reach all of them.
 int32_t GetLiveTransformHierarchyCount();
 TransformHierarchy* GetLiveTransformHierarchy(int32_t index);

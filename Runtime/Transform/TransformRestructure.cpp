@@ -9,6 +9,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformTempArray.h"
 #include "Runtime/Transform/TransformWorldSpace.h"
 
 const char* const kTransformHierarchyChangeWhileActivatingMessage =
@@ -120,6 +121,112 @@ void RebindSlots(TransformHierarchy& storage, int32_t first)
         storage.parentIndices[slot] = slot == 0 || t->m_Father == nullptr ? -1 : t->m_Father->m_HierarchyIndex;
         slot = storage.nextIndices[slot];
     }
+}
+
+void RebindClonedSlots(TransformHierarchy& storage, Transform* const sources[], const int32_t slotRemap[],
+                       int32_t first)
+{
+    const int32_t capacity = storage.capacity;
+    auto inRange = [capacity](int32_t slot) { return slot >= 0 && slot < capacity; };
+    // Storages the clones owned before (a clone awoken on its own has one); freed below once no transform uses
+    // them, or they would leak when the clones move into the copy.
+    dynamic_array<TransformHierarchy*> previous(kMemTempAlloc);
+    // The chain is bounded by the capacity, so a corrupt chain cannot loop forever.
+    int32_t steps = capacity;
+    for (int32_t slot = first; inRange(slot) && steps > 0; slot = storage.nextIndices[slot], --steps)
+    {
+        Transform* t = storage.transforms[slot];
+        if (t == nullptr)
+            continue;
+        TransformHierarchy* owned = t->m_Hierarchy;
+        if (owned != nullptr && owned != &storage && t->m_HierarchyIndex == 0 && owned->transforms[0] == t)
+            previous.push_back(owned);
+        t->m_Hierarchy = &storage;
+        t->m_HierarchyIndex = slot;
+        const int32_t parentSlot = storage.parentIndices[slot];
+        t->m_Father = inRange(parentSlot) ? storage.transforms[parentSlot] : nullptr;
+
+        const Transform* source = sources[slot];
+        t->m_Children.clear();
+        if (source == nullptr)
+            continue;
+        const dynamic_array<Transform*>& sourceChildren = source->m_Children;
+        t->m_Children.reserve(sourceChildren.size());
+        for (const Transform* child : sourceChildren)
+        {
+            const TransformHierarchy* childStorage = child != nullptr ? child->m_Hierarchy : nullptr;
+            const int32_t sourceSlot = child != nullptr ? child->m_HierarchyIndex : -1;
+            if (childStorage == nullptr || sourceSlot < 0 || sourceSlot >= childStorage->capacity)
+                continue;
+            const int32_t cloneSlot = slotRemap[sourceSlot];
+            if (inRange(cloneSlot) && storage.transforms[cloneSlot] != nullptr)
+                t->m_Children.push_back(storage.transforms[cloneSlot]);
+        }
+    }
+    for (TransformHierarchy* h : previous)
+    {
+        SyncTransformHierarchyFence(*h);
+        bool inUse = false;
+        int32_t slot = 0;
+        for (int32_t n = h->deepChildCount[0]; n > 0 && slot != -1 && !inUse; --n, slot = h->nextIndices[slot])
+            inUse = h->transforms[slot] != nullptr && h->transforms[slot]->m_Hierarchy == h;
+        if (!inUse)
+            DestroyTransformHierarchy(h);
+    }
+}
+
+namespace
+{
+// Visits t's subtree in depth-first pre-order, matching it against the used chain (cursor) and marking slots.
+// Returns the number of transforms visited, or -1 at the first inconsistency.
+int32_t ValidateSubtree(Transform& t, const Transform* father, TransformHierarchy& storage, uint8_t* seen,
+                        int32_t& cursor)
+{
+    SyncTransformHierarchyFence(storage);
+    const int32_t slot = t.GetHierarchyIndex();
+    if (t.GetHierarchyNoSync() != &storage || slot < 0 || slot >= storage.capacity || seen[slot] != 0 ||
+        slot != cursor || storage.transforms[slot] != &t)
+        return -1;
+    seen[slot] = 1;
+    const int32_t expectedParent = father != nullptr ? father->GetHierarchyIndex() : -1;
+    if (storage.parentIndices[slot] != expectedParent || (slot == 0) != (father == nullptr))
+        return -1;
+    cursor = storage.nextIndices[slot];
+    int32_t count = 1;
+    for (Transform* child : t.GetChildrenInternal())
+    {
+        if (child == nullptr || child->GetParent() != &t)
+            return -1;
+        const int32_t n = ValidateSubtree(*child, &t, storage, seen, cursor);
+        if (n < 0)
+            return -1;
+        count += n;
+    }
+    return storage.deepChildCount[slot] == count ? count : -1;
+}
+} // namespace
+
+bool ValidateTransformHierarchy(Transform& root, TransformHierarchy& storage)
+{
+    const size_t capacity = static_cast<size_t>(storage.capacity);
+    TransformTempArray<uint8_t> seen(capacity);
+    std::fill(seen.data(), seen.data() + capacity, uint8_t(0));
+    int32_t cursor = 0;
+    const int32_t used = ValidateSubtree(root, nullptr, storage, seen.data(), cursor);
+    if (used < 0 || cursor != -1)
+        return false;
+    int32_t previous = -1;
+    int32_t freeCount = 0;
+    for (int32_t slot = storage.firstFreeIndex; slot != -1; slot = storage.nextIndices[slot])
+    {
+        if (slot < 0 || slot >= storage.capacity || seen[static_cast<size_t>(slot)] != 0 ||
+            storage.prevIndices[slot] != previous)
+            return false;
+        seen[static_cast<size_t>(slot)] = 1;
+        previous = slot;
+        ++freeCount;
+    }
+    return used + freeCount == storage.capacity;
 }
 
 void DissolveTransformHierarchy(Transform* t)

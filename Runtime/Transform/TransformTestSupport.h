@@ -86,6 +86,8 @@ protected:
                 DestroyTree(t);
         }
         TransformMessageLog().clear();
+        // Every storage belongs to a tree that is gone now.
+        EXPECT_EQ(GetLiveTransformHierarchyCount(), 0);
     }
 
     // A GameObject named name with a Transform (and a message listener), awoken as a root, then attached to

@@ -8,6 +8,7 @@
 #include "Runtime/VirtualFileSystem/ChainFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/LinuxLocalFileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystemHandler.h"
 
 const char* const kLoadingPlayerDataMessage = "Loading player data from %s";
 const char* const kPlayerDataInstallFailedMessage = "Failed to install Player data archive: %s!";
@@ -44,10 +45,12 @@ FileSystem::FileSystem(MemoryLabel label) : m_Label(label)
 {
     m_LocalHandler = TOLVO_NEW(LinuxLocalFileSystemHandler, label)(*this);
     m_DefaultHandler = m_LocalHandler;
+    m_MemoryHandler = TOLVO_NEW(MemoryFileSystemHandler, label)(kMemoryFileSystemRoot);
 }
 
 FileSystem::~FileSystem()
 {
+    TOLVO_DELETE(m_MemoryHandler, m_Label);
     if (m_PlayerDataChain != nullptr)
         TOLVO_DELETE(m_PlayerDataChain, m_Label);
     if (m_PlayerDataHandler != nullptr && m_PlayerDataFunctions.destroy != nullptr)
@@ -66,6 +69,21 @@ FileSystemHandler* FileSystem::FindHandler(const char* path)
             return m_Mounted[i - 1];
     }
     return m_DefaultHandler;
+}
+
+MemoryFileSystemHandler* FileSystem::AcquireMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryHandlerMutex);
+    if (m_MemoryHandlerUsers++ == 0)
+        MountHandler(m_MemoryHandler);
+    return m_MemoryHandler;
+}
+
+void FileSystem::ReleaseMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryHandlerMutex);
+    if (m_MemoryHandlerUsers > 0 && --m_MemoryHandlerUsers == 0)
+        UnmountHandler(m_MemoryHandler);
 }
 
 FileSystemHandler* FileSystem::GetDefaultHandler()

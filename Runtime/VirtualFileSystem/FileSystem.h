@@ -7,11 +7,13 @@
 #include <cstdint>
 
 #include "Runtime/Strings/CoreString.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 class LocalFileSystemHandler;
 class ChainFileSystemHandler;
+class MemoryFileSystemHandler;
 
 // Printed to the console by MountPlayerData (path).
 extern const char* const kLoadingPlayerDataMessage;      // "Loading player data from %s"
@@ -46,6 +48,10 @@ public:
     // Removes its first occurrence; false when it was not mounted.
     bool UnmountHandler(FileSystemHandler* handler);
     FileSystemHandler* GetDefaultHandler();
+
+    // The "mem:/" handler is mounted while at least one user holds it; its files outlive the unmount.
+    MemoryFileSystemHandler* AcquireMemoryFileSystem();
+    void ReleaseMemoryFileSystem();
 
     // A mounted handler's answer when one says the path is absolute or handles relative paths; otherwise
     // the local handler's ("~..." from the home folder, anything else joined to the current directory).
@@ -112,6 +118,9 @@ private:
     uint32_t m_MountedCount = 0;
     uint32_t m_MountedCapacity = 0;
     ReadWriteLock m_Lock;
+    MemoryFileSystemHandler* m_MemoryHandler;
+    Mutex m_MemoryHandlerMutex; // guards the use count
+    int32_t m_MemoryHandlerUsers = 0;
     char m_CurrentDirectory[kFileEntryPathCapacity] = {};
     char m_ApplicationPath[kFileEntryPathCapacity] = {};
 };

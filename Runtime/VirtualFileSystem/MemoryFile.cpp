@@ -5,6 +5,17 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Strings/StringFormat.h"
+
+const char* const kMemoryFileSizeTooLargeMessage = "Memory file size %llu is above the supported %llu bytes";
+
+void ReportMemoryFileSizeTooLarge(uint64_t size)
+{
+    ErrorString(Format(kMemoryFileSizeTooLargeMessage, static_cast<unsigned long long>(size),
+                       static_cast<unsigned long long>(kMaxMemoryFileSize))
+                    .c_str());
+}
 
 void MemoryFileData::Release()
 {
@@ -16,7 +27,7 @@ void MemoryFileData::Release()
 // BlockedMemoryFileData
 
 BlockedMemoryFileData::BlockedMemoryFileData(MemoryLabel label, uint32_t blockSize)
-    : MemoryFileData(label, label), m_BlockSize(blockSize == 0 ? 8192 : blockSize), m_Blocks(label)
+    : MemoryFileData(label, label), m_BlockSize(blockSize == 0 ? kDefaultBlockSize : blockSize), m_Blocks(label)
 {
     m_Blocks.reserve(64);
 }
@@ -28,6 +39,48 @@ BlockedMemoryFileData::~BlockedMemoryFileData()
         if (block != nullptr)
             FreeWithLabel(block, m_DataLabel);
     }
+}
+
+bool BlockedMemoryFileData::Lock(void** out)
+{
+    m_Mutex.Lock();
+    *out = nullptr;
+    if (m_Size == 0)
+        return true;
+    if (m_Size > m_BlockSize)
+    {
+        void* whole = MallocWithLabel(m_Size, 16, m_DataLabel, kAllocateOptionReturnNullIfOutOfMemory);
+        if (whole == nullptr)
+        {
+            m_Mutex.Unlock();
+            return false;
+        }
+        Read(0, m_Size, whole);
+        *out = whole;
+        return true;
+    }
+    if (m_Blocks.empty())
+        m_Blocks.resize_initialized(1);
+    if (m_Blocks[0] == nullptr)
+    {
+        m_Blocks[0] = static_cast<uint8_t*>(
+            MallocWithLabel(m_BlockSize, 16, m_DataLabel, kAllocateOptionReturnNullIfOutOfMemory));
+        if (m_Blocks[0] == nullptr)
+        {
+            m_Mutex.Unlock();
+            return false;
+        }
+        std::memset(m_Blocks[0], 0, m_BlockSize);
+    }
+    *out = m_Blocks[0];
+    return true;
+}
+
+void BlockedMemoryFileData::Unlock(void* pointer)
+{
+    if (pointer != nullptr && (m_Blocks.empty() || pointer != m_Blocks[0]))
+        FreeWithLabel(pointer, m_DataLabel);
+    m_Mutex.Unlock();
 }
 
 uint64_t BlockedMemoryFileData::Read(uint64_t position, uint64_t size, void* destination)
@@ -57,11 +110,11 @@ uint64_t BlockedMemoryFileData::Read(uint64_t position, uint64_t size, void* des
 uint64_t BlockedMemoryFileData::Write(uint64_t position, uint64_t size, const void* source)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (size == 0 || position + size < position)
+    // The whole end position is checked before anything is stored: a write past the supported size is
+    // refused rather than wrapped into the low 32 bits.
+    if (size == 0 || position > kMaxMemoryFileSize || size > kMaxMemoryFileSize - position)
         return 0;
     const uint64_t needed = (position + size - 1) / m_BlockSize + 1;
-    if (needed > dynamic_array<uint8_t*>::kCapacityMask)
-        return 0;
     if (needed > m_Blocks.size())
         m_Blocks.resize_initialized(static_cast<uint32_t>(needed));
     const uint8_t* in = static_cast<const uint8_t*>(source);
@@ -88,12 +141,12 @@ uint64_t BlockedMemoryFileData::Write(uint64_t position, uint64_t size, const vo
     return done;
 }
 
-void BlockedMemoryFileData::SetSize(uint64_t size)
+bool BlockedMemoryFileData::SetSize(uint64_t size)
 {
     Mutex::AutoLock lock(m_Mutex);
+    if (size > kMaxMemoryFileSize)
+        return false;
     const uint64_t keep = size / m_BlockSize + 1;
-    if (keep > dynamic_array<uint8_t*>::kCapacityMask)
-        return;
     for (uint64_t i = keep; i < m_Blocks.size(); ++i)
     {
         if (m_Blocks[i] != nullptr)
@@ -101,6 +154,7 @@ void BlockedMemoryFileData::SetSize(uint64_t size)
     }
     m_Blocks.resize_initialized(static_cast<uint32_t>(keep));
     m_Size = size;
+    return true;
 }
 
 uint64_t BlockedMemoryFileData::GetSize()
@@ -109,12 +163,54 @@ uint64_t BlockedMemoryFileData::GetSize()
     return m_Size;
 }
 
+MemoryFileData* BlockedMemoryFileData::Clone()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    BlockedMemoryFileData* copy = TOLVO_NEW(BlockedMemoryFileData, kMemFile)(kMemFile, m_BlockSize);
+    copy->m_Blocks.resize_initialized(m_Blocks.size());
+    for (uint32_t i = 0; i < m_Blocks.size(); ++i)
+    {
+        if (m_Blocks[i] == nullptr)
+            continue;
+        uint8_t* block = static_cast<uint8_t*>(
+            MallocWithLabel(m_BlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory));
+        if (block == nullptr)
+        {
+            copy->Release();
+            return nullptr;
+        }
+        std::memcpy(block, m_Blocks[i], m_BlockSize);
+        copy->m_Blocks[i] = block;
+    }
+    copy->m_Size = m_Size;
+    return copy;
+}
+
+uint32_t BlockedMemoryFileData::GetBlockTableSize()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Blocks.size();
+}
+
+bool BlockedMemoryFileData::IsBlockAllocated(uint32_t index)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return index < m_Blocks.size() && m_Blocks[index] != nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // ContiguousMemoryFileData
 
 ContiguousMemoryFileData::ContiguousMemoryFileData(MemoryLabel label, void* data, uint64_t size, bool takeOwnership)
     : MemoryFileData(label, label)
 {
+    if (size > kMaxMemoryFileSize)
+    {
+        // Refused whole: wrapping only the low 32 bits of the size would expose a cut view of the bytes.
+        if (data != nullptr && takeOwnership)
+            FreeWithLabel(data, label);
+        return;
+    }
     if (data != nullptr)
     {
         m_Data = static_cast<uint8_t*>(data);
@@ -151,6 +247,18 @@ bool ContiguousMemoryFileData::Reserve(uint64_t capacity)
     return true;
 }
 
+bool ContiguousMemoryFileData::Lock(void** out)
+{
+    m_Mutex.Lock();
+    *out = m_Size != 0 ? m_Data : nullptr;
+    return true;
+}
+
+void ContiguousMemoryFileData::Unlock(void*)
+{
+    m_Mutex.Unlock();
+}
+
 uint64_t ContiguousMemoryFileData::Read(uint64_t position, uint64_t size, void* destination)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -171,11 +279,12 @@ uint64_t ContiguousMemoryFileData::Write(uint64_t position, uint64_t count, cons
             return 0;
         count = std::min(count, m_Capacity - position);
     }
-    if (count == 0 || position + count < position)
+    if (count == 0 || position > kMaxMemoryFileSize || count > kMaxMemoryFileSize - position)
         return 0;
     if (position + count > m_Size)
     {
-        if (position + count > m_Capacity && !Reserve(std::max(position + count, m_Capacity * 2)))
+        if (position + count > m_Capacity &&
+            !Reserve(std::min(std::max(position + count, m_Capacity * 2), kMaxMemoryFileSize)))
             return 0;
         if (position > m_Size)
             std::memset(m_Data + m_Size, 0, position - m_Size);
@@ -185,20 +294,40 @@ uint64_t ContiguousMemoryFileData::Write(uint64_t position, uint64_t count, cons
     return count;
 }
 
-void ContiguousMemoryFileData::SetSize(uint64_t size)
+bool ContiguousMemoryFileData::SetSize(uint64_t size)
 {
     Mutex::AutoLock lock(m_Mutex);
+    if (size > kMaxMemoryFileSize)
+        return false;
     if ((size > m_Capacity || !m_Owned) && !Reserve(std::max(size, m_Capacity)))
-        return;
+        return false;
     if (size > m_Size)
         std::memset(m_Data + m_Size, 0, size - m_Size);
     m_Size = size;
+    return true;
 }
 
 uint64_t ContiguousMemoryFileData::GetSize()
 {
     Mutex::AutoLock lock(m_Mutex);
     return m_Size;
+}
+
+MemoryFileData* ContiguousMemoryFileData::Clone()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    ContiguousMemoryFileData* copy = TOLVO_NEW(ContiguousMemoryFileData, kMemFile)(kMemFile, nullptr, m_Size, false);
+    if (m_Size != 0)
+    {
+        if (copy->m_Data == nullptr)
+        {
+            copy->Release();
+            return nullptr;
+        }
+        std::memcpy(copy->m_Data, m_Data, m_Size);
+    }
+    copy->m_Size = m_Size;
+    return copy;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -243,7 +372,7 @@ StreamingMemoryFileData::StreamingMemoryFileData(MemoryLabel label)
 
 StreamingMemoryFileData::~StreamingMemoryFileData()
 {
-    m_Blocking = false;
+    m_Blocking.store(false);
     m_FreeBlock.Signal();
     m_DataAvailable.Signal();
     if (m_WriteBlock != nullptr)
@@ -256,7 +385,7 @@ StreamingMemoryFileData::~StreamingMemoryFileData()
 
 void StreamingMemoryFileData::SetBlocking(bool blocking)
 {
-    __atomic_store_n(&m_Blocking, blocking, __ATOMIC_SEQ_CST);
+    m_Blocking.store(blocking, std::memory_order_seq_cst);
     if (!blocking)
     {
         m_FreeBlock.Signal();
@@ -274,6 +403,13 @@ void StreamingMemoryFileData::SetMaxBlocks(int32_t count)
 {
     Mutex::AutoLock lock(m_FreeMutex);
     m_BlockLimit = std::max(m_BlockLimit, count);
+}
+
+void StreamingMemoryFileData::SetBlockSize(uint32_t size)
+{
+    Mutex::AutoLock lock(m_FreeMutex);
+    if (m_BlocksAllocated == 0 && size != 0)
+        m_BlockSize = size;
 }
 
 uint8_t* StreamingMemoryFileData::AcquireBlock()
@@ -294,7 +430,7 @@ uint8_t* StreamingMemoryFileData::AcquireBlock()
             }
             else
             {
-                if (!__atomic_load_n(&m_Blocking, __ATOMIC_SEQ_CST))
+                if (!m_Blocking.load(std::memory_order_seq_cst))
                     return nullptr;
                 goto wait;
             }
@@ -302,7 +438,7 @@ uint8_t* StreamingMemoryFileData::AcquireBlock()
         return static_cast<uint8_t*>(MallocWithLabel(m_BlockSize, 16, m_DataLabel));
     wait:
         m_FreeBlock.Wait();
-        if (!__atomic_load_n(&m_Blocking, __ATOMIC_SEQ_CST))
+        if (!m_Blocking.load(std::memory_order_seq_cst))
         {
             Mutex::AutoLock lock(m_FreeMutex);
             if (m_Free.empty())
@@ -326,7 +462,7 @@ void StreamingMemoryFileData::Commit(uint8_t* block, uint32_t bytes)
 
 uint64_t StreamingMemoryFileData::Write(uint64_t, uint64_t size, const void* source)
 {
-    if (__atomic_load_n(&m_Finished, __ATOMIC_SEQ_CST))
+    if (m_Finished.load(std::memory_order_seq_cst))
         return 0;
     const uint8_t* in = static_cast<const uint8_t*>(source);
     uint64_t done = 0;
@@ -368,13 +504,13 @@ void StreamingMemoryFileData::FinishWriting()
     }
     m_WriteBlock = nullptr;
     m_WriteOffset = 0;
-    __atomic_store_n(&m_Finished, true, __ATOMIC_SEQ_CST);
+    m_Finished.store(true, std::memory_order_seq_cst);
     m_DataAvailable.Signal();
 }
 
 bool StreamingMemoryFileData::IsFinished()
 {
-    return __atomic_load_n(&m_Finished, __ATOMIC_SEQ_CST);
+    return m_Finished.load(std::memory_order_seq_cst);
 }
 
 uint64_t StreamingMemoryFileData::Read(uint64_t position, uint64_t size, void* destination)
@@ -406,7 +542,7 @@ uint64_t StreamingMemoryFileData::Read(uint64_t position, uint64_t size, void* d
             done += n;
             continue;
         }
-        if (!__atomic_load_n(&m_Blocking, __ATOMIC_SEQ_CST) || IsFinished())
+        if (!m_Blocking.load(std::memory_order_seq_cst) || IsFinished())
             return done;
         m_DataAvailable.Wait();
     }
@@ -500,6 +636,11 @@ bool MemoryFile::WriteAt(uint64_t position, uint64_t size, const void* source, u
     if (m_Data == nullptr || m_Mode == kFileOpenRead)
         return false;
     const uint64_t n = m_Data->Write(position, size, source);
+    if (n == 0 && size != 0 && (position > kMaxMemoryFileSize || size > kMaxMemoryFileSize - position))
+    {
+        ReportMemoryFileSizeTooLarge(position + std::min(size, UINT64_MAX - position));
+        return false;
+    }
     m_Position = position + n;
     if (bytesWritten != nullptr)
         *bytesWritten = n;
@@ -533,6 +674,10 @@ bool MemoryFile::SetLength(uint64_t size)
 {
     if (m_Data == nullptr || m_Mode == kFileOpenRead)
         return false;
-    m_Data->SetSize(size);
-    return true;
+    if (size > kMaxMemoryFileSize)
+    {
+        ReportMemoryFileSizeTooLarge(size);
+        return false;
+    }
+    return m_Data->SetSize(size);
 }

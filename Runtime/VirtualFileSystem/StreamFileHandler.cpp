@@ -91,6 +91,13 @@ FileEntry MakeFileObjectEntry(MemoryLabel label, FileObject* file, bool ownsFile
 
 FileEntry MakeMemoryFileEntry(MemoryLabel label, FileOpenMode mode, void* data, uint64_t size, bool takeOwnership)
 {
+    if (size > kMaxMemoryFileSize)
+    {
+        // The contents refuse the size (and free owned bytes); the entry then holds no file and never opens.
+        ReportMemoryFileSizeTooLarge(size);
+        ContiguousMemoryFileData refused(label, data, size, takeOwnership);
+        return MakeFileObjectEntry(label, nullptr, false);
+    }
     ContiguousMemoryFileData* contents = TOLVO_NEW(ContiguousMemoryFileData, label)(label, data, size, takeOwnership);
     return MakeMemoryFileEntryForData(label, mode, contents, true);
 }

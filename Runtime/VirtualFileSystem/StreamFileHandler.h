@@ -39,6 +39,7 @@ private:
 // entry (and every copy of it) can be opened once; closing it deletes the handler (and file when ownsFile).
 FileEntry MakeFileObjectEntry(MemoryLabel label, FileObject* file, bool ownsFile);
 // A MemoryFile over a ContiguousMemoryFileData wrapping the bytes (owned with takeOwnership), in an entry.
+// A size above kMaxMemoryFileSize is reported and gives an entry that never opens.
 FileEntry MakeMemoryFileEntry(MemoryLabel label, FileOpenMode mode, void* data, uint64_t size, bool takeOwnership);
 // A MemoryFile over existing data; drops one reference of the caller's when releaseCallerReference.
 FileEntry MakeMemoryFileEntryForData(MemoryLabel label, FileOpenMode mode, MemoryFileData* data,

@@ -140,17 +140,37 @@ bool ArchiveReader::ReadFromBlock(uint32_t block, uint64_t positionInBlock, uint
 
 bool ArchiveReader::ReadRaw(uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead)
 {
-    Mutex::AutoLock lock(m_FileMutex);
     if (bytesRead != nullptr)
         *bytesRead = 0;
-    uint8_t* out = static_cast<uint8_t*>(destination);
+    uint64_t total = 0;
+    bool ok;
+    if (FileAccessor* file = TakeReadAccessor())
+    {
+        ok = ReadRawFrom(*file, position, size, static_cast<uint8_t*>(destination), &total);
+        ReturnReadAccessor(file);
+    }
+    else
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        ok = ReadRawFrom(m_File, position, size, static_cast<uint8_t*>(destination), &total);
+    }
+    if (!ok)
+        return false;
+    __atomic_add_fetch(&m_SequentialPosition, total, __ATOMIC_RELAXED);
+    if (bytesRead != nullptr)
+        *bytesRead = total;
+    return true;
+}
+
+bool ArchiveReader::ReadRawFrom(FileAccessor& file, uint64_t position, uint64_t size, uint8_t* out, uint64_t* bytesRead)
+{
     uint64_t total = 0;
     if (m_LegacySkip && position < 5 && size > 0)
     {
         // The 5 LZMA property bytes come first; the 8-byte size field of the LZMA-alone header follows them.
         const uint64_t first = std::min<uint64_t>(5 - position, size);
         uint64_t got = 0;
-        if (!m_File.ReadAt(m_DataStart + position, first, out, &got))
+        if (!file.ReadAt(m_DataStart + position, first, out, &got))
             return false;
         total = got;
         out += got;
@@ -165,19 +185,71 @@ bool ArchiveReader::ReadRaw(uint64_t position, uint64_t size, void* destination,
         if (at < m_DataStart)
             return false;
         uint64_t got = 0;
-        if (!m_File.ReadAt(at, size, out, &got))
+        if (!file.ReadAt(at, size, out, &got))
         {
             // Reading at or past the end of the file is a short read, not a failure.
-            if (at < m_File.Size())
+            if (at < file.Size())
                 return false;
             got = 0;
         }
         total += got;
     }
-    m_SequentialPosition += total;
-    if (bytesRead != nullptr)
-        *bytesRead = total;
+    *bytesRead = total;
     return true;
+}
+
+uint64_t ArchiveReader::GetFileSize()
+{
+    // A file on a path handler keeps the size it had when it was opened; a one-shot stream (the converter's
+    // download) grows while it is read.
+    if (m_FileEntry.GetHandler() != nullptr)
+        return __atomic_load_n(&m_FileSizeAtOpen, __ATOMIC_RELAXED);
+    Mutex::AutoLock lock(m_FileMutex);
+    return m_File.Size();
+}
+
+FileAccessor* ArchiveReader::TakeReadAccessor()
+{
+    // A one-shot entry (memory, a stream) opens once: it is read through m_File alone.
+    if (m_FileEntry.GetHandler() == nullptr)
+        return nullptr;
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        if (m_OpenCount == 0)
+            return nullptr;
+        if (!m_ReadAccessors.empty())
+        {
+            FileAccessor* file = m_ReadAccessors.back();
+            m_ReadAccessors.pop_back();
+            return file;
+        }
+        if (m_ReadAccessorCount >= kMaxReadAccessors)
+            return nullptr;
+        ++m_ReadAccessorCount;
+    }
+    FileAccessor* file = TOLVO_NEW(FileAccessor, kMemFile)();
+    if (!file->Open(m_FileEntry, kFileOpenRead, 0))
+    {
+        TOLVO_DELETE(file, kMemFile);
+        Mutex::AutoLock lock(m_FileMutex);
+        --m_ReadAccessorCount;
+        return nullptr;
+    }
+    return file;
+}
+
+void ArchiveReader::ReturnReadAccessor(FileAccessor* file)
+{
+    Mutex::AutoLock lock(m_FileMutex);
+    m_ReadAccessors.push_back(file);
+}
+
+void ArchiveReader::CloseReadAccessors()
+{
+    for (FileAccessor* file : m_ReadAccessors)
+        TOLVO_DELETE(file, kMemFile);
+    m_ReadAccessorCount -= m_ReadAccessors.size();
+    m_ReadAccessors.clear();
 }
 
 Decompressor* ArchiveReader::GetDecompressor(uint32_t code)
@@ -379,8 +451,7 @@ int ArchiveReader::DecodeWholeBlock(ArchiveCacheEntry* entry)
 
     {
         // Stored bytes that the file does not hold (yet) are a short read: nothing is allocated for them.
-        Mutex::AutoLock lock(m_FileMutex);
-        const uint64_t fileSize = m_File.Size();
+        const uint64_t fileSize = GetFileSize();
         const uint64_t start = m_DataStart + stored + (m_LegacySkip && stored >= 5 ? 8 : 0);
         if (start < m_DataStart || start > fileSize || fileSize - start < compressed)
             return 1;

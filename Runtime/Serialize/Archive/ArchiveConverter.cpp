@@ -230,6 +230,12 @@ bool ArchiveConverter::BeginOutput(const CoreString& path, CompressionType type,
         }
         m_CopyOutput = output;
         __atomic_store_n(&m_Total, m_Archive->GetHeader().totalSize, __ATOMIC_RELAXED);
+        if (m_Threaded)
+        {
+            // A copy is bounded too: a few blocks beyond the copy buffer are enough to keep both threads busy.
+            m_Stream->SetUnlimited(false);
+            m_Stream->SetMaxBlocks(int32_t(kCopyBufferSize * 2 / StreamingMemoryFileData::kDefaultBlockSize + 2));
+        }
         return true;
     }
     m_ChunkSize = chunkSize;

@@ -4,12 +4,13 @@
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVO_BUILD_TESTS=OFF
 //   ninja -C build/rel TolvoSerialize
 //   clang++ -std=c++20 -g -O1 -I. -fsanitize=fuzzer,address,undefined -march=x86-64-v2 -mcx16 \
-//     Runtime/Serialize/Archive/ArchiveDirectoryFuzz.cpp Runtime/Serialize/Archive/Archive[A-Z]*[a-z].cpp \
+//     Runtime/Serialize/Archive/ArchiveDirectoryFuzz.cpp \
+//     $(ls Runtime/Serialize/Archive/Archive*.cpp | grep -v "Tests\|Benchmark\|Fuzz") \
 //     Runtime/VirtualFileSystem/MemoryFile.cpp Runtime/VirtualFileSystem/StreamFileHandler.cpp \
 //     -Wl,--start-group build/rel/Runtime/*/lib*.a build/rel/Platform/Linux/*/lib*.a -Wl,--end-group \
 //     -llz4 -ldouble-conversion -lunwind -ldl -lpthread -o /tmp/archive-fuzz
-//   /tmp/archive-fuzz -max_total_time=60 -rss_limit_mb=2048
-// (the source glob leaves out the *Tests.cpp and *Benchmark.cpp files).
+//   /tmp/archive-fuzz -max_total_time=60 -rss_limit_mb=2048 -max_len=65536
+// The project's own sources are instrumented; the libraries they call come from the unsanitized build.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -7,6 +7,7 @@
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveRedirectFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/StreamFileHandler.h"
 
@@ -293,20 +294,23 @@ uint64_t ArchiveFileSystemHandler::Size(FileEntry& entry)
     return found != nullptr ? found->node->size : 0;
 }
 
+// Only the handler's roots and the paths of its nodes are claimed. Files beside a mounted archive (the
+// archive file itself among them) stay with the handler that holds them: nothing here passes unknown paths
+// on to another handler.
 bool ArchiveFileSystemHandler::ClaimsPath(const char* path)
 {
     if (path == nullptr)
         return false;
-    if (BeginsWith(path, m_Prefix))
-        return true;
     Mutex::AutoLock lock(m_Mutex);
-    for (ArchiveReader* reader : m_MountedArchives)
+    bool underRoot = BeginsWith(path, m_Prefix);
+    for (uint32_t i = 0; !underRoot && i < m_MountedArchives.size(); ++i)
     {
-        const CoreString& directory = reader->GetArchiveDirectory();
-        if (!directory.empty() && BeginsWith(path, directory))
-            return true;
+        const CoreString& directory = m_MountedArchives[i]->GetArchiveDirectory();
+        underRoot = !directory.empty() && BeginsWith(path, directory);
     }
-    return false;
+    if (!underRoot)
+        return false;
+    return *StripPrefix(path) == '\0' || Resolve(path) != nullptr;
 }
 
 CoreString ArchiveFileSystemHandler::ToAbsolutePath(const char* path)
@@ -346,8 +350,13 @@ bool ArchiveFileSystemHandler::Enumerate(FileEntry& entry, DirectoryListing* res
                                          uint64_t* totalSize, uint32_t flags)
 {
     const char* path = entry.GetPath();
-    const bool absolute = IsAbsolutePath(path);
     Mutex::AutoLock lock(m_Mutex);
+    bool absolute = BeginsWith(path, m_Prefix) && !m_Prefix.empty();
+    for (uint32_t i = 0; !absolute && i < m_MountedArchives.size(); ++i)
+    {
+        const CoreString& directory = m_MountedArchives[i]->GetArchiveDirectory();
+        absolute = !directory.empty() && BeginsWith(path, directory);
+    }
     CoreString directory(StripPrefix(path));
     if (!directory.empty() && directory.back() == '/')
         directory.pop_back();
@@ -406,4 +415,31 @@ bool ArchiveFileSystemHandler::Enumerate(FileEntry& entry, DirectoryListing* res
         info->isDirectory = isDirectory;
     }
     return true;
+}
+
+void RegisterArchiveFileSystemHandlerFunctions()
+{
+    ArchiveRedirectArchiveFunctions functions;
+    functions.create = [](MemoryLabel label, const char* root) -> FileSystemHandler* {
+        return TOLVO_NEW(ArchiveFileSystemHandler, label)(label, root);
+    };
+    functions.destroy = [](FileSystemHandler* handler, MemoryLabel label) {
+        TOLVO_DELETE(static_cast<ArchiveFileSystemHandler*>(handler), label);
+    };
+    functions.mountArchive = [](FileSystemHandler* handler, ArchiveReader* archive) {
+        return static_cast<ArchiveFileSystemHandler*>(handler)->MountArchive(archive);
+    };
+    functions.mountArchiveFile = [](FileSystemHandler* handler, const CoreString& path) {
+        return static_cast<ArchiveFileSystemHandler*>(handler)->MountArchiveFile(path, nullptr);
+    };
+    functions.unmountArchive = [](FileSystemHandler* handler, ArchiveReader* archive) {
+        static_cast<ArchiveFileSystemHandler*>(handler)->UnmountArchive(archive);
+    };
+    functions.unmountArchiveFile = [](FileSystemHandler* handler, const CoreString& path) {
+        static_cast<ArchiveFileSystemHandler*>(handler)->UnmountArchiveFile(path);
+    };
+    functions.hasArchives = [](FileSystemHandler* handler) {
+        return static_cast<ArchiveFileSystemHandler*>(handler)->HasMountedArchives();
+    };
+    SetArchiveRedirectArchiveFunctions(functions);
 }

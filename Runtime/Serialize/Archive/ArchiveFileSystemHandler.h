@@ -47,6 +47,7 @@ public:
 
     bool ClaimsPath(const char* path) override;
     CoreString ToAbsolutePath(const char* path) override;
+    // Paths under the prefix or a mounted archive's folder that name a node, or the roots themselves.
     bool IsAbsolutePath(const char* path) override { return ClaimsPath(path); }
     void AttachEntry(FileEntry& entry) override { entry.SetHandlers(this, this); }
     void DetachEntry(FileEntry&) override {}
@@ -106,3 +107,7 @@ private:
     NodeIndex m_NodeIndex;
     uint32_t m_MemoryArchiveCounter = 0;
 };
+
+// Hands the "archive:/" router of the file system the functions that make and drive Archive handlers (the
+// archive code lives above the file system). Called once at start-up; idempotent.
+void RegisterArchiveFileSystemHandlerFunctions();

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/Archive/ArchiveCreator.h"
 #include "Runtime/Serialize/Archive/ArchiveTestSupport.h"
+#include "Runtime/VirtualFileSystem/ArchiveRedirectFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 using namespace ArchiveTest;
@@ -113,8 +114,8 @@ TEST_F(ArchiveHandlerTest, NodesOpenAsFilesUnderThePrefixAndTheArchiveFolder)
     // Seeks stay strictly inside the node; writes and changes fail.
     FileAccessor file;
     ASSERT_TRUE(file.Open(node, kFileOpenRead, 0));
-    EXPECT_TRUE(file.Seek(9999, kFileOriginBegin));
-    EXPECT_FALSE(file.Seek(10000, kFileOriginBegin));
+    EXPECT_TRUE(file.Seek(int64_t(expected.size()) - 1, kFileOriginBegin));
+    EXPECT_FALSE(file.Seek(int64_t(expected.size()), kFileOriginBegin));
     uint64_t written = 7;
     EXPECT_FALSE(file.Write(1, "x", &written));
     EXPECT_EQ(0u, written);
@@ -133,10 +134,14 @@ TEST_F(ArchiveHandlerTest, MountingOrderDecidesWhoAnswers)
 {
     MakeArchive("one.tolvo", {{"shared", 0}, {"only1", 0}});
     MakeArchive("two.tolvo", {{"shared", 0}, {"only2", 0}});
+    // Files beside a mounted archive stay with the local disk.
+    WriteText(Path("beside.txt"), "local");
     ASSERT_TRUE(m_Handler->MountArchiveFile(CorePath("one.tolvo"), nullptr));
     ASSERT_TRUE(m_Handler->MountArchiveFile(CorePath("two.tolvo"), nullptr));
     EXPECT_FALSE(m_Handler->MountArchiveFile(CorePath("one.tolvo"), nullptr));
     EXPECT_EQ(ContentText("shared@two.tolvo"), ReadThroughFileSystem(Path("data/shared")));
+    EXPECT_EQ("local", ReadThroughFileSystem(Path("beside.txt")));
+    EXPECT_EQ(ContentText("only1@one.tolvo"), ReadThroughFileSystem(Path("only1")));
 
     // An open file keeps its archive alive across the unmount.
     FileEntry entry(Path("data/only2").c_str());
@@ -168,8 +173,8 @@ TEST_F(ArchiveHandlerTest, Enumerate)
                             {"a/b/.hidden", 0}, {"a/b/CVS", 0}, {"a/b/backup~", 0}, {"a/b/x.TMP", 0},
                             {"a/b/y.tmp", kNodeDirectory}, {"top", 0}});
     ASSERT_TRUE(m_Handler->MountArchiveFile(CorePath("e.tolvo"), nullptr));
-    EXPECT_EQ((std::vector<std::string>{"a", "top"}), List(Path("data"), false, 0));
-    EXPECT_EQ(10u, List(Path("data"), true, 0).size());
+    EXPECT_EQ((std::vector<std::string>{"a", "top"}), List("", false, 0));
+    EXPECT_EQ(10u, List("", true, 0).size());
     EXPECT_EQ((std::vector<std::string>{"a/b/.hidden", "a/b/CVS", "a/b/backup~", "a/b/c", "a/b/x.TMP", "a/b/y.tmp"}),
               List("a/b", false, 0));
     EXPECT_EQ((std::vector<std::string>{"a/b/c", "a/b/x.TMP", "a/b/y.tmp"}), List("a/b", false, kEnumerateSkipVersionControl));
@@ -178,6 +183,7 @@ TEST_F(ArchiveHandlerTest, Enumerate)
     EXPECT_EQ((std::vector<std::string>{"a/b/y.tmp"}), List("a/b", false, kEnumerateSkipFiles));
     // A path under the prefix is reported with the archive's folder.
     EXPECT_EQ((std::vector<std::string>{m_Root + "/a", m_Root + "/top"}), List(Path("data/"), false, 0));
+    EXPECT_EQ((std::vector<std::string>{m_Root + "/a/b.txt"}), List(Path("data/a"), false, kEnumerateSkipDirectories));
     List("nothing/here", false, 0, &ok);
     EXPECT_FALSE(ok);
     FileEntry all(Path("data").c_str());
@@ -227,4 +233,21 @@ TEST_F(ArchiveHandlerTest, MemoryArchivesAndFileDataLocation)
     EXPECT_EQ(content.size(), size);
     const Bytes file = ReadFile(Path("plain.tolvo"));
     EXPECT_EQ(content, Bytes(file.begin() + offset, file.begin() + offset + size));
+}
+
+TEST_F(ArchiveHandlerTest, TheArchiveRouterDrivesArchiveHandlers)
+{
+    MakeArchive("routed.tolvo", {{"inside", 0}});
+    RegisterArchiveFileSystemHandlerFunctions();
+    ArchiveRedirectFileSystemHandler router(kMemFile, "archive:/");
+    ASSERT_TRUE(router.MountArchiveFile(CorePath("routed.tolvo")));
+    ArchiveFileSystemHandler* handler = static_cast<ArchiveFileSystemHandler*>(router.GetArchiveHandler());
+    ASSERT_NE(nullptr, handler);
+    EXPECT_STREQ(kArchiveHandlerName, handler->GetName());
+    EXPECT_TRUE(handler->HasMountedArchives());
+    FileEntry entry("archive:/inside");
+    EXPECT_TRUE(handler->Exists(entry));
+    router.UnmountArchiveFile(CorePath("routed.tolvo"));
+    EXPECT_FALSE(handler->HasMountedArchives());
+    router.UnmountIfUnused();
 }

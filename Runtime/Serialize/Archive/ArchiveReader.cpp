@@ -83,6 +83,10 @@ ArchiveReader::~ArchiveReader()
     if (m_DirectoryStream != nullptr)
         TOLVO_DELETE(m_DirectoryStream, kMemFile);
     DestroyCache();
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        CloseReadAccessors();
+    }
     for (Decompressor*& decompressor : m_Decompressors)
     {
         if (decompressor != nullptr)
@@ -295,10 +299,14 @@ bool ArchiveReader::ParseDirectoryFromStream(FileObject* file)
 bool ArchiveReader::AcquireFile()
 {
     Mutex::AutoLock lock(m_FileMutex);
-    if (m_OpenCount == 0 && !m_File.Open(m_FileEntry, kFileOpenRead, 0))
+    if (m_OpenCount == 0)
     {
-        ErrorString(Format(kArchiveOpenFileMessage, m_FileEntry.GetPath()).c_str());
-        return false;
+        if (!m_File.Open(m_FileEntry, kFileOpenRead, 0))
+        {
+            ErrorString(Format(kArchiveOpenFileMessage, m_FileEntry.GetPath()).c_str());
+            return false;
+        }
+        __atomic_store_n(&m_FileSizeAtOpen, m_File.Size(), __ATOMIC_RELAXED);
     }
     ++m_OpenCount;
     return true;
@@ -313,6 +321,7 @@ void ArchiveReader::ReleaseFile()
         return;
     if (--m_OpenCount == 0)
     {
+        CloseReadAccessors();
         m_File.Close();
         DestroyCache();
     }

@@ -37,6 +37,8 @@ public:
     // Windows of streamed blocks and the input pieces they are decoded from.
     static constexpr uint32_t kStreamWindowSize = 65536;
     static constexpr uint32_t kDecompressorSlots = 5;
+    // At most this many extra accessors serve concurrent positioned reads.
+    static constexpr uint32_t kMaxReadAccessors = 32;
 
     explicit ArchiveReader(MemoryLabel label);
     virtual ~ArchiveReader();
@@ -107,6 +109,15 @@ private:
     int AdvanceStreamedBlock(ArchiveCacheEntry* entry);
     void FeedDirectory(uint64_t position, const void* bytes, uint64_t count);
     void Stamp(ArchiveCacheEntry* entry) { entry->stamp = m_NextStamp++; }
+    uint64_t GetFileSize();
+    bool ReadRawFrom(FileAccessor& file, uint64_t position, uint64_t size, uint8_t* destination, uint64_t* bytesRead);
+    // A second accessor on the archive file for one positioned read, or null (then m_File is used under the
+    // file mutex): a path handler's positioned read is a seek and a read on one descriptor, so concurrent
+    // readers each take an accessor of their own instead of queueing on one.
+    FileAccessor* TakeReadAccessor();
+    void ReturnReadAccessor(FileAccessor* file);
+    // Caller holds the file mutex; every taken accessor has been returned.
+    void CloseReadAccessors();
 
     MemoryLabel m_Label;
     int32_t m_ReferenceCount = 1;
@@ -124,6 +135,7 @@ private:
     uint64_t m_DataStart = 0;
     uint64_t m_SequentialPosition = 0;
     int32_t m_OpenCount = 0;
+    uint64_t m_FileSizeAtOpen = 0;
     Mutex m_FileMutex;
     CoreString m_MountPrefix{kMemString};
     CoreString m_ArchiveDirectory{kMemString};
@@ -131,6 +143,8 @@ private:
     dynamic_array<ArchiveCacheEntry*> m_Cache{kMemFile};
     Mutex m_CacheMutex;
     uint32_t m_NextStamp = 0;
+    dynamic_array<FileAccessor*> m_ReadAccessors{kMemFile};
+    uint32_t m_ReadAccessorCount = 0;
     Decompressor* m_Decompressors[kDecompressorSlots] = {};
     Mutex m_DecompressorMutex;
 };
