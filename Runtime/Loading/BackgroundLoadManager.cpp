@@ -227,6 +227,7 @@ void BackgroundLoadManager::UpdatePreloading()
         if (remaining <= 0)
             break;
     }
+    GetEngineCallbacks().loadingBusy.Invoke(false);
 }
 
 bool BackgroundLoadManager::IsLoadingAnything()
@@ -244,6 +245,7 @@ void BackgroundLoadManager::WaitForAllOperations()
         // Sleeps only when the step completed nothing, so a run of ready operations completes at once.
         if (!IntegrateNextOperation(kIntegrateForceActivation, kBlockingStepBudgetMs))
             Thread::Sleep(kIntegrationSleepSeconds);
+        GetEngineCallbacks().loadingBusy.Invoke(IsLoadingAnything());
     }
     m_Thread.SetPriority(previous);
 }

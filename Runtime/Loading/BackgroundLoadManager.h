@@ -46,9 +46,10 @@ public:
     void StartThreadIfNeeded(uint32_t flags);
     // Main thread: one integration step; true when an operation was completed.
     bool IntegrateNextOperation(uint32_t flags, int budgetMs);
-    // Main thread, once per frame ("EarlyUpdate/UpdatePreloading").
+    // Main thread, once per frame ("EarlyUpdate/UpdatePreloading"); ends by firing loadingBusy(false).
     void UpdatePreloading();
-    // Main thread: completes every queued operation, activation forced, before returning.
+    // Main thread: completes every queued operation, activation forced, before returning. After each step
+    // fires loadingBusy with whether anything is still queued; with nothing queued it fires nothing.
     void WaitForAllOperations();
     // Main thread: completes what the thread took, then discards the pending operations (only their done
     // callbacks run) and releases them.

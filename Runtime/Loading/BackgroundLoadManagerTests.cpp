@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Runtime/Startup/EngineCallbacks.h"
 
 namespace
 {
@@ -282,4 +285,45 @@ TEST_F(BackgroundLoadManagerTest, StopCompletesTakenAndDiscardsPending)
     TestLoadOperation* later = Queue("later");
     m_Manager.WaitForAllOperations();
     EXPECT_TRUE(later->IsDone());
+}
+
+namespace
+{
+std::vector<bool>& BusyLog()
+{
+    static std::vector<bool> s_Log;
+    return s_Log;
+}
+void RecordBusy(bool busy)
+{
+    BusyLog().push_back(busy);
+}
+}
+
+TEST_F(BackgroundLoadManagerTest, LoadingBusyFollowsTheQueues)
+{
+    BusyLog().clear();
+    GetEngineCallbacks().loadingBusy.Register(&RecordBusy);
+
+    // Nothing queued: the blocking wait returns at once without firing.
+    m_Manager.WaitForAllOperations();
+    EXPECT_TRUE(BusyLog().empty());
+
+    // A frame fires false once, busy or not.
+    TestLoadOperation* held = Queue("held");
+    held->m_StepsFinish = false;
+    m_Manager.UpdatePreloading();
+    EXPECT_EQ(BusyLog(), std::vector<bool>{false});
+
+    // The blocking wait fires true while work remains (a step completes at most one operation, so after
+    // the first of two there is) and false once the last one completed.
+    BusyLog().clear();
+    held->m_StepsFinish = true;
+    Queue("second");
+    m_Manager.WaitForAllOperations();
+    GetEngineCallbacks().loadingBusy.Unregister(&RecordBusy);
+    ASSERT_GE(BusyLog().size(), 2u);
+    EXPECT_TRUE(BusyLog().front());
+    EXPECT_FALSE(BusyLog().back());
+    EXPECT_EQ(std::count(BusyLog().begin(), BusyLog().end(), false), 1);
 }

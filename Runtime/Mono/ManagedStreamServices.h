@@ -34,7 +34,8 @@ enum ManagedSeekOrigin : int32_t
 struct ManagedStreamServices
 {
     // "ManagedStreamRead" (byte array buffer, int32 offset, int32 count, stream, int32* bytesRead).
-    bool (*read)(ManagedObject* buffer, int32_t offset, int32_t count, ManagedObject* stream, int32_t* bytesRead) = nullptr;
+    bool (*read)(ManagedObject* buffer, int32_t offset, int32_t count, ManagedObject* stream,
+                 int32_t* bytesRead) = nullptr;
     // "ManagedStreamSeek" (int64 offset, int32 ManagedSeekOrigin, stream, int64* newPosition).
     bool (*seek)(int64_t offset, int32_t origin, ManagedObject* stream, int64_t* newPosition) = nullptr;
     // "ManagedStreamLength" (stream, int64* length).

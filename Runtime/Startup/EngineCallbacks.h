@@ -73,7 +73,7 @@ class Transform;
     X(58, sceneManagerEvent58, FixedCallbackArray<>)               /* parameters open: two values */            \
     X(59, lightProbeProxyVolumes, FixedCallbackArray<>)            /* parameters open */                        \
     X(60, lightCulling, FixedCallbackArray<>)                      /* parameters open */                        \
-    X(61, preloadManagerSteps, FixedCallbackArray<>)               /* parameters open */                        \
+    X(61, loadingBusy, FixedCallbackArray<bool>)                   /* true while loads are still queued */      \
     X(62, cachingAndPlugins, FixedCallbackArray<>)                 /* parameters open */
 
 // Array 56 is invoked by whatever thread reports a log entry, so it is guarded by the log mutex

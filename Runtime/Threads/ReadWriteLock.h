@@ -48,7 +48,18 @@ public:
     };
 
 private:
+    friend struct ReadWriteLockTestAccess;
+
+    // Takes one hand-over ticket, waiting on the semaphore for it (see ReadWriteLock.cpp).
+    static void AwaitHandOver(Semaphore& semaphore, uint32_t& tickets);
+    static void HandOver(Semaphore& semaphore, uint32_t& tickets, int count);
+    // Test seam: replaces the semaphore wait so that a failing wait can be provoked.
+    static inline bool (*s_WaitForSignal)(Semaphore& semaphore) = nullptr;
+
     uint32_t m_State = 0;
+    // Hand-overs granted by a releaser and not yet taken by a waiter, per semaphore.
+    uint32_t m_ReaderTickets = 0;
+    uint32_t m_WriterTickets = 0;
     Semaphore m_ReaderSemaphore;
     Semaphore m_WriterSemaphore;
 };

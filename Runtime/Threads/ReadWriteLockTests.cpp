@@ -124,3 +124,54 @@ TEST(ReadWriteLock, ReadersNeverSeeAHalfWrittenValue)
     EXPECT_FALSE(torn.load());
     EXPECT_EQ(pair[0], 500);
 }
+
+struct ReadWriteLockTestAccess
+{
+    static void SetWait(bool (*wait)(Semaphore&)) { ReadWriteLock::s_WaitForSignal = wait; }
+};
+
+namespace
+{
+std::atomic<int> g_FailedWaits{0};
+// A wait that fails at once, as a broken semaphore's does.
+bool FailingWait(Semaphore&)
+{
+    g_FailedWaits.fetch_add(1);
+    return false;
+}
+} // namespace
+
+TEST(ReadWriteLock, FailedWaitIsNeverTakenAsHoldingTheLock)
+{
+    ReadWriteLock lock;
+    g_FailedWaits = 0;
+    ReadWriteLockTestAccess::SetWait(&FailingWait);
+    lock.WriteLock();
+    std::atomic<bool> reading{false};
+    std::atomic<bool> writing{false};
+    std::thread reader([&] {
+        lock.ReadLock();
+        reading = true;
+        lock.ReadUnlock();
+    });
+    std::thread writer([&] {
+        lock.WriteLock();
+        writing = true;
+        lock.WriteUnlock();
+    });
+    ASSERT_TRUE(WaitForState(lock, [](uint32_t s) {
+        return ReadWriteLock::WaitingReaders(s) == 1 && ReadWriteLock::Writers(s) == 2 && g_FailedWaits.load() >= 2;
+    }));
+    Thread::Sleep(0.005);
+    EXPECT_FALSE(reading.load());
+    EXPECT_FALSE(writing.load());
+
+    // The hand-overs still reach both waiters: first the queued reader, then the writer.
+    lock.WriteUnlock();
+    reader.join();
+    writer.join();
+    ReadWriteLockTestAccess::SetWait(nullptr);
+    EXPECT_TRUE(reading.load());
+    EXPECT_TRUE(writing.load());
+    EXPECT_EQ(lock.GetState(), 0u);
+}

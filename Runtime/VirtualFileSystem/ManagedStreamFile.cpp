@@ -16,10 +16,12 @@ const char* const kManagedStreamReadTooManyBytesMessage =
     "ManagedStreamFile: stream Read returned more bytes read %d than requested %d";
 const char* const kManagedStreamSeekMethodInvalidMessage = "ManagedStreamFile: Stream Seek method is not valid";
 const char* const kManagedStreamSizeMethodInvalidMessage = "ManagedStreamFile: Stream Size method is not valid";
-const char* const kManagedStreamReadNegativeCountMessage = "ManagedStreamFile: stream Read returned a negative byte count %d";
+const char* const kManagedStreamReadNegativeCountMessage =
+    "ManagedStreamFile: stream Read returned a negative byte count %d";
 const char* const kManagedStreamSeekWrongPositionMessage =
     "ManagedStreamFile: stream Seek to %llu moved the stream to %lld instead";
-const char* const kManagedStreamNegativeLengthMessage = "ManagedStreamFile: stream Length returned a negative length %lld";
+const char* const kManagedStreamNegativeLengthMessage =
+    "ManagedStreamFile: stream Length returned a negative length %lld";
 const char* const kManagedStreamPositionOutOfRangeMessage =
     "ManagedStreamFile: read position %llu is beyond the range of a stream";
 const char* const kManagedStreamInvalidBufferSizeMessage =
@@ -89,7 +91,8 @@ bool ManagedStreamFile::EnsureReadBuffer()
     if (m_ReadBufferHandle.m_Handle == -1)
     {
         m_ReadBuffer = nullptr;
-        ErrorString(Format(kManagedStreamReadBufferAllocationFailedMessage, m_ReadBufferSize / 1024, m_ReadBufferSize).c_str());
+        ErrorString(
+            Format(kManagedStreamReadBufferAllocationFailedMessage, m_ReadBufferSize / 1024, m_ReadBufferSize).c_str());
         return false;
     }
     return true;
@@ -190,7 +193,8 @@ bool ManagedStreamFile::ReadAt(uint64_t position, uint64_t size, void* destinati
         {
             if (position > static_cast<uint64_t>(kMaxStreamPosition))
             {
-                ErrorString(Format(kManagedStreamPositionOutOfRangeMessage, static_cast<unsigned long long>(position)).c_str());
+                ErrorString(
+                    Format(kManagedStreamPositionOutOfRangeMessage, static_cast<unsigned long long>(position)).c_str());
                 break;
             }
             int64_t newPosition = -1;

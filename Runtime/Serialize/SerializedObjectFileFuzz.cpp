@@ -1,0 +1,78 @@
+// libFuzzer target for the serialized-file header check and metadata parse, and the object reads behind it.
+// Input: byte 0 picks the open flags (bit 0: built-in resources) and whether objects are read (bit 1); bytes
+// 1-2 the start offset inside the source; the rest is the source. Objects of registered classes are produced
+// and read from the file. Not part of the normal build. To build and run it, configure a clang build directory
+// as described in Runtime/Utilities/CompressionFuzz.cpp, build TolvoSerialize, TolvoMono and the areas they
+// depend on, then link this file against their libraries:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. Runtime/Serialize/SerializedObjectFileFuzz.cpp \
+//     -Wl,--start-group <build>/Runtime/*/libTolvo*.a <build>/Platform/Linux/*/*.a \
+//     <build>/Runtime/Utilities/libtolvo_lzmadec.a -Wl,--end-group -llz4 -ldouble-conversion -lunwind \
+//     -o SerializedObjectFileFuzz && ./SerializedObjectFileFuzz -max_len=8192 corpus/
+// The serialized-file writer (Tools/SerializedFileWriter, "serialized-file-writer") makes seed files.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/CoreModuleTypes.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/MemoryStreamCache.h"
+#include "Runtime/Serialize/SerializedObjectFile.h"
+#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+
+namespace
+{
+void InitializeOnce()
+{
+    static const bool s_Initialized = [] {
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        RegisterCoreModuleTypes();
+        if (!Behaviour::GetClassType()->IsRegistered())
+            Behaviour::RegisterClass("Core");
+        if (!MonoBehaviour::GetClassType()->IsRegistered())
+            MonoBehaviour::RegisterClass("Core");
+        if (!MonoScript::GetClassType()->IsRegistered())
+            MonoScript::RegisterClass("Core");
+        TypeRegistry::Get()->AssignRuntimeTypeIndices(Object::GetClassType());
+        SerializedObjectFile::BuildFormerClassIDTable();
+        return true;
+    }();
+    (void)s_Initialized;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    InitializeOnce();
+    const uint32_t flags = (data[0] & 1) != 0 ? kSerializeBuiltinResources : 0;
+    const bool readObjects = (data[0] & 2) != 0;
+    const uint32_t startOffset = static_cast<uint32_t>(data[1] | (data[2] << 8)) % 64;
+    const std::vector<uint8_t> source(data + 3, data + size);
+
+    SerializedObjectFile* file = new (MallocWithLabel(sizeof(SerializedObjectFile), alignof(SerializedObjectFile),
+                                                      kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__))
+        SerializedObjectFile(kMemSerialization);
+    CacheReaderBase* cache =
+        TOLVO_NEW(MemoryStreamCacheReader, kMemSerialization)(source.data(), static_cast<uint32_t>(source.size()));
+    if (file->OpenFromCache(cache, flags, startOffset, -1) == kSerializedFileOpenSuccess && readObjects)
+    {
+        for (uint32_t i = 0; i < file->GetObjects().size() && i < 64; ++i)
+        {
+            const int64_t id = file->GetObjects()[i].localIdentifierInFile;
+            const Type* type = file->GetObjectType(id);
+            if (type == nullptr || type->GetFactory() == nullptr)
+                continue;
+            Object* object = ProduceObject(Object::GetClassType(), type, 0, kMemDefault, kCreateObjectDefault);
+            if (object == nullptr)
+                continue;
+            file->ReadObject(id, 1, false, nullptr, nullptr, *object);
+            DeleteObject(object);
+        }
+    }
+    file->Release();
+    return 0;
+}
