@@ -1,16 +1,18 @@
 // Registration of the AI module with the module registry (module 19 of 54 in registration order).
 // It registers its classes under the module name "AI" and has no component requirements.
-#include "Runtime/Startup/ModuleRegistry.h"
+#include "Modules/AI/OffMeshLink.h"
 #include "Runtime/BaseClasses/Type.h"
+#include "Runtime/Startup/ModuleRegistry.h"
 
 namespace
 {
 const char kModuleName[] = "AI";
 ModuleDescriptor s_Descriptor = {nullptr, 0, kModuleName, true};
 
-// Each class of the module joins the class registry here: RegisterType({&type, name, kModuleName}).
+// The module's classes join the class registry under the module name.
 void RegisterClasses()
 {
+    OffMeshLink::RegisterClass(kModuleName);
 }
 
 // Registers the module's internal calls.

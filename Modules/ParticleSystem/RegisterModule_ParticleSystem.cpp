@@ -1,19 +1,30 @@
 // Registration of the ParticleSystem module with the module registry (module 15 of 54 in registration order).
 // It registers its classes under the module name "ParticleSystem" and has 4 component requirements.
-#include "Runtime/Startup/ModuleRegistry.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/Type.h"
+#include "Runtime/Startup/ModuleRegistry.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
 const char kModuleName[] = "ParticleSystem";
 
-// (component, required class) pairs, filled by the static initialisers of the module's classes.
-ModuleRequirement s_Requirements[4];
+// (component, required class) pairs, in table order; repeated pairs are part of the table and add nothing.
+ModuleRequirement s_Requirements[] = {
+    {ParticleSystem::GetClassType(), Transform::GetClassType()},
+    {ParticleSystemRenderer::GetClassType(), Transform::GetClassType()},
+    {ParticleSystemRenderer::GetClassType(), Transform::GetClassType()},
+    {ParticleSystemRenderer::GetClassType(), Transform::GetClassType()},
+};
+static_assert(sizeof(s_Requirements) / sizeof(s_Requirements[0]) == 4);
 ModuleDescriptor s_Descriptor = {s_Requirements, 4, kModuleName, true};
 
-// Each class of the module joins the class registry here: RegisterType({&type, name, kModuleName}).
+// The module's classes join the class registry under the module name.
 void RegisterClasses()
 {
+    ParticleSystem::RegisterClass(kModuleName);
+    ParticleSystemRenderer::RegisterClass(kModuleName);
 }
 
 // Registers the module's internal calls.

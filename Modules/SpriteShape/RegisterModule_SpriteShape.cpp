@@ -1,19 +1,25 @@
 // Registration of the SpriteShape module with the module registry (module 52 of 54 in registration order).
 // It registers its classes under the module name "SpriteShape" and has 1 component requirement.
-#include "Runtime/Startup/ModuleRegistry.h"
+#include "Modules/SpriteShape/SpriteShapeRenderer.h"
 #include "Runtime/BaseClasses/Type.h"
+#include "Runtime/Startup/ModuleRegistry.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
 const char kModuleName[] = "SpriteShape";
 
-// (component, required class) pairs, filled by the static initialisers of the module's classes.
-ModuleRequirement s_Requirements[1];
+// (component, required class) pairs, in table order; repeated pairs are part of the table and add nothing.
+ModuleRequirement s_Requirements[] = {
+    {SpriteShapeRenderer::GetClassType(), Transform::GetClassType()},
+};
+static_assert(sizeof(s_Requirements) / sizeof(s_Requirements[0]) == 1);
 ModuleDescriptor s_Descriptor = {s_Requirements, 1, kModuleName, true};
 
-// Each class of the module joins the class registry here: RegisterType({&type, name, kModuleName}).
+// The module's classes join the class registry under the module name.
 void RegisterClasses()
 {
+    SpriteShapeRenderer::RegisterClass(kModuleName);
 }
 
 // Registers the module's internal calls.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/VirtualFileSystem/AsyncReadManager.h"
+
 class Object;
 class CoreString;
 
@@ -22,8 +24,12 @@ public:
         (void)fence;
         return true;
     }
-    // Closes the manager's handle on a file; nothing is ever open yet.
-    void CloseFile(const CoreString& path) { (void)path; }
+    // Closes the handle the asynchronous reads keep on a file (uploads read through them).
+    void CloseFile(const CoreString& path)
+    {
+        if (AsyncReadManager* reads = GetAsyncReadManager())
+            reads->CloseCachedFile(path);
+    }
 };
 
 inline AsyncUploadManager& GetAsyncUploadManager()

@@ -11,9 +11,9 @@ InstanceID InstanceIDRemapper::GetOrCreateInstanceID(const SerializedObjectIdent
         return 0;
     if (InRange(identifier))
         return m_RangeFirst + 2 * static_cast<int32_t>(identifier.localIdentifierInFile);
-    auto found = m_IdentifierToID.find(identifier);
-    if (found != m_IdentifierToID.end())
-        return found->second;
+    auto position = m_IdentifierToID.lower_bound(identifier);
+    if (position != m_IdentifierToID.end() && position->first == identifier)
+        return position->second;
     if (m_HighestID >= kHighestInstanceID)
     {
         if (!m_ReportedExhausted)
@@ -22,8 +22,9 @@ InstanceID InstanceIDRemapper::GetOrCreateInstanceID(const SerializedObjectIdent
         return 0;
     }
     m_HighestID += 2;
-    m_IdentifierToID.emplace(identifier, m_HighestID);
-    m_IDToIdentifier.emplace(m_HighestID, identifier);
+    m_IdentifierToID.emplace_hint(position, identifier, m_HighestID);
+    // New ids are the largest so far: they go at the end of the id-ordered map.
+    m_IDToIdentifier.emplace_hint(m_IDToIdentifier.end(), m_HighestID, identifier);
     return m_HighestID;
 }
 

@@ -575,6 +575,30 @@ TEST_F(SerializedObjectFileTest, SizeMismatchesAreReported)
     }
 }
 
+TEST_F(SerializedObjectFileTest, TruncatedObjectsSpanningBlocksNeverReadAsSuccess)
+{
+    // An object larger than several cache blocks whose stored size is cut by 8 bytes.
+    SerializedFileWriter writer("memory/large.file");
+    FileTestAsset* large = MakeAsset("large", 1);
+    for (int i = 0; i < 300; ++i)
+        large->m_Numbers.push_back(i);
+    writer.AddObject(*large, 1);
+    ASSERT_TRUE(writer.BuildLayout());
+    SerializedFileLayout layout = writer.GetLayout();
+    layout.typeTreesEnabled = false;
+    SerializedFileLayout::ObjectEntry& object = layout.objects[0];
+    ASSERT_GT(object.data.size(), 4 * MemoryStreamCacheReader::kBlockSize);
+    object.overrideRange = true;
+    object.byteStart = 0;
+    object.byteSize = uint32_t(object.data.size() - 8);
+    MemorySerializedFile file(LayoutBytes(layout));
+    ASSERT_EQ(file.Result(), kSerializedFileOpenSuccess);
+    LogTestCapture capture;
+    FileTestAsset* asset = MakeReader();
+    EXPECT_FALSE(file.File().ReadObject(1, 1, false, nullptr, nullptr, *asset));
+    EXPECT_TRUE(HasEntryStartingWith(capture, "Mismatched serialization in the builtin class 'FileTestAsset'."));
+}
+
 TEST_F(SerializedObjectFileTest, BigEndianFiles)
 {
     // With stored trees the data goes through the converting reader, which swaps.

@@ -306,20 +306,24 @@ void SerializedObjectManager::LoadRemainingPendingObjects(ManagerLockState lockS
         if (records.empty())
             return;
         for (LoadRecord& record : records)
-            record = MakeLoadRecord(record.instanceID);
+        {
+            // An id the remapper forgot keeps its id here (to be marked below) with file index -1.
+            const InstanceID id = record.instanceID;
+            record = MakeLoadRecord(id);
+            record.instanceID = id;
+        }
         SortLoadRecords(records);
         for (const LoadRecord& record : records)
         {
             if (IsStopRequested())
                 return;
-            if (record.instanceID == 0)
-                continue;
-            if (ReadObjectFromIdentifier(record.instanceID, record, scope.State()) == nullptr)
+            const InstanceID id = record.instanceID;
+            if (record.fileIndex == -1 || ReadObjectFromIdentifier(id, record, scope.State()) == nullptr)
             {
-                // An object that cannot be read (its file is gone, or it was destroyed) must not be asked for
-                // again forever: its shell is integrated as produced.
+                // A shell that cannot be read (its id was forgotten, its file is gone or the object was
+                // destroyed) must not be collected again forever: it is integrated as produced.
                 ManagerLockScope integration(*this, scope.State(), kManagerLockIntegration);
-                auto found = m_Pending.find(record.instanceID);
+                auto found = m_Pending.find(id);
                 if (found != m_Pending.end())
                     found->second.readRequested = 1;
             }

@@ -508,6 +508,28 @@ TEST_F(SerializedObjectManagerTest, StopLeavesShellsForTheNextIntegration)
     EXPECT_EQ(static_cast<FileTestAsset*>(a)->m_Prepared, 0); // integrated as produced, never read
 }
 
+TEST_F(SerializedObjectManagerTest, UnreadableShellsDoNotStallTheLoad)
+{
+    // A produced shell whose id is forgotten, and one whose object is destroyed meanwhile, can never be read:
+    // the load finishes and integrates them as produced.
+    SerializedObjectManager& manager = GetSerializedObjectManager();
+    const CoreString path = WriteAssets("stall.file", 3);
+    const InstanceID forgotten = IDOf(path, 1);
+    const InstanceID destroyed = IDOf(path, 2);
+    Object* a = manager.LoadObject(forgotten, kManagerLockNone);
+    Object* b = manager.LoadObject(destroyed, kManagerLockNone);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    manager.ForgetInstanceID(forgotten);
+    manager.RecordDestroyedObject(destroyed);
+    manager.LoadAndIntegrateAllPendingObjects(kManagerLockNone);
+    EXPECT_EQ(manager.GetPendingObjectCount(), 0u);
+    EXPECT_EQ(FindInstanceIDInObjectMap(forgotten), a);
+    EXPECT_EQ(FindInstanceIDInObjectMap(destroyed), b);
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
 TEST_F(SerializedObjectManagerTest, ReloadFromDisk)
 {
     SerializedObjectManager& manager = GetSerializedObjectManager();

@@ -19,6 +19,13 @@
 
 // Reported when a re-parent is attempted while either parent's GameObject is (de)activating.
 extern const char* const kTransformHierarchyChangeWhileActivatingMessage;
+// Load-time repairs of the tree links (errors; the context is named beside each).
+extern const char* const kTransformChildCantBeLoadedMessage;   // the parent's id
+extern const char* const kTransformChildHasAnotherParentMessage; // the child's id
+extern const char* const kTransformChildLinkedMultipleTimesMessage; // the child's id
+
+// Meta flag of the local rotation, position and scale fields (recorded in type trees, passed to remap functors).
+constexpr uint32_t kTransformVectorFieldMetaFlags = 0x200000;
 
 enum SetParentOption : uint32_t
 {
@@ -48,6 +55,9 @@ class Transform : public Component
     void Reset() override;
     void AwakeFromLoad(int mode) override;
     void CleanupBeforeDestroy() override;
+    // Repairs loaded data before the tree is awoken: non-finite values, unnormalised rotations, missing,
+    // foreign and duplicated child links.
+    void CheckConsistency() override;
     // Called instead of Reset when a new transform component takes an existing one's place.
     virtual void ResetAfterReplace() {}
 
@@ -169,11 +179,17 @@ class Transform : public Component
         m_LocalScale = scale;
     }
 
+    // The serialized copies from and into the storage slot (the caller knows the transform has a storage).
+    void CopyLocalsFromStorage();
+    void CopyLocalsToStorage();
+
+    // Paths of GameObject names separated by "/" (see TransformPath.h); null for every miss.
+    Transform* Find(const char* path, bool onlyActiveFirstLevel);
+
+    // The local values, then (unless hierarchy links are ignored) the children and the parent; defined with
+    // explicit instantiations for every back end in TransformSerialize.cpp.
     template <class Serializer>
-    void Serialize(Serializer& serializer)
-    {
-        Super::Serialize(serializer);
-    }
+    void Serialize(Serializer& serializer);
 
 private:
     friend void RebuildTransformHierarchy(Transform* t);
@@ -183,6 +199,8 @@ private:
                                   int32_t first);
     friend void DissolveTransformHierarchy(Transform* t);
     friend void SetHierarchyCapacity(Transform* t, int32_t capacity);
+    template <class Serializer>
+    void TransferTreeLinks(Serializer& serializer);
 
     TransformHierarchy& SyncedHierarchy() const;
     void MarkAndQueue(uint64_t selfMask, uint64_t subtreeMask, bool queue);

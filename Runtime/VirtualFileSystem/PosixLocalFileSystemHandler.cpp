@@ -30,18 +30,33 @@ const char* const kUserCacheFolderName = "Caches";
 const char* const kManagedFolderName = "Managed";
 const char* const kPosixUserConfigSubfolder = ".config/tolvo3d";
 
-int GetDescriptor(const FileEntry& entry)
+// An open file's handle cell: the descriptor and the file position. Reads and writes go through
+// pread/pwrite at the position the cell keeps, so a positioned read is one system call; the descriptor's own
+// offset is only used by appending writes (the system puts those at the end whatever the offset).
+struct OpenFileCell
 {
-    const int* cell = static_cast<const int*>(entry.GetHandle());
-    return cell != nullptr ? *cell : -1;
+    int descriptor;
+    bool append;
+    uint64_t position;
+};
+
+OpenFileCell* GetCell(const FileEntry& entry)
+{
+    return static_cast<OpenFileCell*>(entry.GetHandle());
 }
 
-void SetDescriptor(FileEntry& entry, int descriptor)
+int GetDescriptor(const FileEntry& entry)
 {
-    int* cell = static_cast<int*>(entry.GetHandle());
+    const OpenFileCell* cell = GetCell(entry);
+    return cell != nullptr ? cell->descriptor : -1;
+}
+
+void SetDescriptor(FileEntry& entry, int descriptor, bool append, uint64_t position)
+{
+    OpenFileCell* cell = GetCell(entry);
     if (cell == nullptr)
     {
-        cell = static_cast<int*>(MallocWithLabel(sizeof(int), 16, kMemFile));
+        cell = static_cast<OpenFileCell*>(MallocWithLabel(sizeof(OpenFileCell), 16, kMemFile));
         if (cell == nullptr)
         {
             if (descriptor >= 0)
@@ -50,7 +65,9 @@ void SetDescriptor(FileEntry& entry, int descriptor)
         }
         entry.SetHandle(cell);
     }
-    *cell = descriptor;
+    cell->descriptor = descriptor;
+    cell->append = append;
+    cell->position = position;
 }
 
 int OpenRetrying(const char* path, int flags)
@@ -125,13 +142,14 @@ bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
     if (fd < 0 && mode == kFileOpenReadWrite && errno == ENOENT)
         fd = OpenRetrying(entry.GetPath(), O_RDWR | O_CREAT);
     const int openError = fd < 0 ? errno : 0;
+    off64_t end = 0;
     if (fd >= 0 && mode == kFileOpenAppend)
     {
-        while (lseek64(fd, 0, SEEK_END) < 0 && errno == EINTR)
-        {
-        }
+        do
+            end = lseek64(fd, 0, SEEK_END);
+        while (end < 0 && errno == EINTR);
     }
-    SetDescriptor(entry, fd);
+    SetDescriptor(entry, fd, mode == kFileOpenAppend, end > 0 ? static_cast<uint64_t>(end) : 0);
     entry.SetHandlers(this, this);
     entry.SetError(FileErrorFromErrno(openError));
     return fd >= 0;
@@ -139,66 +157,101 @@ bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
 
 bool PosixLocalFileSystemHandler::Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead)
 {
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
-    const int fd = GetDescriptor(entry);
-    if (fd < 0)
-        return false;
-    ssize_t count;
-    do
-        count = read(fd, destination, size);
-    while (count < 0 && errno == EINTR);
-    if (count <= 0)
+    OpenFileCell* cell = GetCell(entry);
+    if (cell == nullptr)
     {
-        entry.SetError(FileErrorFromErrno(count < 0 ? errno : 0));
+        if (bytesRead != nullptr)
+            *bytesRead = 0;
         return false;
     }
-    if (bytesRead != nullptr)
-        *bytesRead = static_cast<uint64_t>(count);
-    return true;
+    return ReadAt(entry, cell->position, size, destination, bytesRead);
 }
 
 bool PosixLocalFileSystemHandler::Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
 {
     if (bytesWritten != nullptr)
         *bytesWritten = 0;
-    const int fd = GetDescriptor(entry);
-    if (fd < 0)
+    OpenFileCell* cell = GetCell(entry);
+    if (cell == nullptr || cell->descriptor < 0)
         return false;
+    const int fd = cell->descriptor;
     // A single write may be short; keep going until everything is written or the system refuses.
     uint64_t total = 0;
+    bool failed = false;
     while (total < size)
     {
+        const char* from = static_cast<const char*>(source) + total;
         ssize_t count;
         do
-            count = write(fd, static_cast<const char*>(source) + total, size - total);
+            count = cell->append ? write(fd, from, size - total)
+                                 : pwrite64(fd, from, size - total, static_cast<off64_t>(cell->position + total));
         while (count < 0 && errno == EINTR);
+        // A pipe or a stream-like device has no positions: it is written where it stands.
+        if (count < 0 && errno == ESPIPE)
+        {
+            do
+                count = write(fd, from, size - total);
+            while (count < 0 && errno == EINTR);
+        }
         if (count < 0)
         {
             entry.SetError(FileErrorFromErrno(errno));
-            if (bytesWritten != nullptr)
-                *bytesWritten = total;
-            return false;
+            failed = true;
+            break;
         }
         if (count == 0)
             break;
         total += static_cast<uint64_t>(count);
     }
+    if (cell->append)
+    {
+        // Appended data lands at the end, wherever the position was: the descriptor's offset says where.
+        off64_t now;
+        do
+            now = lseek64(fd, 0, SEEK_CUR);
+        while (now < 0 && errno == EINTR);
+        if (now >= 0)
+            cell->position = static_cast<uint64_t>(now);
+    }
+    else
+        cell->position += total;
     if (bytesWritten != nullptr)
         *bytesWritten = total;
-    return true;
+    return !failed;
 }
 
 bool PosixLocalFileSystemHandler::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination,
                                          uint64_t* bytesRead)
 {
-    if (position > static_cast<uint64_t>(INT64_MAX) || !Seek(entry, static_cast<int64_t>(position), kFileOriginBegin))
+    if (bytesRead != nullptr)
+        *bytesRead = 0;
+    OpenFileCell* cell = GetCell(entry);
+    if (cell == nullptr || cell->descriptor < 0 || position > static_cast<uint64_t>(INT64_MAX))
+        return false;
+    // As a seek followed by a read: the position moves to the start first, then past what was read.
+    cell->position = position;
+    // One read never asks for more than the system transfers at once (and the size never goes negative).
+    const uint64_t request = size < static_cast<uint64_t>(SSIZE_MAX) ? size : static_cast<uint64_t>(SSIZE_MAX);
+    ssize_t count;
+    do
+        count = pread64(cell->descriptor, destination, request, static_cast<off64_t>(position));
+    while (count < 0 && errno == EINTR);
+    // A pipe or a stream-like device has no positions: it is read where it stands.
+    if (count < 0 && errno == ESPIPE)
     {
-        if (bytesRead != nullptr)
-            *bytesRead = 0;
+        do
+            count = read(cell->descriptor, destination, request);
+        while (count < 0 && errno == EINTR);
+    }
+    if (count <= 0)
+    {
+        entry.SetError(FileErrorFromErrno(count < 0 ? errno : 0));
         return false;
     }
-    return Read(entry, size, destination, bytesRead);
+    cell->position = position + static_cast<uint64_t>(count);
+    if (bytesRead != nullptr)
+        *bytesRead = static_cast<uint64_t>(count);
+    return true;
 }
 
 bool PosixLocalFileSystemHandler::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source,
@@ -215,10 +268,10 @@ bool PosixLocalFileSystemHandler::WriteAt(FileEntry& entry, uint64_t position, u
 
 bool PosixLocalFileSystemHandler::Close(FileEntry& entry)
 {
-    int* cell = static_cast<int*>(entry.GetHandle());
+    OpenFileCell* cell = GetCell(entry);
     if (cell == nullptr)
         return true;
-    const int fd = *cell;
+    const int fd = cell->descriptor;
     FreeWithLabel(cell, kMemFile);
     entry.SetHandle(nullptr);
     if (fd < 0)
@@ -232,27 +285,34 @@ bool PosixLocalFileSystemHandler::Close(FileEntry& entry)
 
 bool PosixLocalFileSystemHandler::Seek(FileEntry& entry, int64_t offset, FileOrigin origin)
 {
-    const int fd = GetDescriptor(entry);
-    if (fd < 0)
+    OpenFileCell* cell = GetCell(entry);
+    if (cell == nullptr || cell->descriptor < 0)
         return false;
-    const int whence = origin == kFileOriginCurrent ? SEEK_CUR : origin == kFileOriginEnd ? SEEK_END : SEEK_SET;
-    off64_t result;
-    do
-        result = lseek64(fd, offset, whence);
-    while (result < 0 && errno == EINTR);
-    return result >= 0;
+    if (origin == kFileOriginEnd)
+    {
+        // The end is the system's to tell; its answer becomes the position.
+        off64_t result;
+        do
+            result = lseek64(cell->descriptor, offset, SEEK_END);
+        while (result < 0 && errno == EINTR);
+        if (result < 0)
+            return false;
+        cell->position = static_cast<uint64_t>(result);
+        return true;
+    }
+    // Like lseek: a position before the start (or past the largest offset) is refused and changes nothing.
+    int64_t base = origin == kFileOriginCurrent ? static_cast<int64_t>(cell->position) : 0;
+    int64_t target;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0)
+        return false;
+    cell->position = static_cast<uint64_t>(target);
+    return true;
 }
 
 uint64_t PosixLocalFileSystemHandler::Position(FileEntry& entry)
 {
-    const int fd = GetDescriptor(entry);
-    if (fd < 0)
-        return 0;
-    off64_t result;
-    do
-        result = lseek64(fd, 0, SEEK_CUR);
-    while (result < 0 && errno == EINTR);
-    return result < 0 ? 0 : static_cast<uint64_t>(result);
+    const OpenFileCell* cell = GetCell(entry);
+    return cell != nullptr && cell->descriptor >= 0 ? cell->position : 0;
 }
 
 bool PosixLocalFileSystemHandler::SetLength(FileEntry& entry, uint64_t size)

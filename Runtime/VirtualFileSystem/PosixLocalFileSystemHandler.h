@@ -1,5 +1,6 @@
-// The local disk through POSIX calls: open files are heap cells holding the descriptor, errors are errno
-// translated to FileError, advisory locks never block, and enumeration applies the EnumerateFlags filters.
+// The local disk through POSIX calls: open files are heap cells holding the descriptor and the file position
+// (reads and writes are positioned system calls), errors are errno translated to FileError, advisory locks
+// never block, and enumeration applies the EnumerateFlags filters.
 #pragma once
 
 #include "Runtime/Threads/Mutex.h"

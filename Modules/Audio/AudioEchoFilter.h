@@ -1,0 +1,17 @@
+// `AudioEchoFilter`: the component that adds echoes to the sound beside it.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Audio/AudioFilter.h"
+
+class AudioEchoFilter : public AudioFilter
+{
+    TOLVO_DECLARE_OBJECT_CLASS(AudioEchoFilter, AudioFilter)
+
+    AudioEchoFilter(MemoryLabel label, ObjectCreationMode mode) : AudioFilter(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};

@@ -1,0 +1,14 @@
+// `CapsuleCollider`: a capsule collision shape.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Physics/Collider.h"
+
+class CapsuleCollider : public Collider
+{
+    TOLVO_DECLARE_OBJECT_CLASS(CapsuleCollider, Collider)
+
+    CapsuleCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
+
+    static void RegisterClass(const char* module);
+};

@@ -1,0 +1,17 @@
+// `CapsuleCollider2D`: a capsule (stadium) collision shape.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Physics2D/Collider2D.h"
+
+class CapsuleCollider2D : public Collider2D
+{
+    TOLVO_DECLARE_OBJECT_CLASS(CapsuleCollider2D, Collider2D)
+
+    CapsuleCollider2D(MemoryLabel label, ObjectCreationMode mode) : Collider2D(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};

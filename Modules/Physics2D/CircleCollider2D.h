@@ -1,0 +1,17 @@
+// `CircleCollider2D`: a circle collision shape.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Physics2D/Collider2D.h"
+
+class CircleCollider2D : public Collider2D
+{
+    TOLVO_DECLARE_OBJECT_CLASS(CircleCollider2D, Collider2D)
+
+    CircleCollider2D(MemoryLabel label, ObjectCreationMode mode) : Collider2D(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};

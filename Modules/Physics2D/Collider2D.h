@@ -1,0 +1,14 @@
+// `Collider2D`: the abstract base of the 2D collision shapes.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+class Collider2D : public Behaviour
+{
+    TOLVO_DECLARE_OBJECT_CLASS(Collider2D, Behaviour)
+
+    Collider2D(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+    static void RegisterClass(const char* module);
+};

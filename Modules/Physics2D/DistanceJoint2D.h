@@ -1,0 +1,17 @@
+// `DistanceJoint2D`: the component that keeps two bodies at a distance.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Physics2D/AnchoredJoint2D.h"
+
+class DistanceJoint2D : public AnchoredJoint2D
+{
+    TOLVO_DECLARE_OBJECT_CLASS(DistanceJoint2D, AnchoredJoint2D)
+
+    DistanceJoint2D(MemoryLabel label, ObjectCreationMode mode) : AnchoredJoint2D(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};

@@ -1,0 +1,17 @@
+// `FrictionJoint2D`: the component that slows the relative motion of two bodies.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Physics2D/AnchoredJoint2D.h"
+
+class FrictionJoint2D : public AnchoredJoint2D
+{
+    TOLVO_DECLARE_OBJECT_CLASS(FrictionJoint2D, AnchoredJoint2D)
+
+    FrictionJoint2D(MemoryLabel label, ObjectCreationMode mode) : AnchoredJoint2D(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};

@@ -1,0 +1,17 @@
+// `HingeJoint2D`: the component that lets two bodies rotate about a shared point.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Physics2D/AnchoredJoint2D.h"
+
+class HingeJoint2D : public AnchoredJoint2D
+{
+    TOLVO_DECLARE_OBJECT_CLASS(HingeJoint2D, AnchoredJoint2D)
+
+    HingeJoint2D(MemoryLabel label, ObjectCreationMode mode) : AnchoredJoint2D(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};

@@ -1,0 +1,14 @@
+// `Joint2D`: the abstract base of the 2D joints.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+class Joint2D : public Behaviour
+{
+    TOLVO_DECLARE_OBJECT_CLASS(Joint2D, Behaviour)
+
+    Joint2D(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+    static void RegisterClass(const char* module);
+};

@@ -1,0 +1,17 @@
+// `SpringJoint2D`: the component that joins two bodies with a spring.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Modules/Physics2D/AnchoredJoint2D.h"
+
+class SpringJoint2D : public AnchoredJoint2D
+{
+    TOLVO_DECLARE_OBJECT_CLASS(SpringJoint2D, AnchoredJoint2D)
+
+    SpringJoint2D(MemoryLabel label, ObjectCreationMode mode) : AnchoredJoint2D(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};

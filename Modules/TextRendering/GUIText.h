@@ -1,0 +1,17 @@
+// `GUIText`: the component that draws a text in screen space.
+// So far its class record only, so that the component rules and the registry know it.
+#pragma once
+
+#include "Runtime/Camera/GUIElement.h"
+
+class GUIText : public GUIElement
+{
+    TOLVO_DECLARE_OBJECT_CLASS(GUIText, GUIElement)
+
+    GUIText(MemoryLabel label, ObjectCreationMode mode) : GUIElement(label, mode) {}
+
+    static void RegisterClass(const char* module);
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
