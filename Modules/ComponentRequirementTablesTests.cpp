@@ -27,17 +27,9 @@
 
 namespace
 {
-// MeshRenderer, SpriteRenderer and MeshFilter are registered here as the Core list will register them, with
-// their pairs (the object model's own test programs still use classes of these names of their own). Then every
-// module registers, as the player does at start-up.
+// Every module registers, as the player does at start-up.
 void RegisterEngineClasses()
 {
-    MeshRenderer::RegisterClass(kCoreModuleName);
-    SpriteRenderer::RegisterClass(kCoreModuleName);
-    MeshFilter::RegisterClass(kCoreModuleName);
-    AddCoreComponentRequirement(SpriteRenderer::GetClassType(), Transform::GetClassType());
-    AddCoreComponentRequirement(MeshFilter::GetClassType(), Transform::GetClassType());
-    AddCoreComponentRequirement(MeshRenderer::GetClassType(), Transform::GetClassType());
     ModuleRegistry::RegisterAllModules(ModuleRegistry::Get());
 }
 TestClassRegistration s_EngineClasses(&RegisterEngineClasses);

@@ -18,7 +18,10 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sorting/SortingGroup.h"
 #include "Runtime/Graphics/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Network/NetworkView.h"
@@ -47,6 +50,7 @@ void RegisterCoreModuleTypes()
         &Camera::RegisterClass,       &Light::RegisterClass,              &FlareLayer::RegisterClass,
         &Halo::RegisterClass,         &Skybox::RegisterClass,             &GUILayer::RegisterClass,
         &GUIElement::RegisterClass,   &GUITexture::RegisterClass,         &NetworkView::RegisterClass,
+        &MeshRenderer::RegisterClass, &SpriteRenderer::RegisterClass,     &MeshFilter::RegisterClass,
     };
     for (RegisterClassFunction registerClass : kCoreComponentClasses)
         registerClass(kCoreModuleName);
@@ -64,6 +68,9 @@ void RegisterCoreModuleTypes()
         {Halo::GetClassType(), Transform::GetClassType()},
         {SkinnedMeshRenderer::GetClassType(), Transform::GetClassType()},
         {SortingGroup::GetClassType(), Transform::GetClassType()},
+        {SpriteRenderer::GetClassType(), Transform::GetClassType()},
+        {MeshFilter::GetClassType(), Transform::GetClassType()},
+        {MeshRenderer::GetClassType(), Transform::GetClassType()},
     };
     for (const ComponentRequirementPair& pair : kCoreRequirements)
         AddCoreComponentRequirement(pair.component, pair.required);

@@ -14,6 +14,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Startup/ModuleRegistry.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -94,9 +97,6 @@ class TestBehaviour : public Behaviour
 TOLVO_TEST_COMPONENT_CLASS(Rigidbody, Component, 920101, false)
 TOLVO_TEST_COMPONENT_CLASS(Joint, Component, 920102, true)
 TOLVO_TEST_COMPONENT_CLASS(HingeJoint, Joint, 920103, false)
-TOLVO_TEST_COMPONENT_CLASS(MeshRenderer, Component, 920104, false)
-TOLVO_TEST_COMPONENT_CLASS(SpriteRenderer, Component, 920105, false)
-TOLVO_TEST_COMPONENT_CLASS(MeshFilter, Component, 920106, false)
 TOLVO_TEST_COMPONENT_CLASS(Collider, Component, 920107, true)
 TOLVO_TEST_COMPONENT_CLASS(BoxCollider, Collider, 920108, false)
 TOLVO_TEST_COMPONENT_CLASS(AudioBehaviour, Component, 920109, true)
@@ -114,9 +114,6 @@ inline void EnsureGameObjectTestEnvironment()
         Rigidbody::Register();
         Joint::Register();
         HingeJoint::Register();
-        MeshRenderer::Register();
-        SpriteRenderer::Register();
-        MeshFilter::Register();
         Collider::Register();
         BoxCollider::Register();
         AudioBehaviour::Register();

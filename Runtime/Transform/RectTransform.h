@@ -91,8 +91,6 @@ class RectTransform : public Transform
     void Serialize(Serializer& serializer);
 
 private:
-    friend class RectTransformDepthScope;
-
     void SetLayoutValue(Vector2f& member, const Vector2f& value);
     // The parent's rectangle (brought up to date when dirty), or zero when the parent is no rect transform.
     Rectf GetParentRect();
