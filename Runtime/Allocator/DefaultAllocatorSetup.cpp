@@ -290,9 +290,12 @@ bool MemoryManager::SetTempAllocatorRequestedSize(size_t size)
 
 namespace
 {
+// Adds query(allocator) over the fallback, bucket and registered allocators, then (under customMutex) over
+// the custom allocators in use: a custom slot holds an allocator pointer, or a free-list index up to
+// kMaxCustomAllocators.
 template <class Query>
 size_t SumOver(AllocatorBase* fallback, AllocatorBase* bucket, AllocatorBase* const* registered, int count,
-               Query query)
+               const std::atomic<uintptr_t>* customSlots, int customCount, Mutex& customMutex, Query query)
 {
     size_t total = query(fallback);
     if (bucket)
@@ -300,30 +303,27 @@ size_t SumOver(AllocatorBase* fallback, AllocatorBase* bucket, AllocatorBase* co
     for (int i = 0; i < count; ++i)
         if (registered[i])
             total += query(registered[i]);
+    Mutex::AutoLock lock(customMutex);
+    for (int i = 0; i < customCount; ++i)
+    {
+        const uintptr_t slot = customSlots[i].load(std::memory_order_relaxed);
+        if (slot > static_cast<uintptr_t>(MemoryManager::kMaxCustomAllocators))
+            total += query(reinterpret_cast<AllocatorBase*>(slot));
+    }
     return total;
 }
 } // namespace
 
 size_t MemoryManager::GetTotalAllocatedMemory()
 {
-    auto query = [](AllocatorBase* allocator) { return allocator->GetAllocatedMemorySize(); };
-    size_t total = SumOver(m_FallbackAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, query);
-    Mutex::AutoLock lock(m_Mutex);
-    for (const std::atomic<uintptr_t>& slot : m_CustomAllocators)
-        if (slot.load(std::memory_order_relaxed) > static_cast<uintptr_t>(kMaxCustomAllocators))
-            total += query(reinterpret_cast<AllocatorBase*>(slot.load(std::memory_order_relaxed)));
-    return total;
+    return SumOver(m_FallbackAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, m_CustomAllocators,
+                   kMaxCustomAllocators, m_Mutex, [](AllocatorBase* allocator) { return allocator->GetAllocatedMemorySize(); });
 }
 
 size_t MemoryManager::GetTotalReservedMemory()
 {
-    auto query = [](AllocatorBase* allocator) { return allocator->GetReservedMemorySize(); };
-    size_t total = SumOver(m_FallbackAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, query);
-    Mutex::AutoLock lock(m_Mutex);
-    for (const std::atomic<uintptr_t>& slot : m_CustomAllocators)
-        if (slot.load(std::memory_order_relaxed) > static_cast<uintptr_t>(kMaxCustomAllocators))
-            total += query(reinterpret_cast<AllocatorBase*>(slot.load(std::memory_order_relaxed)));
-    return total;
+    return SumOver(m_FallbackAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, m_CustomAllocators,
+                   kMaxCustomAllocators, m_Mutex, [](AllocatorBase* allocator) { return allocator->GetReservedMemorySize(); });
 }
 
 size_t MemoryManager::GetTotalUnusedReservedMemory()
@@ -336,13 +336,8 @@ size_t MemoryManager::GetTotalUnusedReservedMemory()
 
 size_t MemoryManager::GetTotalNumberOfAllocations()
 {
-    auto query = [](AllocatorBase* allocator) { return allocator->GetNumberOfAllocations(); };
-    size_t total = SumOver(m_FallbackAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, query);
-    Mutex::AutoLock lock(m_Mutex);
-    for (const std::atomic<uintptr_t>& slot : m_CustomAllocators)
-        if (slot.load(std::memory_order_relaxed) > static_cast<uintptr_t>(kMaxCustomAllocators))
-            total += query(reinterpret_cast<AllocatorBase*>(slot.load(std::memory_order_relaxed)));
-    return total;
+    return SumOver(m_FallbackAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, m_CustomAllocators,
+                   kMaxCustomAllocators, m_Mutex, [](AllocatorBase* allocator) { return allocator->GetNumberOfAllocations(); });
 }
 
 const char* MemoryManager::GetAllocatorName(int index) const

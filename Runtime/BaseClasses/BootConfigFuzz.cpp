@@ -1,6 +1,6 @@
 // libFuzzer target for the boot configuration's text parser and command-line merge: any bytes must parse
-// without crashing or reading past the text. Not part of the normal build;
-// build it as Runtime/Utilities/CompressionFuzz.cpp describes, with this file and the BaseClasses library.
+// without crashing or reading past the text. Not part of the normal build: configure a clang build with
+// -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build TolvoBaseClasses_BootConfigFuzz.
 // The input is the file text; its first line (when any) is split at spaces into command-line arguments.
 #include <cstddef>
 #include <cstdint>

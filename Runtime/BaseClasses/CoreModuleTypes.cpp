@@ -25,6 +25,8 @@
 #include "Runtime/Graphics/Sorting/SortingGroup.h"
 #include "Runtime/Graphics/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 const char* const kCoreModuleName = "Core";
@@ -36,7 +38,7 @@ void RegisterCoreModuleTypes()
         &EditorExtension::RegisterClass, &NamedObject::RegisterClass,       &GameManager::RegisterClass,
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Transform::RegisterClass,
-        &Behaviour::RegisterClass,
+        &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass,
     };
     RegisterPseudoTypes();
     for (RegisterClassFunction registerClass : kCoreClasses)

@@ -287,59 +287,54 @@ void GameObject::ReplaceTransformComponent(Component* newComponent)
     DeleteObject(old);
 }
 
-void GameObject::GetComponentsOfType(const Type* type, dynamic_array<Component*>& out) const
+namespace
 {
-    for (size_t i = 0; i < m_Component.size(); ++i)
+// Appends to out the components of go and of every GameObject below it (depth first, in child order) whose
+// type index passes matchesType. Where takesPart(gameObject) is false that object's own components are
+// skipped; its children are visited all the same.
+template <class Owner, class TakesPart, class MatchesType>
+void CollectComponentsInHierarchy(Owner& go, const TakesPart& takesPart, const MatchesType& matchesType,
+                                  dynamic_array<Component*>& out)
+{
+    if (takesPart(go))
     {
-        if (Type::IsDerivedFrom(m_Component[i].typeIndex, type))
-            out.push_back(m_Component[i].component);
+        for (const ComponentPair& pair : go.GetComponentContainerInternal())
+        {
+            if (matchesType(pair.typeIndex))
+                out.push_back(pair.component);
+        }
     }
-    Transform* transform = QueryTransform();
+    Transform* transform = go.QueryTransform();
     if (transform == nullptr)
         return;
     for (int i = 0; i < transform->GetChildCount(); ++i)
     {
         if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-            child->GetComponentsOfType(type, out);
+            CollectComponentsInHierarchy(*child, takesPart, matchesType, out);
     }
+}
+
+constexpr auto kEveryGameObject = [](const GameObject&) { return true; };
+} // namespace
+
+void GameObject::GetComponentsOfType(const Type* type, dynamic_array<Component*>& out) const
+{
+    CollectComponentsInHierarchy(
+        *this, kEveryGameObject, [type](uint32_t typeIndex) { return Type::IsDerivedFrom(typeIndex, type); }, out);
 }
 
 void GameObject::GetComponentsOfExactType(const Type* type, dynamic_array<Component*>& out) const
 {
     const uint32_t index = type->GetRuntimeTypeIndex();
-    for (size_t i = 0; i < m_Component.size(); ++i)
-    {
-        if (m_Component[i].typeIndex == index)
-            out.push_back(m_Component[i].component);
-    }
-    Transform* transform = QueryTransform();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildCount(); ++i)
-    {
-        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-            child->GetComponentsOfExactType(type, out);
-    }
+    CollectComponentsInHierarchy(
+        *this, kEveryGameObject, [index](uint32_t typeIndex) { return typeIndex == index; }, out);
 }
 
 void GameObject::GetComponentsInChildren(bool includeInactive, const Type* type, dynamic_array<Component*>& out)
 {
-    if (includeInactive || IsActiveInHierarchy())
-    {
-        for (size_t i = 0; i < m_Component.size(); ++i)
-        {
-            if (Type::IsDerivedFrom(m_Component[i].typeIndex, type))
-                out.push_back(m_Component[i].component);
-        }
-    }
-    Transform* transform = QueryTransform();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildCount(); ++i)
-    {
-        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-            child->GetComponentsInChildren(includeInactive, type, out);
-    }
+    CollectComponentsInHierarchy(
+        *this, [includeInactive](GameObject& go) { return includeInactive || go.IsActiveInHierarchy(); },
+        [type](uint32_t typeIndex) { return Type::IsDerivedFrom(typeIndex, type); }, out);
 }
 
 Component* GameObject::AddComponentOfType(const Type* type)

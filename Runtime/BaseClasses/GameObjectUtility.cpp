@@ -292,31 +292,43 @@ Component* AddComponentByName(GameObject& go, const char* name, CoreString* erro
     return nullptr;
 }
 
-void AddComponentsByNamesArray(GameObject& go, const char* first, const char* const* further)
+namespace
 {
-    if (first == nullptr)
-        return;
+// Adds the component named first, then those named by nextName() until it gives null; each name that cannot
+// be added is logged and skipped.
+template <class NextName>
+void AddComponentsNamedInList(GameObject& go, const char* first, NextName nextName)
+{
     CoreString error(kMemString);
-    const char* name = first;
-    for (size_t i = 0; name != nullptr; name = further != nullptr ? further[i++] : nullptr)
+    for (const char* name = first; name != nullptr; name = nextName())
     {
         if (AddComponentByName(go, name, &error) == nullptr)
             LogError(error.c_str(), nullptr);
     }
 }
 
+// The same for a null-terminated argument list that follows first.
+void AddComponentsNamedInArguments(GameObject& go, const char* first, va_list further)
+{
+    AddComponentsNamedInList(go, first, [&further] { return va_arg(further, const char*); });
+}
+} // namespace
+
+void AddComponentsByNamesArray(GameObject& go, const char* first, const char* const* further)
+{
+    if (first == nullptr)
+        return;
+    size_t i = 0;
+    AddComponentsNamedInList(go, first, [further, &i] { return further != nullptr ? further[i++] : nullptr; });
+}
+
 void AddComponentsByNames(GameObject& go, const char* first, ...)
 {
     if (first == nullptr)
         return;
-    CoreString error(kMemString);
     va_list names;
     va_start(names, first);
-    for (const char* name = first; name != nullptr; name = va_arg(names, const char*))
-    {
-        if (AddComponentByName(go, name, &error) == nullptr)
-            LogError(error.c_str(), nullptr);
-    }
+    AddComponentsNamedInArguments(go, first, names);
     va_end(names);
 }
 
@@ -588,14 +600,9 @@ GameObject* CreateGameObject(const CoreString& name, const char* firstComponent,
     GameObject* go = NewGameObject(name, true, false, 0);
     if (firstComponent == nullptr)
         return go;
-    CoreString error(kMemString);
     va_list names;
     va_start(names, firstComponent);
-    for (const char* component = firstComponent; component != nullptr; component = va_arg(names, const char*))
-    {
-        if (AddComponentByName(*go, component, &error) == nullptr)
-            LogError(error.c_str(), nullptr);
-    }
+    AddComponentsNamedInArguments(*go, firstComponent, names);
     va_end(names);
     return go;
 }
@@ -614,14 +621,9 @@ GameObject* CreateGameObjectWithHideFlags(const CoreString& name, bool activate,
     GameObject* go = NewGameObject(name, activate, true, hideFlags);
     if (firstComponent == nullptr)
         return go;
-    CoreString error(kMemString);
     va_list names;
     va_start(names, firstComponent);
-    for (const char* component = firstComponent; component != nullptr; component = va_arg(names, const char*))
-    {
-        if (AddComponentByName(*go, component, &error) == nullptr)
-            LogError(error.c_str(), nullptr);
-    }
+    AddComponentsNamedInArguments(*go, firstComponent, names);
     va_end(names);
     return go;
 }

@@ -277,17 +277,31 @@ void Object::InvokeEvent(int eventType)
 
 // Enumeration ---------------------------------------------------------------------------------------------------
 
-void Object::FindObjectsOfType(const Type* type, dynamic_array<Object*>& out, bool sortByInstanceID)
+namespace
 {
-    if (g_ObjectsByType == nullptr)
-        return;
+// Calls visit(typeIndex, objects) with the object map of type and of each type derived from it, in the order
+// FindAllDerivedTypes lists them. The maps must exist.
+template <class Visit>
+void ForEachObjectMapDerivedFrom(const Type* type, const Visit& visit)
+{
     dynamic_array<const Type*> types(kMemTempAlloc);
     ::FindAllDerivedTypes(type, types, false);
     for (const Type* t : types)
     {
-        for (auto& entry : g_ObjectsByType[t->GetRuntimeTypeIndex()])
-            out.push_back(entry.second);
+        const uint32_t index = t->GetRuntimeTypeIndex();
+        visit(index, g_ObjectsByType[index]);
     }
+}
+} // namespace
+
+void Object::FindObjectsOfType(const Type* type, dynamic_array<Object*>& out, bool sortByInstanceID)
+{
+    if (g_ObjectsByType == nullptr)
+        return;
+    ForEachObjectMapDerivedFrom(type, [&out](uint32_t, ObjectMap& objects) {
+        for (auto& entry : objects)
+            out.push_back(entry.second);
+    });
     if (sortByInstanceID)
         std::sort(out.begin(), out.end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -297,13 +311,10 @@ void Object::FindInstanceIDsOfType(const Type* type, dynamic_array<InstanceID>& 
 {
     if (g_ObjectsByType == nullptr)
         return;
-    dynamic_array<const Type*> types(kMemTempAlloc);
-    ::FindAllDerivedTypes(type, types, false);
-    for (const Type* t : types)
-    {
-        for (auto& entry : g_ObjectsByType[t->GetRuntimeTypeIndex()])
+    ForEachObjectMapDerivedFrom(type, [&out](uint32_t, ObjectMap& objects) {
+        for (auto& entry : objects)
             out.push_back(entry.first);
-    }
+    });
     if (sort)
         std::sort(out.begin(), out.end());
 }
@@ -317,17 +328,13 @@ void Object::FindInstanceIDsOfTypes(dynamic_array<InstanceID>& out, const Type* 
     va_start(arguments, first);
     for (const Type* type = first; type != nullptr; type = va_arg(arguments, const Type*))
     {
-        dynamic_array<const Type*> types(kMemTempAlloc);
-        ::FindAllDerivedTypes(type, types, false);
-        for (const Type* t : types)
-        {
-            const uint32_t index = t->GetRuntimeTypeIndex();
+        ForEachObjectMapDerivedFrom(type, [&out, &visited](uint32_t index, ObjectMap& objects) {
             if (visited[index])
-                continue;
+                return;
             visited[index] = true;
-            for (auto& entry : g_ObjectsByType[index])
+            for (auto& entry : objects)
                 out.push_back(entry.first);
-        }
+        });
     }
     va_end(arguments);
 }

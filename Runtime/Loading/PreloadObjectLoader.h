@@ -34,7 +34,8 @@ public:
     // releases the lock and awakes it (AwakeFromLoad mode 3); otherwise only releases the lock.
     virtual void IntegrateWaitingObject(InstanceID id) = 0;
     // Under the manager's lock: the stored location and class of each id, appended in order.
-    virtual void GetObjectLocations(const dynamic_array<InstanceID>& ids, dynamic_array<PreloadObjectLocation>& out) = 0;
+    virtual void GetObjectLocations(const dynamic_array<InstanceID>& ids,
+                                    dynamic_array<PreloadObjectLocation>& out) = 0;
 
     // The upload fence of an object: non-zero only for a texture whose upload is still pending.
     virtual uint64_t GetUploadFence(const Object& object) = 0;

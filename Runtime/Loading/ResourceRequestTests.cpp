@@ -89,7 +89,8 @@ TEST_F(ResourceRequestTest, SortForLoadingPutsScriptsFirstThenFileOrder)
         ids.push_back(id);
     SortInstanceIDsForLoading(ids, false);
     const std::vector<InstanceID> sorted(ids.begin(), ids.end());
-    EXPECT_EQ(sorted, (std::vector<InstanceID>{scriptID, IDOf(first, 1), IDOf(first, 2), IDOf(first, 3), IDOf(second, 1)}));
+    EXPECT_EQ(sorted,
+              (std::vector<InstanceID>{scriptID, IDOf(first, 1), IDOf(first, 2), IDOf(first, 3), IDOf(second, 1)}));
     // Nothing was loaded to find that out.
     EXPECT_EQ(FindInstanceIDInObjectMap(IDOf(first, 1)), nullptr);
 

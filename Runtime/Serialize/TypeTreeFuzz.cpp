@@ -1,11 +1,9 @@
 // libFuzzer target for the stored type-tree readers and the converting reader over hostile trees and data.
 // Input: byte 0 picks the file version and byte order; the rest is a stored tree followed by object data,
-// which the converting reader reads into a small record of every field kind. Not part of the normal build.
-// To build and run it, configure a clang build directory as described in Runtime/Utilities/CompressionFuzz.cpp,
-// build TolvoSerialize and the areas it depends on, then link this file against their libraries:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. Runtime/Serialize/TypeTreeFuzz.cpp \
-//     -Wl,--start-group <build>/Runtime/*/libTolvo*.a <build>/Platform/Linux/*/*.a -Wl,--end-group \
-//     -llz4 -ldouble-conversion -lunwind -o TypeTreeFuzz && ./TypeTreeFuzz -max_len=4096 corpus/
+// which the converting reader reads into a small record of every field kind. Not part of the normal build:
+// configure a clang build with -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build
+// TolvoSerialize_TypeTreeFuzz, then run
+//   TolvoSerialize_TypeTreeFuzz -max_len=4096 corpus/
 #include <cstddef>
 #include <cstdint>
 #include <vector>

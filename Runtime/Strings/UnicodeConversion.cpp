@@ -79,6 +79,21 @@ inline uint32_t DecodeSequence(const uint8_t* p, uint32_t extra)
     return ch - kOffsetsFromUTF8[extra];
 }
 
+// Whether the sequence of extra + 1 bytes at s can be converted: it must end before sourceEnd, be legal, and
+// find room in the target. kConversionOK when it can.
+inline ConversionResult CheckUTF8Sequence(const uint8_t* s, const uint8_t* sourceEnd, uint32_t extra,
+                                          bool targetHasRoom)
+{
+    // Compared at full width: a remainder of 4 GiB or more must not read as a few bytes.
+    if (extra >= static_cast<size_t>(sourceEnd - s))
+        return kConversionSourceExhausted;
+    if (!IsLegalUTF8(s, extra + 1))
+        return kConversionSourceIllegal;
+    if (!targetHasRoom)
+        return kConversionTargetExhausted;
+    return kConversionOK;
+}
+
 // Bytes of the UTF-8 form of ch (after replacement of values above 0x1FFFFF by the caller).
 inline uint32_t EncodedLength(uint32_t ch)
 {
@@ -105,21 +120,9 @@ ConversionResult Utf8ToUtf16Core(const uint8_t** source, const uint8_t* sourceEn
     while (s < sourceEnd)
     {
         const uint32_t extra = TrailingBytes(*s);
-        if (extra >= static_cast<uint32_t>(sourceEnd - s))
-        {
-            result = kConversionSourceExhausted;
+        result = CheckUTF8Sequence(s, sourceEnd, extra, t < targetEnd);
+        if (result != kConversionOK)
             break;
-        }
-        if (!IsLegalUTF8(s, extra + 1))
-        {
-            result = kConversionSourceIllegal;
-            break;
-        }
-        if (t >= targetEnd)
-        {
-            result = kConversionTargetExhausted;
-            break;
-        }
         const uint32_t ch = DecodeSequence(s, extra);
         // Surrogate values and values above U+10FFFF never pass the legality test; the branches are kept so
         // the converter stands on its own.
@@ -156,21 +159,9 @@ ConversionResult Utf8ToUtf32Core(const uint8_t** source, const uint8_t* sourceEn
     while (s < sourceEnd)
     {
         const uint32_t extra = TrailingBytes(*s);
-        if (extra >= static_cast<uint32_t>(sourceEnd - s))
-        {
-            result = kConversionSourceExhausted;
+        result = CheckUTF8Sequence(s, sourceEnd, extra, t < targetEnd);
+        if (result != kConversionOK)
             break;
-        }
-        if (!IsLegalUTF8(s, extra + 1))
-        {
-            result = kConversionSourceIllegal;
-            break;
-        }
-        if (t >= targetEnd)
-        {
-            result = kConversionTargetExhausted;
-            break;
-        }
         *t++ = DecodeSequence(s, extra);
         s += extra + 1;
     }
@@ -292,19 +283,61 @@ bool IsValidUTF8(const char* data, uint32_t length)
     return true;
 }
 
-bool UTF8ToUTF16(const char* text, int length, uint16_t* out, int* outCount)
+namespace
+{
+// Converts length bytes of UTF-8 with convert (a UTF-8 core converter) into out, which has room for length
+// units; an illegal sequence gives false and a count of 0.
+template <class Unit, class Converter>
+bool ConvertFromUTF8(const char* text, int length, Unit* out, int* outCount, Converter convert)
 {
     const uint8_t* source = reinterpret_cast<const uint8_t*>(text);
-    uint16_t* target = out;
+    Unit* target = out;
     const size_t count = length > 0 ? static_cast<size_t>(length) : 0;
-    const ConversionResult result = Utf8ToUtf16Core(&source, source + count, &target, out + count, kConversionLenient);
-    if (result == kConversionSourceIllegal)
+    if (convert(&source, source + count, &target, out + count) == kConversionSourceIllegal)
     {
         *outCount = 0;
         return false;
     }
     *outCount = static_cast<int>(target - out);
     return true;
+}
+
+// Converts count units into UTF-8 with convert (a core converter to UTF-8) into out, which has room for four
+// bytes a unit.
+template <class Unit, class Converter>
+bool ConvertToUTF8(const Unit* units, int count, char* out, int* outLength, Converter convert)
+{
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    const Unit* source = units;
+    uint8_t* target = reinterpret_cast<uint8_t*>(out);
+    convert(&source, units + n, &target, target + 4 * n);
+    *outLength = static_cast<int>(target - reinterpret_cast<uint8_t*>(out));
+    return true;
+}
+
+// Converts count units into out, sized first for four bytes a unit and then cut to what was written. False
+// when the string refuses that size (reported by the string).
+template <class Unit>
+bool ConvertToUTF8String(const Unit* units, uint64_t count, CoreString& out,
+                         bool (*convert)(const Unit*, int, char*, int*))
+{
+    const uint64_t room = 4ull * count;
+    out.resize(static_cast<size_t>(room));
+    if (out.size() != room)
+        return false;
+    int written = 0;
+    convert(units, static_cast<int>(count), out.make_owned(), &written);
+    out.resize(static_cast<size_t>(written));
+    return true;
+}
+} // namespace
+
+bool UTF8ToUTF16(const char* text, int length, uint16_t* out, int* outCount)
+{
+    return ConvertFromUTF8(text, length, out, outCount,
+                           [](const uint8_t** source, const uint8_t* sourceEnd, uint16_t** target, uint16_t* targetEnd) {
+                               return Utf8ToUtf16Core(source, sourceEnd, target, targetEnd, kConversionLenient);
+                           });
 }
 
 bool UTF8ToUTF16(const char* text, int length, dynamic_array<uint16_t>& out)
@@ -324,24 +357,15 @@ bool UTF8ToUTF16(const CoreString& text, dynamic_array<uint16_t>& out)
 
 bool UTF16ToUTF8(const uint16_t* units, int count, char* out, int* outLength)
 {
-    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-    const uint16_t* source = units;
-    uint8_t* target = reinterpret_cast<uint8_t*>(out);
-    Utf16ToUtf8Core(&source, units + n, &target, target + 4 * n, kConversionLenient);
-    *outLength = static_cast<int>(target - reinterpret_cast<uint8_t*>(out));
-    return true;
+    return ConvertToUTF8(units, count, out, outLength,
+                         [](const uint16_t** source, const uint16_t* sourceEnd, uint8_t** target, uint8_t* targetEnd) {
+                             return Utf16ToUtf8Core(source, sourceEnd, target, targetEnd, kConversionLenient);
+                         });
 }
 
 bool UTF16ToUTF8(const uint16_t* units, int count, CoreString& out)
 {
-    const uint64_t room = 4ull * static_cast<uint64_t>(count > 0 ? count : 0);
-    out.resize(static_cast<size_t>(room));
-    if (out.size() != room)
-        return false; // refused as too long (reported by the string)
-    int written = 0;
-    UTF16ToUTF8(units, count, out.make_owned(), &written);
-    out.resize(static_cast<size_t>(written));
-    return true;
+    return ConvertToUTF8String<uint16_t>(units, static_cast<uint64_t>(count > 0 ? count : 0), out, &UTF16ToUTF8);
 }
 
 bool UTF16ToUTF8(const dynamic_array<uint16_t>& units, CoreString& out)
@@ -351,17 +375,7 @@ bool UTF16ToUTF8(const dynamic_array<uint16_t>& units, CoreString& out)
 
 bool UTF8ToUTF32(const char* text, int length, uint32_t* out, int* outCount)
 {
-    const uint8_t* source = reinterpret_cast<const uint8_t*>(text);
-    uint32_t* target = out;
-    const size_t count = length > 0 ? static_cast<size_t>(length) : 0;
-    const ConversionResult result = Utf8ToUtf32Core(&source, source + count, &target, out + count);
-    if (result == kConversionSourceIllegal)
-    {
-        *outCount = 0;
-        return false;
-    }
-    *outCount = static_cast<int>(target - out);
-    return true;
+    return ConvertFromUTF8(text, length, out, outCount, &Utf8ToUtf32Core);
 }
 
 bool UTF8ToUTF32(const CoreString& text, dynamic_array<uint32_t>& out)
@@ -375,22 +389,10 @@ bool UTF8ToUTF32(const CoreString& text, dynamic_array<uint32_t>& out)
 
 bool UTF32ToUTF8(const uint32_t* codePoints, int count, char* out, int* outLength)
 {
-    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-    const uint32_t* source = codePoints;
-    uint8_t* target = reinterpret_cast<uint8_t*>(out);
-    Utf32ToUtf8Core(&source, codePoints + n, &target, target + 4 * n);
-    *outLength = static_cast<int>(target - reinterpret_cast<uint8_t*>(out));
-    return true;
+    return ConvertToUTF8(codePoints, count, out, outLength, &Utf32ToUtf8Core);
 }
 
 bool UTF32ToUTF8(const dynamic_array<uint32_t>& codePoints, CoreString& out)
 {
-    const uint64_t room = 4ull * codePoints.size();
-    out.resize(static_cast<size_t>(room));
-    if (out.size() != room)
-        return false;
-    int written = 0;
-    UTF32ToUTF8(codePoints.data(), static_cast<int>(codePoints.size()), out.make_owned(), &written);
-    out.resize(static_cast<size_t>(written));
-    return true;
+    return ConvertToUTF8String<uint32_t>(codePoints.data(), codePoints.size(), out, &UTF32ToUTF8);
 }

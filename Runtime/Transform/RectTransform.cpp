@@ -76,9 +76,9 @@ void CollectInstanceIDs(const TransformAccess* transforms, int count, dynamic_ar
     for (int i = 0; i < count; ++i)
     {
         const TransformAccess& access = transforms[i];
-        if (access.hierarchy == nullptr || access.slot < 0 || access.slot >= access.hierarchy->capacity)
+        if (access.hierarchy == nullptr || access.index < 0 || access.index >= access.hierarchy->capacity)
             continue;
-        if (Transform* t = access.hierarchy->transforms[access.slot])
+        if (Transform* t = access.hierarchy->transforms[access.index])
             out.push_back(t->GetInstanceID());
     }
 }
@@ -285,7 +285,7 @@ void RectTransform::ProcessPositionChanges()
     const TransformAccess access = GetTransformAccess();
     TransformHierarchy& h = *access.hierarchy;
     const uint64_t bit = GetPositionSystemMask();
-    int32_t top = access.slot;
+    int32_t top = access.index;
     while (h.parentIndices[top] >= 0 && (h.systemChanged[h.parentIndices[top]] & bit) != 0)
         top = h.parentIndices[top];
     int32_t slot = top;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -321,11 +322,20 @@ bool Transform::SetParent(Transform* p, uint32_t options)
     Vector3f worldPosition(0.0f, 0.0f, 0.0f);
     Quaternionf worldRotation(0.0f, 0.0f, 0.0f, 1.0f);
     Matrix3x3 worldScale = Matrix3x3::Identity();
+    // A rect transform records its world position and rectangle size, restored after the move.
+    RectTransform* rect = nullptr;
+    Vector3f rectWorldPosition(0.0f, 0.0f, 0.0f);
+    Vector2f rectSize(0.0f, 0.0f);
     if (keepWorld)
     {
         SyncTransformHierarchyFence(*m_Hierarchy);
         CalculateWorldPositionAndRotation(*m_Hierarchy, m_HierarchyIndex, worldPosition, worldRotation);
         worldScale = CalculateWorldScaleMatrix(*m_Hierarchy, m_HierarchyIndex, worldRotation);
+        if (GetType() == RectTransform::GetClassType())
+        {
+            rect = static_cast<RectTransform*>(this);
+            rect->GetWorldPositionAndSize(rectWorldPosition, rectSize);
+        }
     }
 
     if (o != nullptr)
@@ -391,8 +401,12 @@ bool Transform::SetParent(Transform* p, uint32_t options)
                                                 kTransformChangeScale | kTransformChangeParent));
     QueueChanges();
     if (keepWorld)
+    {
         SetWorldPositionAndRotationInHierarchy(m_Hierarchy, m_HierarchyIndex, worldPosition, worldRotation,
                                                worldScale);
+        if (rect != nullptr)
+            rect->SetWorldPositionAndSize(rectWorldPosition, rectSize, true);
+    }
     QueueChanges();
 
     DispatchAllChildren(m_Hierarchy, m_HierarchyIndex, kind);

@@ -188,34 +188,8 @@ bool MemoryFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
         return false;
     }
     entry.SetHandlers(this, this);
-    entry.SetHandle(file);
+    SetOpenFileObject(entry, file);
     return true;
-}
-
-bool MemoryFileSystemHandler::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination,
-                                     uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->ReadAt(position, size, destination, bytesRead);
-}
-
-bool MemoryFileSystemHandler::Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->Read(size, destination, bytesRead);
-}
-
-bool MemoryFileSystemHandler::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source,
-                                      uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->WriteAt(position, size, source, bytesWritten);
-}
-
-bool MemoryFileSystemHandler::Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->Write(size, source, bytesWritten);
 }
 
 bool MemoryFileSystemHandler::Close(FileEntry& entry)
@@ -245,24 +219,6 @@ bool MemoryFileSystemHandler::Close(FileEntry& entry)
     entry.SetError(kFileErrorNone);
     entry.SetHandle(nullptr);
     return true;
-}
-
-bool MemoryFileSystemHandler::Seek(FileEntry& entry, int64_t offset, FileOrigin origin)
-{
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystemHandler::Position(FileEntry& entry)
-{
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool MemoryFileSystemHandler::SetLength(FileEntry& entry, uint64_t size)
-{
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->SetLength(size);
 }
 
 uint64_t MemoryFileSystemHandler::Size(FileEntry& entry)

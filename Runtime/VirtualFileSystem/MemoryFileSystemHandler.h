@@ -9,6 +9,7 @@
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/FileObjectIOHandler.h"
 #include "Runtime/VirtualFileSystem/MemoryFile.h"
 
 extern const char* const kMemoryFileSystemRoot;  // "mem:/"
@@ -44,7 +45,7 @@ struct MemoryFileNode
     }
 };
 
-class MemoryFileSystemHandler : public FileSystemHandler
+class MemoryFileSystemHandler : public FileObjectIOHandler<FileSystemHandler>
 {
 public:
     // root is stored without one trailing '/'; an empty root serves every path bound to it directly.
@@ -55,14 +56,8 @@ public:
 
     // Several readers, or one writer while readers are open; a reader is refused while a writer is open.
     bool Open(FileEntry& entry, FileOpenMode mode, int flags) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten) override;
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t size) override;
+    // The open file's size, or else the size of the node at the entry's path.
     uint64_t Size(FileEntry& entry) override;
 
     // Only paths that begin with the root are claimed (a root met later in a path is an ordinary name).
@@ -128,7 +123,7 @@ private:
         NodeMap;
 
     static void FreeNode(MemoryFileNode* node);
-    static MemoryFile* OpenFile(FileEntry& entry) { return static_cast<MemoryFile*>(entry.GetHandle()); }
+    static MemoryFile* OpenFile(FileEntry& entry) { return static_cast<MemoryFile*>(OpenFileObject(entry)); }
 
     // Contents handed out by LockFileData and not yet given back, each with a reference of its own.
     struct LockedData

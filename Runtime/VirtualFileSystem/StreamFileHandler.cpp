@@ -2,45 +2,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
-namespace
-{
-FileObject* StreamOf(FileEntry& entry)
-{
-    return static_cast<FileObject*>(entry.GetHandle());
-}
-} // namespace
-
 bool StreamFileHandler::Open(FileEntry& entry, FileOpenMode, int)
 {
     if (m_Stream == nullptr || !m_Stream->IsOpen())
         return false;
-    entry.SetHandle(m_Stream);
+    SetOpenFileObject(entry, m_Stream);
     return true;
-}
-
-bool StreamFileHandler::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr && stream->ReadAt(position, size, destination, bytesRead);
-}
-
-bool StreamFileHandler::Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr && stream->Read(size, destination, bytesRead);
-}
-
-bool StreamFileHandler::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source,
-                                uint64_t* bytesWritten)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr && stream->WriteAt(position, size, source, bytesWritten);
-}
-
-bool StreamFileHandler::Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr && stream->Write(size, source, bytesWritten);
 }
 
 bool StreamFileHandler::Close(FileEntry& entry)
@@ -55,30 +22,6 @@ bool StreamFileHandler::Close(FileEntry& entry)
     entry.SetHandlers(entry.GetHandler(), nullptr);
     TOLVO_DELETE(this, m_Label);
     return result;
-}
-
-bool StreamFileHandler::Seek(FileEntry& entry, int64_t offset, FileOrigin origin)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr && stream->Seek(offset, origin);
-}
-
-uint64_t StreamFileHandler::Position(FileEntry& entry)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr ? stream->Position() : 0;
-}
-
-bool StreamFileHandler::SetLength(FileEntry& entry, uint64_t size)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr && stream->SetLength(size);
-}
-
-uint64_t StreamFileHandler::Size(FileEntry& entry)
-{
-    FileObject* stream = StreamOf(entry);
-    return stream != nullptr ? stream->Size() : 0;
 }
 
 FileEntry MakeFileObjectEntry(MemoryLabel label, FileObject* file, bool ownsFile)

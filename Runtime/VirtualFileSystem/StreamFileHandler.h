@@ -4,9 +4,10 @@
 #pragma once
 
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/FileObjectIOHandler.h"
 #include "Runtime/VirtualFileSystem/MemoryFile.h"
 
-class StreamFileHandler : public FileIOHandler
+class StreamFileHandler : public FileObjectIOHandler<FileIOHandler>
 {
 public:
     // The handler is allocated under label by MakeFileObjectEntry and frees itself when its entry closes.
@@ -17,17 +18,9 @@ public:
 
     // Stores the stream in the entry's handle word when it is open; false (nothing stored) otherwise.
     bool Open(FileEntry& entry, FileOpenMode mode, int flags) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten) override;
     // Closes (and destroys) an owned stream, then destroys the handler and clears the entry's handle and
     // file-handler words: such an entry opens once.
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t size) override;
-    uint64_t Size(FileEntry& entry) override;
 
 private:
     FileObject* m_Stream;

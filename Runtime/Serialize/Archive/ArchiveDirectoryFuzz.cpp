@@ -1,16 +1,7 @@
 // libFuzzer target for the archive header and directory parser and the first reads of an opened archive.
-// Not part of the normal build. Build it with clang against an unsanitized (Release) build of the libraries,
-// for example:
-//   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVO_BUILD_TESTS=OFF
-//   ninja -C build/rel TolvoSerialize
-//   clang++ -std=c++20 -g -O1 -I. -fsanitize=fuzzer,address,undefined -march=x86-64-v2 -mcx16 \
-//     Runtime/Serialize/Archive/ArchiveDirectoryFuzz.cpp \
-//     $(ls Runtime/Serialize/Archive/Archive*.cpp | grep -v "Tests\|Benchmark\|Fuzz") \
-//     Runtime/VirtualFileSystem/MemoryFile.cpp Runtime/VirtualFileSystem/StreamFileHandler.cpp \
-//     -Wl,--start-group build/rel/Runtime/*/lib*.a build/rel/Platform/Linux/*/lib*.a -Wl,--end-group \
-//     -llz4 -ldouble-conversion -lunwind -ldl -lpthread -o /tmp/archive-fuzz
-//   /tmp/archive-fuzz -max_total_time=60 -rss_limit_mb=2048 -max_len=65536
-// The project's own sources are instrumented; the libraries they call come from the unsanitized build.
+// Not part of the normal build: configure a clang build with -DTOLVO_BUILD_FUZZERS=ON (see README.md,
+// "Fuzzing") and build TolvoSerialize_ArchiveDirectoryFuzz, then run
+//   TolvoSerialize_ArchiveDirectoryFuzz -max_len=65536 -rss_limit_mb=2048 -timeout=10 corpus/
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -21,11 +21,6 @@ bool BeginsWith(const char* path, const CoreString& prefix)
     return std::strncmp(path, prefix.c_str(), prefix.size()) == 0;
 }
 
-ArchiveNodeFile* NodeFileOf(FileEntry& entry)
-{
-    return static_cast<ArchiveNodeFile*>(entry.GetHandle());
-}
-
 bool NameIsFiltered(const char* name, bool directory, uint32_t flags)
 {
     if ((flags & kEnumerateSkipFiles) != 0 && !directory)
@@ -232,40 +227,14 @@ bool ArchiveFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
         entry.SetError(kFileErrorFailed);
         return false;
     }
-    entry.SetHandle(file);
+    SetOpenFileObject(entry, file);
     entry.SetHandlers(this, this);
     return true;
 }
 
-bool ArchiveFileSystemHandler::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination,
-                                      uint64_t* bytesRead)
-{
-    ArchiveNodeFile* file = NodeFileOf(entry);
-    return file != nullptr && file->ReadAt(position, size, destination, bytesRead);
-}
-
-bool ArchiveFileSystemHandler::Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead)
-{
-    ArchiveNodeFile* file = NodeFileOf(entry);
-    return file != nullptr && file->Read(size, destination, bytesRead);
-}
-
-bool ArchiveFileSystemHandler::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source,
-                                       uint64_t* bytesWritten)
-{
-    ArchiveNodeFile* file = NodeFileOf(entry);
-    return file != nullptr && file->WriteAt(position, size, source, bytesWritten);
-}
-
-bool ArchiveFileSystemHandler::Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
-{
-    ArchiveNodeFile* file = NodeFileOf(entry);
-    return file != nullptr && file->Write(size, source, bytesWritten);
-}
-
 bool ArchiveFileSystemHandler::Close(FileEntry& entry)
 {
-    ArchiveNodeFile* file = NodeFileOf(entry);
+    FileObject* file = OpenFileObject(entry);
     if (file == nullptr)
         return false;
     TOLVO_DELETE(file, kMemFile);
@@ -274,21 +243,9 @@ bool ArchiveFileSystemHandler::Close(FileEntry& entry)
     return true;
 }
 
-bool ArchiveFileSystemHandler::Seek(FileEntry& entry, int64_t offset, FileOrigin origin)
-{
-    ArchiveNodeFile* file = NodeFileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t ArchiveFileSystemHandler::Position(FileEntry& entry)
-{
-    ArchiveNodeFile* file = NodeFileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
 uint64_t ArchiveFileSystemHandler::Size(FileEntry& entry)
 {
-    if (ArchiveNodeFile* file = NodeFileOf(entry))
+    if (FileObject* file = OpenFileObject(entry))
         return file->Size();
     const IndexedNode* found = Resolve(entry.GetPath());
     return found != nullptr ? found->node->size : 0;

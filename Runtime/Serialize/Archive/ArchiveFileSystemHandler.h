@@ -7,12 +7,13 @@
 
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/VirtualFileSystem/FileObjectIOHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 extern const char* const kArchiveHandlerName;        // "Archive"
 extern const char* const kMemoryArchiveNameFormat;   // "memarchive%u"
 
-class ArchiveFileSystemHandler : public FileSystemHandler
+class ArchiveFileSystemHandler : public FileObjectIOHandler<FileSystemHandler>
 {
 public:
     // One trailing '/' of the prefix is dropped.
@@ -35,14 +36,9 @@ public:
     bool UnmountMemoryArchive(void* data);
 
     bool Open(FileEntry& entry, FileOpenMode mode, int flags) override;
-    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten) override;
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntry& entry) override;
     bool SetLength(FileEntry&, uint64_t) override { return false; }
+    // The open node file's size, or else the size of the node at the entry's path.
     uint64_t Size(FileEntry& entry) override;
 
     bool ClaimsPath(const char* path) override;
