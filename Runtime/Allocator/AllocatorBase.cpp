@@ -1,6 +1,8 @@
 // AllocatorBase: identifiers and the base behaviour shared by every allocator.
 #include "Runtime/Allocator/AllocatorBase.h"
 
+#include <cstring>
+
 namespace
 {
 // Constant-initialised, so allocators constructed by static initialisers see it ready.
@@ -20,4 +22,15 @@ bool AllocatorBase::TryDeallocate(void* ptr)
         return false;
     Deallocate(ptr);
     return true;
+}
+
+void* AllocatorBase::MoveToNewBlock(AllocatorBase& target, AllocatorBase& owner, void* ptr, size_t oldSize,
+                                   size_t size, size_t alignment)
+{
+    void* moved = target.Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    owner.Deallocate(ptr);
+    return moved;
 }

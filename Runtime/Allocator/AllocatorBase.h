@@ -42,6 +42,12 @@ public:
     AllocatorBase& operator=(const AllocatorBase&) = delete;
 
 protected:
+    // Reallocation by moving, for a block that cannot be resized where it is: a new block from target, the
+    // first min(oldSize, size) bytes copied into it, then ptr freed through owner (the allocator that holds
+    // it). Null, with ptr left as it was, when target has no block to give.
+    static void* MoveToNewBlock(AllocatorBase& target, AllocatorBase& owner, void* ptr, size_t oldSize, size_t size,
+                                size_t alignment);
+
     // Counter helpers for implementations; callers serialise them as their own locking requires.
     void RegisterAllocationData(size_t allocatedBytes, size_t bookkeepingBytes)
     {

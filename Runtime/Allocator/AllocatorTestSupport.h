@@ -1,6 +1,8 @@
-// Test helpers of the allocator area: a spy allocator over the C library and a capture of console output.
+// Test helpers of the allocator area: a spy allocator over the C library, a capture of console output and a
+// concurrent stress run that finds blocks handed to two threads at once.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Allocator/AllocatorBase.h"
@@ -160,3 +163,61 @@ private:
         return false;
     }
 };
+
+struct ConcurrentStressResult
+{
+    int overwrittenBlocks = 0; // blocks whose owner's mark was changed by someone else
+    int failedAllocations = 0;
+};
+
+// Runs threadCount threads against one allocator for rounds rounds. In each round a thread allocates
+// blocksInRound(thread, round) blocks of blockSize(thread, round, index) bytes (alignment 16), marks each
+// from byte markFrom on with a value of its own, then checks every mark up to GetPtrSize and frees the
+// blocks. A failed allocation is counted and skipped. markFrom leaves room for words the allocator itself
+// keeps in a free block.
+template <class Allocator, class BlocksInRound, class BlockSize>
+ConcurrentStressResult StressConcurrentAllocations(Allocator& allocator, int threadCount, int rounds, size_t markFrom,
+                                                   BlocksInRound blocksInRound, BlockSize blockSize)
+{
+    std::atomic<int> overwritten{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back([&, t] {
+            const unsigned char mark = static_cast<unsigned char>(t + 1);
+            std::vector<unsigned char*> held;
+            for (int round = 0; round < rounds; ++round)
+            {
+                const int count = blocksInRound(t, round);
+                for (int i = 0; i < count; ++i)
+                {
+                    const size_t size = blockSize(t, round, i);
+                    unsigned char* ptr = static_cast<unsigned char*>(allocator.Allocate(size, 16));
+                    if (ptr == nullptr)
+                    {
+                        failed.fetch_add(1);
+                        continue;
+                    }
+                    std::memset(ptr + markFrom, mark, size - markFrom);
+                    held.push_back(ptr);
+                }
+                for (unsigned char* ptr : held)
+                {
+                    const size_t size = allocator.GetPtrSize(ptr);
+                    for (size_t b = markFrom; b < size; ++b)
+                        if (ptr[b] != mark)
+                        {
+                            overwritten.fetch_add(1);
+                            break;
+                        }
+                    allocator.Deallocate(ptr);
+                }
+                held.clear();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return ConcurrentStressResult{overwritten.load(), failed.load()};
+}

@@ -453,12 +453,7 @@ void* BucketAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     const size_t slotSize = SlotSizeOf(ptr);
     if (slotSize >= size)
         return ptr;
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, slotSize < size ? slotSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(*this, *this, ptr, slotSize, size, alignment);
 }
 
 void BucketAllocator::Deallocate(void* ptr)

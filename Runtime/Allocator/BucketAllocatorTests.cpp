@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/DefaultAllocatorSetup.h"
 
 namespace
@@ -243,44 +244,11 @@ TEST(BucketAllocatorThreadCache, ThreadCleanupEmptiesTheCallersCacheAndADestroye
 TEST(BucketAllocatorConcurrency, SlotsAreNeverHandedOutTwice)
 {
     BucketAllocator bucket("TEST_BUCKET", 16, 8, 1048576, 4);
-    constexpr int kThreads = 8;
-    constexpr int kRounds = 400;
-    constexpr int kBatch = 64;
-    std::atomic<int> corruptions{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
-        threads.emplace_back([&, t] {
-            std::vector<unsigned char*> held;
-            for (int round = 0; round < kRounds; ++round)
-            {
-                for (int i = 0; i < kBatch; ++i)
-                {
-                    const size_t size = 16 + static_cast<size_t>((i * 7 + t) % 8) * 16;
-                    unsigned char* ptr = static_cast<unsigned char*>(bucket.Allocate(size, 16));
-                    if (ptr == nullptr)
-                        continue;
-                    std::memset(ptr + 8, t + 1, size - 8); // the first word is the free-list link
-                    held.push_back(ptr);
-                }
-                for (unsigned char* ptr : held)
-                {
-                    const size_t size = bucket.GetPtrSize(ptr);
-                    for (size_t b = 8; b < size; ++b)
-                        if (ptr[b] != t + 1)
-                        {
-                            corruptions.fetch_add(1);
-                            break;
-                        }
-                    bucket.Deallocate(ptr);
-                }
-                held.clear();
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(corruptions.load(), 0);
+    // The first word of a slot is the free-list link: marks start after it. A full bucket may refuse.
+    const ConcurrentStressResult result = StressConcurrentAllocations(
+        bucket, 8, 400, 8, [](int, int) { return 64; },
+        [](int t, int, int i) { return 16 + static_cast<size_t>((i * 7 + t) % 8) * 16; });
+    EXPECT_EQ(result.overwrittenBlocks, 0);
     EXPECT_EQ(bucket.GetNumberOfAllocations(), 0u);
 }
 } // namespace

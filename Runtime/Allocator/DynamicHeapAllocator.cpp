@@ -421,13 +421,7 @@ void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
                 if (void* moved = m_BucketAllocator->Reallocate(ptr, size, alignment))
                     return moved;
             }
-            void* moved = Allocate(size, alignment);
-            if (moved)
-            {
-                std::memcpy(moved, ptr, slotSize < size ? slotSize : size);
-                m_BucketAllocator->Deallocate(ptr);
-            }
-            return moved;
+            return MoveToNewBlock(*this, *m_BucketAllocator, ptr, slotSize, size, alignment);
         }
     }
 
@@ -454,12 +448,7 @@ void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     else
         return nullptr; // not a block of this allocator: left untouched
 
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(*this, *this, ptr, oldSize, size, alignment);
 }
 
 bool DynamicHeapAllocator::CheckIntegrity()

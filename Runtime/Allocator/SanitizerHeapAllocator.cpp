@@ -40,12 +40,7 @@ void* SanitizerHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignmen
         return nullptr;
     // realloc keeps only the C library's own alignment (16): larger alignments move by hand.
     const size_t oldSize = __sanitizer_get_allocated_size(ptr);
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(*this, *this, ptr, oldSize, size, alignment);
 }
 
 void SanitizerHeapAllocator::Deallocate(void* ptr)

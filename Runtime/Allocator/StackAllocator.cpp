@@ -109,12 +109,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     const bool misaligned = (reinterpret_cast<uintptr_t>(p) & (alignment - 1)) != 0;
     if ((p != m_Top && size > oldSize) || misaligned || size >= oldSize + freeSpace)
     {
-        void* moved = Allocate(size, alignment);
-        if (moved == nullptr)
-            return nullptr;
-        std::memcpy(moved, p, oldSize < size ? oldSize : size);
-        Deallocate(p);
-        return moved;
+        return MoveToNewBlock(*this, *this, p, oldSize, size, alignment);
     }
     Header* header = HeaderOf(p);
     header->sizeAndFreed = (size << 1) | (header->sizeAndFreed & 1);

@@ -83,12 +83,7 @@ void* ThreadSplitAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
                 if (void* resized = m_BucketAllocator->Reallocate(ptr, size, alignment))
                     return resized;
             }
-            void* moved = Allocate(size, alignment);
-            if (moved == nullptr)
-                return nullptr;
-            std::memcpy(moved, ptr, slotSize < size ? slotSize : size);
-            m_BucketAllocator->Deallocate(ptr);
-            return moved;
+            return MoveToNewBlock(*this, *m_BucketAllocator, ptr, slotSize, size, alignment);
         }
     }
     AllocatorBase* current = CurrentHeap();
@@ -97,12 +92,7 @@ void* ThreadSplitAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 
     AllocatorBase* other = OtherHeap();
     const size_t oldSize = other->GetPtrSize(ptr);
-    void* moved = current->Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(*current, *this, ptr, oldSize, size, alignment);
 }
 
 bool ThreadSplitAllocator::TryDeallocate(void* ptr)

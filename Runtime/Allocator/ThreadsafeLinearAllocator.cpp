@@ -451,12 +451,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t align
     const size_t oldSize = GetPtrSize(ptr);
     if (oldSize >= size && (reinterpret_cast<uintptr_t>(ptr) & (alignment - 1)) == 0)
         return ptr;
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(*this, *this, ptr, oldSize, size, alignment);
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* ptr)

@@ -230,43 +230,11 @@ TEST_F(ThreadsafeLinearAllocatorTest, ConcurrentAllocationsNeverOverlap)
 {
     // Small blocks so that threads keep filling, switching and recycling them.
     ThreadsafeLinearAllocator allocator(2048, 4, "TEST_JOB", &manager);
-    constexpr int kThreads = 6;
-    constexpr int kRounds = 300;
-    std::atomic<int> corruptions{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
-        threads.emplace_back([&, t] {
-            std::vector<unsigned char*> held;
-            for (int round = 0; round < kRounds; ++round)
-            {
-                const int count = 1 + (round + t) % 12;
-                for (int i = 0; i < count; ++i)
-                {
-                    const size_t size = 8 + static_cast<size_t>((round * 13 + i * 5) % 120);
-                    unsigned char* ptr = static_cast<unsigned char*>(allocator.Allocate(size, 16));
-                    ASSERT_NE(ptr, nullptr);
-                    std::memset(ptr, t + 1, size);
-                    held.push_back(ptr);
-                }
-                for (unsigned char* ptr : held)
-                {
-                    const size_t size = allocator.GetPtrSize(ptr);
-                    for (size_t b = 0; b < size; ++b)
-                        if (ptr[b] != t + 1)
-                        {
-                            corruptions.fetch_add(1);
-                            break;
-                        }
-                    allocator.Deallocate(ptr);
-                }
-                held.clear();
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(corruptions.load(), 0);
+    const ConcurrentStressResult result = StressConcurrentAllocations(
+        allocator, 6, 300, 0, [](int t, int round) { return 1 + (round + t) % 12; },
+        [](int, int round, int i) { return 8 + static_cast<size_t>((round * 13 + i * 5) % 120); });
+    EXPECT_EQ(result.failedAllocations, 0);
+    EXPECT_EQ(result.overwrittenBlocks, 0);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
     EXPECT_EQ(overflow.LiveBlocks(), 0u);
 }

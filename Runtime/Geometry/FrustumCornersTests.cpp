@@ -4,20 +4,7 @@
 
 #include <cmath>
 
-namespace
-{
-FrustumCorners BoxCorners(const Vector3f& minimum, const Vector3f& maximum)
-{
-    FrustumCorners c;
-    c[0] = Vector3f(minimum.x, minimum.y, minimum.z);
-    c[1] = Vector3f(maximum.x, minimum.y, minimum.z);
-    c[2] = Vector3f(maximum.x, maximum.y, minimum.z);
-    c[3] = Vector3f(minimum.x, maximum.y, minimum.z);
-    for (int i = 0; i < 4; ++i)
-        c[i + 4] = Vector3f(c[i].x, c[i].y, maximum.z);
-    return c;
-}
-} // namespace
+#include "Runtime/Geometry/FrustumCornersTestSupport.h"
 
 TEST(FrustumCorners, ExtractFromIdentityAndDegenerateW)
 {
@@ -48,7 +35,7 @@ TEST(FrustumCorners, ExtractFromIdentityAndDegenerateW)
 
 TEST(FrustumCorners, SlicesAndSpheres)
 {
-    const FrustumCorners box = BoxCorners(Vector3f(-1, -2, 0), Vector3f(1, 2, 10));
+    const FrustumCorners box = BoxFrustumCorners(Vector3f(-1, -2, 0), Vector3f(1, 2, 10));
     FrustumCorners slice;
     GetFrustumSliceCorners(box, 0.0f, 1.0f, slice);
     for (int i = 0; i < 8; ++i)
@@ -65,7 +52,7 @@ TEST(FrustumCorners, SlicesAndSpheres)
     EXPECT_NEAR(5.0f, center.z, 1e-4f);
 
     // A shallow slice with a small near rectangle next to a large far one: the far diagonal 5-7 bounds it.
-    FrustumCorners shallow = BoxCorners(Vector3f(-10, -10, 1), Vector3f(10, 10, 1.5f));
+    FrustumCorners shallow = BoxFrustumCorners(Vector3f(-10, -10, 1), Vector3f(10, 10, 1.5f));
     for (int i = 0; i < 4; ++i)
         shallow[i] = shallow[i] * 0.1f + Vector3f(0, 0, 0.9f);
     CalculateFrustumSliceSphere(shallow, center, radius);

@@ -2,20 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-FrustumCorners Box(const Vector3f& minimum, const Vector3f& maximum)
-{
-    FrustumCorners c;
-    c[0] = Vector3f(minimum.x, minimum.y, minimum.z);
-    c[1] = Vector3f(maximum.x, minimum.y, minimum.z);
-    c[2] = Vector3f(maximum.x, maximum.y, minimum.z);
-    c[3] = Vector3f(minimum.x, maximum.y, minimum.z);
-    for (int i = 0; i < 4; ++i)
-        c[i + 4] = Vector3f(c[i].x, c[i].y, maximum.z);
-    return c;
-}
-} // namespace
+#include "Runtime/Geometry/FrustumCornersTestSupport.h"
 
 TEST(ShadowCasterVolume, ClipPolygonByPlaneEdgeCases)
 {
@@ -42,8 +29,8 @@ TEST(ShadowCasterVolume, FrustumInsideOutsideAndParallelLight)
     const AABBMinMax bounds(Vector3f(-10, -10, -10), Vector3f(10, 10, 10));
     dynamic_array<Vector3f> points;
     // Inside: 24 quad vertices, each pushed against the light (travelling -y) to the top face y = 10.
-    ASSERT_TRUE(CalculateShadowCasterVolume(Box(Vector3f(-1, -1, -1), Vector3f(1, 1, 1)), Vector3f(0, -1, 0), bounds,
-                                            points));
+    ASSERT_TRUE(CalculateShadowCasterVolume(BoxFrustumCorners(Vector3f(-1, -1, -1), Vector3f(1, 1, 1)),
+                                            Vector3f(0, -1, 0), bounds, points));
     ASSERT_EQ(48u, points.size());
     for (uint32_t i = 0; i < points.size(); i += 2)
     {
@@ -52,20 +39,20 @@ TEST(ShadowCasterVolume, FrustumInsideOutsideAndParallelLight)
     }
 
     points.clear();
-    EXPECT_FALSE(CalculateShadowCasterVolume(Box(Vector3f(20, 20, 20), Vector3f(21, 21, 21)), Vector3f(0, -1, 0),
-                                             bounds, points));
+    EXPECT_FALSE(CalculateShadowCasterVolume(BoxFrustumCorners(Vector3f(20, 20, 20), Vector3f(21, 21, 21)),
+                                             Vector3f(0, -1, 0), bounds, points));
     EXPECT_TRUE(points.empty());
 
     // Diagonal light in the xy plane (z component exactly 0): every pushed point lands on an x or y face.
-    ASSERT_TRUE(CalculateShadowCasterVolume(Box(Vector3f(-1, -1, -1), Vector3f(1, 1, 1)), Vector3f(-1, -2, 0), bounds,
-                                            points));
+    ASSERT_TRUE(CalculateShadowCasterVolume(BoxFrustumCorners(Vector3f(-1, -1, -1), Vector3f(1, 1, 1)),
+                                            Vector3f(-1, -2, 0), bounds, points));
     for (uint32_t i = 1; i < points.size(); i += 2)
         EXPECT_TRUE(points[i].x == 10.0f || points[i].y == 10.0f) << i;
 
     // A frustum crossing the box is clipped and capped: every vertex lies within the box.
     points.clear();
-    ASSERT_TRUE(CalculateShadowCasterVolume(Box(Vector3f(5, -1, -1), Vector3f(15, 1, 1)), Vector3f(0, -1, 0), bounds,
-                                            points));
+    ASSERT_TRUE(CalculateShadowCasterVolume(BoxFrustumCorners(Vector3f(5, -1, -1), Vector3f(15, 1, 1)),
+                                            Vector3f(0, -1, 0), bounds, points));
     bool sawCap = false;
     for (uint32_t i = 0; i < points.size(); i += 2)
     {

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // Every awake call of the recording classes, as "name:mode".
@@ -86,14 +87,7 @@ class FileTestBroken : public NamedObject
 
 inline void RegisterSerializedFileTestClasses()
 {
-    if (!Component::GetClassType()->IsRegistered())
-        Component::RegisterClass("Core");
-    if (!Behaviour::GetClassType()->IsRegistered())
-        Behaviour::RegisterClass("Core");
-    if (!MonoBehaviour::GetClassType()->IsRegistered())
-        MonoBehaviour::RegisterClass("Core");
-    if (!MonoScript::GetClassType()->IsRegistered())
-        MonoScript::RegisterClass("Core");
+    RegisterScriptClassesIfMissing();
     FileTestAsset::Register();
     FileTestBroken::Register();
 }

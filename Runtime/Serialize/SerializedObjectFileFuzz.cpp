@@ -13,30 +13,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/CoreModuleTypes.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
-#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Serialize/StandaloneObjectModel.h"
 
 namespace
 {
 void InitializeOnce()
 {
     static const bool s_Initialized = [] {
-        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-        RegisterCoreModuleTypes();
-        if (!Behaviour::GetClassType()->IsRegistered())
-            Behaviour::RegisterClass("Core");
-        if (!MonoBehaviour::GetClassType()->IsRegistered())
-            MonoBehaviour::RegisterClass("Core");
-        if (!MonoScript::GetClassType()->IsRegistered())
-            MonoScript::RegisterClass("Core");
-        TypeRegistry::Get()->AssignRuntimeTypeIndices(Object::GetClassType());
-        SerializedObjectFile::BuildFormerClassIDTable();
+        InitializeStandaloneObjectModel();
         return true;
     }();
     (void)s_Initialized;

@@ -44,6 +44,40 @@ static void ReportImpossibleReservation(uint32_t length, uint32_t size)
     ErrorString(message);
 }
 
+// Wakes the other side when it announced (waiting == 1) that it sleeps on semaphore; clears the announcement.
+static void SignalWaitingSide(uint32_t* waiting, Semaphore* semaphore)
+{
+    uint32_t expected = 1;
+    if (__atomic_load_n(waiting, __ATOMIC_SEQ_CST) == 1 &&
+        __atomic_compare_exchange_n(waiting, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST) &&
+        semaphore != nullptr)
+        semaphore->Signal();
+}
+
+enum class ReservationPlacement
+{
+    kPlaced,
+    kNeverFits, // longer than 4 GiB once rounded, or than the fixed ring
+    kPastPositionRange, // would end beyond the 32-bit offset range
+};
+
+// Places a reservation of length bytes at offset: the length rounds up to a multiple of the alignment (at
+// least 4) and an alignment above 4 also rounds the start. A fixed ring can never hold more than ringSize.
+static ReservationPlacement PlaceReservation(uint32_t offset, uint32_t length, uint32_t alignment, bool fixedRing,
+                                             uint32_t ringSize, uint32_t& begin, uint32_t& end)
+{
+    const uint32_t unit = alignment > 4 ? alignment : 4;
+    const uint64_t rounded = (static_cast<uint64_t>(length) + unit - 1) / unit * unit;
+    if (rounded > 0xFFFFFFFFull || (fixedRing && rounded > ringSize))
+        return ReservationPlacement::kNeverFits;
+    begin = alignment > 4 ? RoundUp(offset, alignment) : offset;
+    const uint64_t end64 = static_cast<uint64_t>(begin) + rounded;
+    if (end64 > 0xFFFFFFFFull)
+        return ReservationPlacement::kPastPositionRange;
+    end = static_cast<uint32_t>(end64);
+    return ReservationPlacement::kPlaced;
+}
+
 ThreadedRingBuffer::ThreadedRingBuffer(MemoryLabel label) : m_Label(label)
 {
 }
@@ -146,40 +180,25 @@ bool ThreadedRingBuffer::HasDataToRead() const
 
 void ThreadedRingBuffer::SendReadSignal()
 {
-    uint32_t expected = 1;
-    if (__atomic_load_n(&m_Reader.writerWaiting, __ATOMIC_SEQ_CST) == 1 &&
-        __atomic_compare_exchange_n(&m_Reader.writerWaiting, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST) &&
-        m_WriterSemaphore != nullptr)
-        m_WriterSemaphore->Signal();
+    SignalWaitingSide(&m_Reader.writerWaiting, m_WriterSemaphore);
 }
 
 void ThreadedRingBuffer::SendWriteSignal()
 {
-    uint32_t expected = 1;
-    if (__atomic_load_n(&m_Writer.readerWaiting, __ATOMIC_SEQ_CST) == 1 &&
-        __atomic_compare_exchange_n(&m_Writer.readerWaiting, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST) &&
-        m_ReaderSemaphore != nullptr)
-        m_ReaderSemaphore->Signal();
+    SignalWaitingSide(&m_Writer.readerWaiting, m_ReaderSemaphore);
 }
 
 void* ThreadedRingBuffer::WriteReserve(uint32_t length, uint32_t alignment)
 {
-    const uint32_t unit = alignment > 4 ? alignment : 4;
-    const uint64_t rounded = (static_cast<uint64_t>(length) + unit - 1) / unit * unit;
     // A fixed ring can never hold more than itself: refuse instead of waiting forever.
-    if (rounded > 0xFFFFFFFFull || (m_Mode == kModeThreaded && rounded > m_Writer.size))
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    if (PlaceReservation(m_Writer.offset, length, alignment, m_Mode == kModeThreaded, m_Writer.size, begin, end) !=
+        ReservationPlacement::kPlaced)
     {
         ReportImpossibleReservation(length, m_Writer.size);
         return nullptr;
     }
-    uint32_t begin = alignment > 4 ? RoundUp(m_Writer.offset, alignment) : m_Writer.offset;
-    uint64_t end64 = static_cast<uint64_t>(begin) + rounded;
-    if (end64 > 0xFFFFFFFFull)
-    {
-        ReportImpossibleReservation(length, m_Writer.size);
-        return nullptr;
-    }
-    uint32_t end = static_cast<uint32_t>(end64);
     if (end > m_Writer.limit && !WaitForSpace(begin, end))
         return nullptr;
     m_Writer.offset = end;
@@ -188,25 +207,30 @@ void* ThreadedRingBuffer::WriteReserve(uint32_t length, uint32_t alignment)
 
 void ThreadedRingBuffer::WriteSubmit()
 {
+    PublishWrite(false);
+}
+
+void ThreadedRingBuffer::PublishWrite(bool signal)
+{
     StorePosition(&m_PublishedWrite, m_Writer.offset + m_Writer.producedBase);
-    if (__atomic_load_n(&m_Writer.readerWaiting, __ATOMIC_SEQ_CST))
+    if (signal || __atomic_load_n(&m_Writer.readerWaiting, __ATOMIC_SEQ_CST))
         SendWriteSignal();
 }
 
 const void* ThreadedRingBuffer::ReadReserve(uint32_t length, uint32_t alignment)
 {
-    const uint32_t unit = alignment > 4 ? alignment : 4;
-    const uint64_t rounded = (static_cast<uint64_t>(length) + unit - 1) / unit * unit;
-    if (rounded > 0xFFFFFFFFull || (m_Mode == kModeThreaded && rounded > m_Reader.size))
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    switch (PlaceReservation(m_Reader.offset, length, alignment, m_Mode == kModeThreaded, m_Reader.size, begin, end))
     {
+    case ReservationPlacement::kPlaced:
+        break;
+    case ReservationPlacement::kNeverFits:
         ReportImpossibleReservation(length, m_Reader.size);
         return nullptr;
-    }
-    uint32_t begin = alignment > 4 ? RoundUp(m_Reader.offset, alignment) : m_Reader.offset;
-    const uint64_t end64 = static_cast<uint64_t>(begin) + rounded;
-    if (end64 > 0xFFFFFFFFull)
+    case ReservationPlacement::kPastPositionRange:
         return nullptr;
-    uint32_t end = static_cast<uint32_t>(end64);
+    }
     if (end > m_Reader.limit && !WaitForData(begin, end))
         return nullptr;
     m_Reader.offset = end;
@@ -215,8 +239,13 @@ const void* ThreadedRingBuffer::ReadReserve(uint32_t length, uint32_t alignment)
 
 void ThreadedRingBuffer::ReadRelease()
 {
+    PublishRead(false);
+}
+
+void ThreadedRingBuffer::PublishRead(bool signal)
+{
     StorePosition(&m_PublishedRead, m_Reader.offset + m_Reader.consumedBase);
-    if (__atomic_load_n(&m_Reader.writerWaiting, __ATOMIC_SEQ_CST))
+    if (signal || __atomic_load_n(&m_Reader.writerWaiting, __ATOMIC_SEQ_CST))
         SendReadSignal();
 }
 
@@ -368,9 +397,7 @@ void ThreadedRingBuffer::WriteStreamingData(const void* data, uint32_t size, boo
         done += length;
         WriteSubmit();
     }
-    StorePosition(&m_PublishedWrite, m_Writer.offset + m_Writer.producedBase);
-    if (flush || __atomic_load_n(&m_Writer.readerWaiting, __ATOMIC_SEQ_CST))
-        SendWriteSignal();
+    PublishWrite(flush);
 }
 
 void ThreadedRingBuffer::ReadStreamingData(void* destination, uint32_t size, bool flush, uint32_t alignment,
@@ -391,9 +418,7 @@ void ThreadedRingBuffer::ReadStreamingData(void* destination, uint32_t size, boo
         done += length;
         ReadRelease();
     }
-    StorePosition(&m_PublishedRead, m_Reader.offset + m_Reader.consumedBase);
-    if (flush || __atomic_load_n(&m_Reader.writerWaiting, __ATOMIC_SEQ_CST))
-        SendReadSignal();
+    PublishRead(flush);
 }
 
 uint32_t ThreadedRingBuffer::WriteStreamingDataCallback(StreamProducer* producer, void* userData, bool flush,

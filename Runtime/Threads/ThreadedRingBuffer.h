@@ -104,6 +104,9 @@ protected:
     // Reader: spins, then sleeps, until the writer has published up to end in the current buffer or chunk.
     void WaitForPublished(uint32_t end);
     void StreamChunk(uint32_t alignment, uint32_t chunkSize, uint32_t* pieceOut) const;
+    // Publish the side's position; the other side is woken when it waits, or always with signal.
+    void PublishWrite(bool signal);
+    void PublishRead(bool signal);
 
     struct alignas(64) ReaderState
     {

@@ -6,35 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/CoreModuleTypes.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-void InitializeObjectModel()
-{
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    RegisterCoreModuleTypes();
-    if (!Component::GetClassType()->IsRegistered())
-        Component::RegisterClass("Core");
-    if (!Behaviour::GetClassType()->IsRegistered())
-        Behaviour::RegisterClass("Core");
-    if (!MonoBehaviour::GetClassType()->IsRegistered())
-        MonoBehaviour::RegisterClass("Core");
-    if (!MonoScript::GetClassType()->IsRegistered())
-        MonoScript::RegisterClass("Core");
-    TypeRegistry::Get()->AssignRuntimeTypeIndices(Object::GetClassType());
-    SerializedObjectFile::BuildFormerClassIDTable();
-}
-
 int Dump(const char* path)
 {
     SerializedObjectFile* file = GetSerializedObjectManager().GetSerializedFileForPath(path, kManagerLockNone);
@@ -86,7 +66,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    InitializeObjectModel();
+    InitializeStandaloneObjectModel();
     if (dump != nullptr)
         return Dump(dump);
     if (output == nullptr || objectCount < 0 || options.version < 2 || options.version > kLatestSerializedFileVersion)
