@@ -4,6 +4,7 @@
 
 #include <xxhash.h>
 
+#include "Runtime/VirtualFileSystem/FileAccessorTestSupport.h"
 #include "Runtime/VirtualFileSystem/TestFileSystemHandlers.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
@@ -49,16 +50,6 @@ protected:
         SetArchiveRedirectArchiveFunctions(ArchiveRedirectArchiveFunctions());
         TestTemporaryFolder::TearDown();
     }
-    static std::string ReadAll(const char* path)
-    {
-        FileAccessor file;
-        if (!file.OpenPath(path, kFileOpenRead, 0))
-            return "<unopenable>";
-        std::string text(file.Size(), '\0');
-        uint64_t count = 0;
-        file.Read(text.size(), text.data(), &count);
-        return text;
-    }
     ArchiveReader* FakeArchive() { return reinterpret_cast<ArchiveReader*>(&s_Archives); }
 };
 } // namespace
@@ -77,7 +68,7 @@ TEST_F(ArchiveRedirectTest, MountsWithTheFirstArchiveAndLeavesWithTheLast)
     EXPECT_EQ(router->GetArchiveHandler(), entry.GetHandler());
     EXPECT_TRUE(entry.Exists());
     EXPECT_FALSE(router->Exists(entry));
-    EXPECT_EQ("from the bundle", ReadAll("archive:/CAB-1"));
+    EXPECT_EQ("from the bundle", ReadFileText("archive:/CAB-1"));
     // Only paths that begin with the root are claimed.
     EXPECT_NE(router, fileSystem.FindHandler("x/archive:/CAB-1"));
 
@@ -110,7 +101,7 @@ TEST_F(ArchiveRedirectTest, RedirectsBindToTheTargetsHandler)
     FileEntry entry("archive:/CAB-2/file");
     EXPECT_STREQ(Path("elsewhere.txt").c_str(), entry.GetPath());
     EXPECT_EQ(static_cast<FileSystemHandler*>(GetFileSystem().GetLocalHandler()), entry.GetHandler());
-    EXPECT_EQ("redirected", ReadAll("archive:/CAB-2/file"));
+    EXPECT_EQ("redirected", ReadFileText("archive:/CAB-2/file"));
     // Replacing a redirect keeps one entry.
     router->AddRedirect("CAB-2/file", CoreString(Path("elsewhere.txt").c_str()));
     EXPECT_EQ(1u, router->GetRedirectCount());

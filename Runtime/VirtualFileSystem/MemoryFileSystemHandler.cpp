@@ -80,7 +80,7 @@ void MemoryFileSystemHandler::FreeNode(MemoryFileNode* node)
     TOLVO_DELETE(node, kMemFile);
 }
 
-CoreString MemoryFileSystemHandler::MakeKey(const char* path) const
+CoreString MemoryFileSystemHandler::PathBelowRoot(const char* path) const
 {
     const char* rest = path;
     if (!m_Root.empty() && std::strncmp(path, m_Root.c_str(), m_Root.size()) == 0)
@@ -90,8 +90,12 @@ CoreString MemoryFileSystemHandler::MakeKey(const char* path) const
     size_t length = std::strlen(rest);
     if (length > 0 && rest[length - 1] == '/')
         --length;
-    CoreString key(rest, length, kMemString);
-    return ToLower(key);
+    return CoreString(rest, length, kMemString);
+}
+
+CoreString MemoryFileSystemHandler::MakeKey(const char* path) const
+{
+    return ToLower(PathBelowRoot(path));
 }
 
 MemoryFileNode* MemoryFileSystemHandler::FindNode(const char* path)
@@ -102,16 +106,8 @@ MemoryFileNode* MemoryFileSystemHandler::FindNode(const char* path)
 
 MemoryFileNode* MemoryFileSystemHandler::CreateNode(const char* path, bool isDirectory)
 {
-    const char* rest = path;
-    if (!m_Root.empty() && std::strncmp(path, m_Root.c_str(), m_Root.size()) == 0)
-        rest = path + m_Root.size();
-    while (*rest == '/')
-        ++rest;
-    size_t length = std::strlen(rest);
-    if (length > 0 && rest[length - 1] == '/')
-        --length;
-    CoreString written(rest, length, kMemString);
-    CoreString key = ToLower(written);
+    const CoreString written = PathBelowRoot(path);
+    const CoreString key = ToLower(written);
 
     auto inserted = m_Nodes.emplace(key, nullptr);
     if (inserted.first->second != nullptr)

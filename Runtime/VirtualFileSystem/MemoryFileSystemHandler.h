@@ -123,6 +123,8 @@ private:
         NodeMap;
 
     static void FreeNode(MemoryFileNode* node);
+    // The path as written below the root: root and leading '/' dropped, one trailing '/' dropped.
+    CoreString PathBelowRoot(const char* path) const;
     static MemoryFile* OpenFile(FileEntry& entry) { return static_cast<MemoryFile*>(OpenFileObject(entry)); }
 
     // Contents handed out by LockFileData and not yet given back, each with a reference of its own.

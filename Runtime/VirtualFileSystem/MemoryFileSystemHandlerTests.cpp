@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/VirtualFileSystem/FileAccessorTestSupport.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
@@ -33,16 +34,6 @@ protected:
         uint64_t written = 0;
         ASSERT_TRUE(file.Write(text.size(), text.data(), &written));
         ASSERT_TRUE(file.Close());
-    }
-    static std::string ReadFile(const char* path)
-    {
-        FileAccessor file;
-        if (!file.OpenPath(path, kFileOpenRead, 0))
-            return "<unopenable>";
-        std::string text(file.Size(), '\0');
-        uint64_t count = 0;
-        file.Read(text.size(), text.data(), &count);
-        return text;
     }
     static std::vector<std::string> List(const char* path, bool recursive, uint32_t flags = 0)
     {
@@ -78,7 +69,7 @@ TEST(MemoryFileSystemMount, ServedOnlyWhileAcquiredAndOnlyForThePrefix)
 TEST_F(MemoryFileSystemTest, PathsIgnoreLetterCaseAndListingsKeepTheWrittenForm)
 {
     WriteFile("mem:/Foo/Bar.txt", "x");
-    EXPECT_EQ("x", ReadFile("mem:/foo/bar.TXT"));
+    EXPECT_EQ("x", ReadFileText("mem:/foo/bar.TXT"));
     // The parent folder was never created.
     FileEntry parent("mem:/foo");
     EXPECT_FALSE(parent.Exists());
@@ -143,14 +134,14 @@ TEST_F(MemoryFileSystemTest, OpenRulesForReadersAndWriters)
     EXPECT_TRUE(writer.Write(2, "de", &count));
     writer.Close();
     reader3.Close();
-    EXPECT_EQ("abcde", ReadFile("mem:/f"));
+    EXPECT_EQ("abcde", ReadFileText("mem:/f"));
     WriteFile("mem:/f", "z");
-    EXPECT_EQ("z", ReadFile("mem:/f"));
+    EXPECT_EQ("z", ReadFileText("mem:/f"));
 
     // A directory opens for reading as an empty file; a missing file does not open; a bad mode is refused.
     FileEntry("mem:/d").CreateAsDirectory();
-    EXPECT_EQ("", ReadFile("mem:/d"));
-    EXPECT_EQ("<unopenable>", ReadFile("mem:/missing"));
+    EXPECT_EQ("", ReadFileText("mem:/d"));
+    EXPECT_EQ(kUnopenableFileText, ReadFileText("mem:/missing"));
     FileAccessor bad;
     EXPECT_FALSE(bad.OpenPath("mem:/f", static_cast<FileOpenMode>(7), 0));
 }
@@ -164,19 +155,19 @@ TEST_F(MemoryFileSystemTest, CopyProtectsBothSidesAndFilesStayUsable)
 
     // Writing the target leaves the source alone...
     WriteFile("mem:/b", "target", kFileOpenWrite);
-    EXPECT_EQ("original", ReadFile("mem:/a"));
+    EXPECT_EQ("original", ReadFileText("mem:/a"));
     // ...and writing the source leaves a fresh copy alone.
     ASSERT_TRUE(m_Handler->Copy(a, b));
     WriteFile("mem:/a", "+", kFileOpenAppend);
-    EXPECT_EQ("original+", ReadFile("mem:/a"));
-    EXPECT_EQ("original", ReadFile("mem:/b"));
+    EXPECT_EQ("original+", ReadFileText("mem:/a"));
+    EXPECT_EQ("original", ReadFileText("mem:/b"));
 
     // After copy, write and close, both files open again for reading and writing.
     for (const char* path : {"mem:/a", "mem:/b"})
     {
         EXPECT_EQ(MemoryFileNode::kIdle, m_Handler->GetOpenState(path)) << path;
         WriteFile(path, "again");
-        EXPECT_EQ("again", ReadFile(path));
+        EXPECT_EQ("again", ReadFileText(path));
     }
     // The source may not be copied while it is written.
     FileAccessor writer;
@@ -192,7 +183,7 @@ TEST_F(MemoryFileSystemTest, DeleteIsRecursiveOnlyWhenAskedAndOpenFilesSurviveIt
     FileEntry("mem:/d").CreateAsDirectory();
     FileEntry d("mem:/d");
     EXPECT_FALSE(d.Delete(false));
-    EXPECT_EQ("1", ReadFile("mem:/d/x"));
+    EXPECT_EQ("1", ReadFileText("mem:/d/x"));
     FileEntry root("mem:/");
     EXPECT_FALSE(root.Delete(true));
 
@@ -219,7 +210,7 @@ TEST_F(MemoryFileSystemTest, MoveReKeysWholeTreesAndRefusesUnsafeTargets)
     ASSERT_TRUE(src.MoveWithinHandler(dst));
     EXPECT_EQ((std::vector<std::string>{"mem:/dst", "mem:/dst/A.txt", "mem:/dst/sub/b.txt", "mem:/other"}),
               List("mem:/", true));
-    EXPECT_EQ("b", ReadFile("mem:/dst/sub/b.txt"));
+    EXPECT_EQ("b", ReadFileText("mem:/dst/sub/b.txt"));
     EXPECT_FALSE(FileEntry("mem:/src/A.txt").Exists());
 
     FileAccessor writer;
@@ -238,7 +229,7 @@ TEST_F(MemoryFileSystemTest, AddedDataAndLockedViews)
     char* bytes = static_cast<char*>(MallocWithLabel(4, 16, kMemFile));
     std::memcpy(bytes, "data", 4);
     EXPECT_TRUE(m_Handler->AddFileWithData("mem:/added", bytes, 4, true));
-    EXPECT_EQ("data", ReadFile("mem:/added"));
+    EXPECT_EQ("data", ReadFileText("mem:/added"));
     EXPECT_EQ(1, m_Handler->GetDataReferenceCount("mem:/added"));
     void* view = nullptr;
     uint64_t size = 0;
