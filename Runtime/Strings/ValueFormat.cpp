@@ -446,7 +446,7 @@ TOLVO_DEFINE_ADDRESS_ARG(double)
 #undef TOLVO_DEFINE_VALUE_ARG
 #undef TOLVO_DEFINE_ADDRESS_ARG
 
-// Text arguments append their text unchanged and ignore the specification.
+// Text arguments append their text unchanged and ignore the format specifier.
 void FormatArg_CoreString(CoreString& out, const CoreStringView&, const void* slot)
 {
     const CoreString& text = ReadSlotAddress<CoreString>(slot);

@@ -25,7 +25,7 @@ void InvokeFormatArg(CoreString& out, const FormatArgRecord& record, const CoreS
 // "0123456789ABCDEF\0" then "0123456789abcdef\0": lower-case digits start at offset 17.
 extern const char kHexDigitTable[34];
 
-// The precision after the letter: the default when the specification is shorter than 2 characters, else
+// The precision after the letter: the default when the format specifier is shorter than 2 characters, else
 // StringToInt of the rest (0 when no digit follows).
 int ParsePrecision(const CoreStringView& spec, int defaultPrecision);
 // Integer power by repeated squaring (wraps as int arithmetic would, computed unsigned).

@@ -1,4 +1,4 @@
-// Value formatting: the specification tables for integers of every width, floating values and text.
+// Value formatting: format-specifier tables for integers of every width, floating values and text.
 #include "Runtime/Strings/ValueFormat.h"
 
 #include <gtest/gtest.h>
