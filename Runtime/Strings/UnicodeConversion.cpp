@@ -1,6 +1,11 @@
 // UTF converters with the reference algorithm's tables and legality test.
 #include "Runtime/Strings/UnicodeConversion.h"
 
+#include <climits>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Strings/StringFormat.h"
+
 namespace
 {
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
@@ -330,6 +335,15 @@ bool ConvertToUTF8String(const Unit* units, uint64_t count, CoreString& out,
     out.resize(static_cast<size_t>(written));
     return true;
 }
+// The converters count in int: a string of more than INT_MAX bytes is refused (reported), never cut short.
+bool FitsConversionCount(uint64_t count)
+{
+    if (count <= static_cast<uint64_t>(INT_MAX))
+        return true;
+    const CoreString message = Format(kTextTooLongToConvertMessage, static_cast<unsigned long long>(count));
+    ErrorString(message.c_str());
+    return false;
+}
 } // namespace
 
 bool UTF8ToUTF16(const char* text, int length, uint16_t* out, int* outCount)
@@ -352,6 +366,8 @@ bool UTF8ToUTF16(const char* text, int length, dynamic_array<uint16_t>& out)
 
 bool UTF8ToUTF16(const CoreString& text, dynamic_array<uint16_t>& out)
 {
+    if (!FitsConversionCount(text.size()))
+        return false;
     return UTF8ToUTF16(text.data(), static_cast<int>(text.size()), out);
 }
 
@@ -380,6 +396,8 @@ bool UTF8ToUTF32(const char* text, int length, uint32_t* out, int* outCount)
 
 bool UTF8ToUTF32(const CoreString& text, dynamic_array<uint32_t>& out)
 {
+    if (!FitsConversionCount(text.size()))
+        return false;
     out.resize_initialized(text.size(), true);
     int written = 0;
     const bool ok = UTF8ToUTF32(text.data(), static_cast<int>(text.size()), out.data(), &written);

@@ -8,6 +8,9 @@
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+// Reported when a text longer than the converters' int counts is handed to a string-based conversion.
+constexpr const char* kTextTooLongToConvertMessage = "Text of %llu bytes is too long to convert";
+
 enum ConversionResult : int32_t
 {
     kConversionOK = 0,

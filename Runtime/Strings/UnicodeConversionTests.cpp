@@ -1,6 +1,7 @@
 // UTF-8/16/32 conversion and validation: the engine's deviations from the reference converter and the
 // cursor and target rules.
 #include "Runtime/Strings/UnicodeConversion.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,21 @@ TEST(UnicodeConversion, UTF32Forms)
     CoreString back;
     EXPECT_TRUE(UTF32ToUTF8(codePoints, back));
     EXPECT_EQ("a\xE2\x82\xAC", back);
+}
+
+TEST(UnicodeConversion, TextsBeyondTheConvertersCountsAreRefusedBeforeReading)
+{
+    // A borrowed string claims 3 GiB without owning it: the refusal must come before any byte is read.
+    static const char kText[] = "x";
+    const CoreString huge = CoreString::Borrow(kText, 3ull << 30);
+    ASSERT_EQ(huge.size(), 3ull << 30);
+    LogTestCapture log;
+    dynamic_array<uint16_t> utf16;
+    dynamic_array<uint32_t> utf32;
+    EXPECT_FALSE(UTF8ToUTF16(huge, utf16));
+    EXPECT_FALSE(UTF8ToUTF32(huge, utf32));
+    EXPECT_TRUE(utf16.empty());
+    EXPECT_TRUE(utf32.empty());
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "Text of 3221225472 bytes is too long to convert");
 }
