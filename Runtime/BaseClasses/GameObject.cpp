@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Strings/StringFormat.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 const char* const kSendMessageRestrictedMessage =
@@ -50,6 +51,14 @@ const char* TypeNameOfIndex(uint32_t typeIndex)
 {
     const Type* type = Type::GetTypeByRuntimeTypeIndex(typeIndex);
     return type != nullptr ? type->GetName() : "";
+}
+
+// A RectTransform that takes over a transform's local position also takes its x and y as anchored position:
+// the rectangle update derives the local position from the anchored one and would otherwise move it to 0, 0.
+void TakeOverAnchoredPosition(Transform* t, const Vector3f& position)
+{
+    if (t->GetType() == RectTransform::GetClassType())
+        static_cast<RectTransform*>(t)->SetAnchoredPositionWithoutNotification(Vector2f(position.x, position.y));
 }
 } // namespace
 
@@ -282,6 +291,7 @@ void GameObject::ReplaceTransformComponent(Component* newComponent)
         scene->AddRootTransform(t);
     }
     t->SetLocalPositionRotationScale(position, rotation, scale);
+    TakeOverAnchoredPosition(t, position);
     old->SetGameObjectInternal(nullptr);
     AttachComponent(t);
     DeleteObject(old);
@@ -879,5 +889,10 @@ void MergeTransformInto(Transform* removed, Transform* kept, bool copyLocal)
             ++i;
     }
     if (copyLocal)
+    {
+        // The serialized copies too: the awakening that follows a load repair pushes them into the storage.
+        kept->SetSerializedLocalValues(position, rotation, scale);
         kept->SetLocalPositionRotationScale(position, rotation, scale);
+        TakeOverAnchoredPosition(kept, position);
+    }
 }

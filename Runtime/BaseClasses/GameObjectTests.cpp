@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
+#include "Runtime/Transform/RectTransform.h"
 
 namespace
 {
@@ -419,6 +420,59 @@ TEST_F(GameObjectTest, RepairMergesTransformsOrRefusesOnPrefabs)
             EXPECT_EQ(second->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
             EXPECT_EQ(childTransform->GetParent(), second);
         }
+    }
+}
+
+// A RectTransform taking a Transform's place (replaced from code, added as a component, or kept when a repair
+// merges the two) takes the local x and y as anchored position, so the rectangle update of its awakening leaves
+// it in place. On an inactive GameObject nothing else derives the anchored position before that update.
+TEST_F(GameObjectTest, RectTransformTakingATransformsPlaceKeepsItsPosition)
+{
+    RectTransform::InitializeClass();
+    const Vector3f position(4.0f, 5.0f, 6.0f);
+    enum Way
+    {
+        kReplaceFromCode,
+        kAddComponent,
+        kMergeOnRepair,
+    };
+    for (Way way : {kReplaceFromCode, kAddComponent, kMergeOnRepair})
+    {
+        SCOPED_TRACE(way);
+        GameObject& go = MakeBare("Inactive");
+        Transform* first = Produce<Transform>();
+        first->Reset();
+        go.AppendComponentWithoutAwake(first);
+        if (way == kMergeOnRepair)
+        {
+            RectTransform* second = Produce<RectTransform>();
+            second->Reset();
+            go.AppendComponentWithoutAwake(second);
+        }
+        EnsureTransformHierarchy(first);
+        first->SetLocalPosition(position);
+
+        if (way == kReplaceFromCode)
+        {
+            EXPECT_NE(go.ReplaceTransformWithNewComponent(RectTransform::GetClassType()), nullptr);
+        }
+        else if (way == kAddComponent)
+        {
+            EXPECT_NE(AddComponentWithType(go, RectTransform::GetClassType(), nullptr, nullptr), nullptr);
+        }
+        else
+        {
+            LogTestCapture capture;
+            go.CheckConsistency();
+            EXPECT_EQ(Messages(capture), std::vector<std::string>{kMultipleTransformsMergedMessage});
+            // As the loader does after its repairs.
+            go.QueryTransform()->AwakeFromLoad(kAwakeFromLoadInactive);
+        }
+        ASSERT_EQ(go.GetComponentCount(), 1);
+        RectTransform* rect = dynamic_cast<RectTransform*>(go.QueryTransform());
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->GetLocalPosition(), position);
+        EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(4.0f, 5.0f));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "Runtime/Logging/LogAssert.h"
@@ -25,6 +26,22 @@ PlayerDataArchiveFunctions s_ArchiveFunctions;
 constexpr uint32_t kDirectorySizeFlags =
     kEnumerateSizeOnly | kEnumerateSkipTemporaryFiles | kEnumerateSkipVersionControl | kEnumerateSkipHiddenDirectories;
 static_assert(kDirectorySizeFlags == 0xE4, "the directory-size filter");
+
+// Binds entry to path exactly as written: unlike FileEntry::Assign, backslashes are not turned into '/' (on
+// the local disk they are ordinary name characters, so a\b lists the folder of that name). A path that does
+// not fit an entry leaves it unbound with kFileErrorNameTooLong, as Assign does.
+bool BindUnconverted(FileEntry& entry, const char* path, FileSystemHandler* handler)
+{
+    const size_t length = strnlen(path, kFileEntryPathCapacity);
+    if (length >= kFileEntryPathCapacity)
+    {
+        entry.SetError(kFileErrorNameTooLong);
+        return false;
+    }
+    std::memcpy(entry.GetMutablePath(), path, length + 1);
+    handler->AttachEntry(entry);
+    return entry.IsBound();
+}
 
 void CopyBounded(char* buffer, const char* text)
 {
@@ -179,21 +196,23 @@ bool FileSystem::DeleteTree(const char* path)
 
 bool FileSystem::Enumerate(const char* path, DirectoryListing& results, bool recursive, uint32_t flags)
 {
-    FileEntry entry(path);
-    FileSystemHandler* handler = entry.GetHandler();
-    if (handler == nullptr)
+    if (path == nullptr)
+        path = "";
+    FileEntry entry;
+    if (!BindUnconverted(entry, path, FindHandler(path)))
         return false;
     uint64_t total = 0;
-    return handler->Enumerate(entry, &results, recursive, &total, flags);
+    return entry.GetHandler()->Enumerate(entry, &results, recursive, &total, flags);
 }
 
 uint64_t FileSystem::GetDirectorySize(const char* path)
 {
-    FileEntry entry(path);
-    FileSystemHandler* handler = entry.GetHandler();
+    if (path == nullptr)
+        path = "";
+    FileEntry entry;
     uint64_t total = 0;
-    if (handler != nullptr)
-        handler->Enumerate(entry, nullptr, true, &total, kDirectorySizeFlags);
+    if (BindUnconverted(entry, path, FindHandler(path)))
+        entry.GetHandler()->Enumerate(entry, nullptr, true, &total, kDirectorySizeFlags);
     return total;
 }
 

@@ -56,6 +56,49 @@ TEST_F(FileSystemTest, DirectorySizeSkipsHiddenVersionControlAndTemporaryNames)
     EXPECT_EQ(0u, GetFileSystem().GetDirectorySize(Path("missing").c_str()));
 }
 
+// Enumerate and GetDirectorySize take the path as written (a backslash is a name character on the local disk);
+// Delete binds the path as FileEntry::Assign does, turning backslashes into '/'.
+TEST_F(FileSystemTest, EnumerateKeepsBackslashesThatDeleteConverts)
+{
+    std::filesystem::create_directories(Path("lit\\dir"));
+    std::filesystem::create_directories(Path("lit/dir"));
+    std::filesystem::create_directories(Path("solo/sub"));
+    WriteText(Path("lit\\dir/x"), "12345");
+    WriteText(Path("lit/dir/y"), "123");
+    WriteText(Path("solo/sub/z"), "1");
+
+    struct Case
+    {
+        std::string path;
+        bool listed;
+        std::string only; // the one listed path
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {Path("lit\\dir"), true, Path("lit\\dir/x"), 5},
+        {Path("lit/dir"), true, Path("lit/dir/y"), 3},
+        // Only the converted form exists.
+        {Path("solo\\sub"), false, "", 0},
+        {"/" + std::string(kFileEntryPathCapacity, 'a'), false, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path.substr(0, 80));
+        DirectoryListing listing;
+        EXPECT_EQ(c.listed, GetFileSystem().Enumerate(c.path.c_str(), listing, true, 0));
+        ASSERT_EQ(c.listed ? 1u : 0u, listing.size());
+        if (c.listed)
+        {
+            EXPECT_STREQ(c.only.c_str(), listing[0].path);
+        }
+        EXPECT_EQ(c.size, GetFileSystem().GetDirectorySize(c.path.c_str()));
+    }
+
+    EXPECT_TRUE(GetFileSystem().Delete(Path("solo\\sub").c_str(), true));
+    EXPECT_FALSE(std::filesystem::exists(Path("solo/sub")));
+    EXPECT_TRUE(std::filesystem::exists(Path("lit\\dir/x")));
+}
+
 TEST_F(FileSystemTest, CreateDirectoryTree)
 {
     FileSystem& fileSystem = GetFileSystem();

@@ -144,10 +144,11 @@ bool ArchiveReader::ReadRaw(uint64_t position, uint64_t size, void* destination,
         *bytesRead = 0;
     uint64_t total = 0;
     bool ok;
-    if (FileAccessor* file = TakeReadAccessor())
+    uint32_t slot = 0;
+    if (FileAccessor* file = TakeReadAccessor(&slot))
     {
         ok = ReadRawFrom(*file, position, size, static_cast<uint8_t*>(destination), &total);
-        ReturnReadAccessor(file);
+        ReturnReadAccessor(slot);
     }
     else
     {
@@ -208,48 +209,82 @@ uint64_t ArchiveReader::GetFileSize()
     return m_File.Size();
 }
 
-FileAccessor* ArchiveReader::TakeReadAccessor()
+namespace
 {
-    // A one-shot entry (memory, a stream) opens once: it is read through m_File alone.
-    if (m_FileEntry.GetHandler() == nullptr)
-        return nullptr;
-    {
-        Mutex::AutoLock lock(m_FileMutex);
-        if (m_OpenCount == 0)
-            return nullptr;
-        if (!m_ReadAccessors.empty())
-        {
-            FileAccessor* file = m_ReadAccessors.back();
-            m_ReadAccessors.pop_back();
-            return file;
-        }
-        if (m_ReadAccessorCount >= kMaxReadAccessors)
-            return nullptr;
-        ++m_ReadAccessorCount;
-    }
-    FileAccessor* file = TOLVO_NEW(FileAccessor, kMemFile)();
-    if (!file->Open(m_FileEntry, kFileOpenRead, 0))
-    {
-        TOLVO_DELETE(file, kMemFile);
-        Mutex::AutoLock lock(m_FileMutex);
-        --m_ReadAccessorCount;
-        return nullptr;
-    }
-    return file;
+enum ReadAccessorState : int32_t
+{
+    kAccessorEmpty = 0,
+    kAccessorIdle = 1,
+    kAccessorBusy = 2,
+};
+
+bool TrySwapSlot(int32_t* state, int32_t from, int32_t to)
+{
+    return __atomic_compare_exchange_n(state, &from, to, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED);
 }
 
-void ArchiveReader::ReturnReadAccessor(FileAccessor* file)
+// Where a thread starts looking for a free accessor: the one it used last, so a thread keeps to one slot
+// (and one open file) while readers are fewer than slots.
+thread_local uint32_t t_ReadAccessorHint = 0;
+} // namespace
+
+FileAccessor* ArchiveReader::TakeReadAccessor(uint32_t* slot)
 {
-    Mutex::AutoLock lock(m_FileMutex);
-    m_ReadAccessors.push_back(file);
+    // A one-shot entry (memory, a stream) opens once: it is read through m_File alone. A file that is not
+    // acquired is not open: the read goes to m_File, which fails it.
+    if (m_FileEntry.GetHandler() == nullptr || GetOpenCount() == 0)
+        return nullptr;
+    const uint32_t start = t_ReadAccessorHint % kMaxReadAccessors;
+    for (uint32_t i = 0; i < kMaxReadAccessors; ++i)
+    {
+        const uint32_t index = (start + i) % kMaxReadAccessors;
+        ReadAccessorSlot& candidate = m_ReadAccessors[index];
+        if (__atomic_load_n(&candidate.state, __ATOMIC_RELAXED) == kAccessorIdle &&
+            TrySwapSlot(&candidate.state, kAccessorIdle, kAccessorBusy))
+        {
+            t_ReadAccessorHint = index;
+            *slot = index;
+            return candidate.file;
+        }
+    }
+    // None free: open another in an empty slot, outside any lock.
+    for (uint32_t i = 0; i < kMaxReadAccessors; ++i)
+    {
+        const uint32_t index = (start + i) % kMaxReadAccessors;
+        ReadAccessorSlot& candidate = m_ReadAccessors[index];
+        if (__atomic_load_n(&candidate.state, __ATOMIC_RELAXED) != kAccessorEmpty ||
+            !TrySwapSlot(&candidate.state, kAccessorEmpty, kAccessorBusy))
+            continue;
+        FileAccessor* file = TOLVO_NEW(FileAccessor, kMemFile)();
+        if (!file->Open(m_FileEntry, kFileOpenRead, 0))
+        {
+            TOLVO_DELETE(file, kMemFile);
+            __atomic_store_n(&candidate.state, kAccessorEmpty, __ATOMIC_RELEASE);
+            return nullptr;
+        }
+        candidate.file = file;
+        t_ReadAccessorHint = index;
+        *slot = index;
+        return file;
+    }
+    return nullptr;
+}
+
+void ArchiveReader::ReturnReadAccessor(uint32_t slot)
+{
+    __atomic_store_n(&m_ReadAccessors[slot].state, kAccessorIdle, __ATOMIC_RELEASE);
 }
 
 void ArchiveReader::CloseReadAccessors()
 {
-    for (FileAccessor* file : m_ReadAccessors)
-        TOLVO_DELETE(file, kMemFile);
-    m_ReadAccessorCount -= m_ReadAccessors.size();
-    m_ReadAccessors.clear();
+    for (ReadAccessorSlot& slot : m_ReadAccessors)
+    {
+        if (!TrySwapSlot(&slot.state, kAccessorIdle, kAccessorBusy))
+            continue;
+        TOLVO_DELETE(slot.file, kMemFile);
+        slot.file = nullptr;
+        __atomic_store_n(&slot.state, kAccessorEmpty, __ATOMIC_RELEASE);
+    }
 }
 
 Decompressor* ArchiveReader::GetDecompressor(uint32_t code)
@@ -264,10 +299,17 @@ Decompressor* ArchiveReader::GetDecompressor(uint32_t code)
             TOLVO_DELETE(codec, kMemFile);
         return nullptr;
     }
+    // Created once and kept until destruction: after the first use the slot is only read.
+    if (Decompressor* existing = __atomic_load_n(&m_Decompressors[code], __ATOMIC_ACQUIRE))
+        return existing;
     Mutex::AutoLock lock(m_DecompressorMutex);
-    if (m_Decompressors[code] == nullptr)
-        m_Decompressors[code] = CreateDecompressor(static_cast<CompressionType>(code), kMemFile);
-    return m_Decompressors[code];
+    Decompressor* decompressor = __atomic_load_n(&m_Decompressors[code], __ATOMIC_RELAXED);
+    if (decompressor == nullptr)
+    {
+        decompressor = CreateDecompressor(static_cast<CompressionType>(code), kMemFile);
+        __atomic_store_n(&m_Decompressors[code], decompressor, __ATOMIC_RELEASE);
+    }
+    return decompressor;
 }
 
 ArchiveCacheEntry* ArchiveReader::FindCachedBlock(uint32_t block, uint64_t positionInBlock)
@@ -324,29 +366,21 @@ ArchiveCacheEntry* ArchiveReader::AcquireBlock(uint32_t block, int* status)
     ArchiveCacheEntry* victim = nullptr;
     {
         Mutex::AutoLock lock(m_CacheMutex);
+        // Entries are only locked, and given users, under the cache mutex: one seen free here stays free
+        // until the mutex is left. So the scan only reads (taking every free entry's lock in turn would bounce
+        // each entry's line between the readers' cores) and locks the one it picks.
         for (ArchiveCacheEntry* entry : m_Cache)
         {
-            if (!TryLock(entry))
+            if (IsLocked(entry) || Users(entry) != 0)
                 continue;
-            if (Users(entry) != 0)
-            {
-                Unlock(entry);
-                continue;
-            }
             if (victim == nullptr || entry->stamp < victim->stamp)
-            {
-                if (victim != nullptr)
-                    Unlock(victim);
                 victim = entry;
-            }
-            else
-            {
-                Unlock(entry);
-            }
         }
+        if (victim != nullptr && !TryLock(victim))
+            victim = nullptr; // cannot happen while the mutex is held; a new entry serves all the same
         if (victim == nullptr)
         {
-            void* memory = MallocWithLabel(sizeof(ArchiveCacheEntry), 16, kMemFile);
+            void* memory = MallocWithLabel(sizeof(ArchiveCacheEntry), alignof(ArchiveCacheEntry), kMemFile);
             victim = new (memory) ArchiveCacheEntry();
             victim->lock = 1;
             Stamp(victim);

@@ -83,9 +83,13 @@ ArchiveReader::~ArchiveReader()
     if (m_DirectoryStream != nullptr)
         TOLVO_DELETE(m_DirectoryStream, kMemFile);
     DestroyCache();
+    // No read runs any more: every accessor is idle or empty.
+    for (ReadAccessorSlot& slot : m_ReadAccessors)
     {
-        Mutex::AutoLock lock(m_FileMutex);
-        CloseReadAccessors();
+        if (slot.file != nullptr)
+            TOLVO_DELETE(slot.file, kMemFile);
+        slot.file = nullptr;
+        slot.state = 0;
     }
     for (Decompressor*& decompressor : m_Decompressors)
     {
@@ -308,7 +312,7 @@ bool ArchiveReader::AcquireFile()
         }
         __atomic_store_n(&m_FileSizeAtOpen, m_File.Size(), __ATOMIC_RELAXED);
     }
-    ++m_OpenCount;
+    __atomic_store_n(&m_OpenCount, m_OpenCount + 1, __ATOMIC_RELEASE);
     return true;
 }
 
@@ -319,7 +323,8 @@ void ArchiveReader::ReleaseFile()
     Mutex::AutoLock lock(m_FileMutex);
     if (m_OpenCount == 0)
         return;
-    if (--m_OpenCount == 0)
+    __atomic_store_n(&m_OpenCount, m_OpenCount - 1, __ATOMIC_RELEASE);
+    if (m_OpenCount == 0)
     {
         CloseReadAccessors();
         m_File.Close();

@@ -16,15 +16,17 @@ class DirectoryListing;
 extern const char* const kArchiveOpenFileMessage;   // "Unable to open archive file: %s"
 extern const char* const kArchiveReadHeaderMessage; // "Unable to read header from archive file: %s"
 
-// One decoded block, or one window of a streamed block.
-struct ArchiveCacheEntry
+// One decoded block, or one window of a streamed block. Entries own whole cache lines, and the words that
+// other readers touch (lock, users, and the index and stamp scanned under the cache mutex) share none with
+// the fields the filling reader writes, so concurrent readers of different entries do not false-share.
+struct alignas(64) ArchiveCacheEntry
 {
-    int32_t blockIndex = -1;
-    uint32_t windowStart = 0xFFFFFFFFu;
-    dynamic_array<uint8_t> window{kMemDynamicArray};
     int32_t users = 0; // atomic
     int32_t lock = 0;  // atomic, 0 or 1
+    int32_t blockIndex = -1;
     uint32_t stamp = 0; // use order; wraps harmlessly
+    alignas(64) uint32_t windowStart = 0xFFFFFFFFu;
+    dynamic_array<uint8_t> window{kMemDynamicArray};
     StreamState* streamContext = nullptr;
     dynamic_array<uint8_t> input{kMemDynamicArray};
     uint32_t inputPosition = 0;
@@ -88,7 +90,7 @@ public:
     uint64_t GetDataStreamSize() const { return m_BlockStarts.empty() ? 0 : m_BlockStarts.back(); }
     uint64_t GetDataStart() const { return m_DataStart; }
     const FileEntry& GetFileEntry() const { return m_FileEntry; }
-    int32_t GetOpenCount() const { return m_OpenCount; }
+    int32_t GetOpenCount() const { return __atomic_load_n(&m_OpenCount, __ATOMIC_ACQUIRE); }
     uint32_t GetCacheEntryCount();
 
     const CoreString& GetMountPrefix() const { return m_MountPrefix; }
@@ -112,11 +114,12 @@ private:
     uint64_t GetFileSize();
     bool ReadRawFrom(FileAccessor& file, uint64_t position, uint64_t size, uint8_t* destination, uint64_t* bytesRead);
     // A second accessor on the archive file for one positioned read, or null (then m_File is used under the
-    // file mutex): a path handler's positioned read is a seek and a read on one descriptor, so concurrent
-    // readers each take an accessor of their own instead of queueing on one.
-    FileAccessor* TakeReadAccessor();
-    void ReturnReadAccessor(FileAccessor* file);
-    // Caller holds the file mutex; every taken accessor has been returned.
+    // file mutex): a handler's positioned read moves the position of the open file it reads, so concurrent
+    // readers each take an accessor of their own instead of queueing on one. Taking and returning one is a
+    // compare-and-swap on its slot; no lock is shared by readers.
+    FileAccessor* TakeReadAccessor(uint32_t* slot);
+    void ReturnReadAccessor(uint32_t slot);
+    // Caller holds the file mutex; closes the idle accessors (a taken one is closed by a later call).
     void CloseReadAccessors();
 
     MemoryLabel m_Label;
@@ -133,8 +136,7 @@ private:
     FileAccessor m_File;
     bool m_AutoClose = true;
     uint64_t m_DataStart = 0;
-    uint64_t m_SequentialPosition = 0;
-    int32_t m_OpenCount = 0;
+    int32_t m_OpenCount = 0; // changed under the file mutex, read atomically by readers
     uint64_t m_FileSizeAtOpen = 0;
     Mutex m_FileMutex;
     CoreString m_MountPrefix{kMemString};
@@ -143,8 +145,19 @@ private:
     dynamic_array<ArchiveCacheEntry*> m_Cache{kMemFile};
     Mutex m_CacheMutex;
     uint32_t m_NextStamp = 0;
-    dynamic_array<FileAccessor*> m_ReadAccessors{kMemFile};
-    uint32_t m_ReadAccessorCount = 0;
+    // Filled once under the decompressor mutex, then read without it.
     Decompressor* m_Decompressors[kDecompressorSlots] = {};
     Mutex m_DecompressorMutex;
+
+    // The slots of the read accessors: empty (no accessor), idle (open, free) or busy (taken by one reader,
+    // or being opened). One cache line each, as readers take and return them on every raw read.
+    struct alignas(64) ReadAccessorSlot
+    {
+        int32_t state = 0;
+        FileAccessor* file = nullptr;
+    };
+    ReadAccessorSlot m_ReadAccessors[kMaxReadAccessors];
+    // Advanced by every raw read, read by no operation: on a line of its own, away from the fields every
+    // reader reads.
+    alignas(64) uint64_t m_SequentialPosition = 0;
 };
