@@ -40,6 +40,9 @@ int Dump(const char* path)
 }
 }
 
+static const char* const kUsage = "usage: serialized-file-writer [--version N] [--big-endian] [--no-type-trees] "
+                                  "[--objects N] <output> | --dump <file>\n";
+
 int main(int argc, char** argv)
 {
     SerializedFileLayout options;
@@ -48,6 +51,11 @@ int main(int argc, char** argv)
     const char* dump = nullptr;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--help") == 0)
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
             options.version = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--objects") == 0 && i + 1 < argc)
@@ -71,8 +79,7 @@ int main(int argc, char** argv)
         return Dump(dump);
     if (output == nullptr || objectCount < 0 || options.version < 2 || options.version > kLatestSerializedFileVersion)
     {
-        std::fprintf(stderr, "usage: serialized-file-writer [--version N] [--big-endian] [--no-type-trees] "
-                             "[--objects N] <output> | --dump <file>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
 
