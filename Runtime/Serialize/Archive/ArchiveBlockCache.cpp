@@ -411,8 +411,12 @@ ArchiveCacheEntry* ArchiveReader::AcquireBlock(uint32_t block, int* status)
 
 void ArchiveReader::ReleaseBlock(ArchiveCacheEntry* entry)
 {
+    // The block is looked at while this reader still counts as a user (or holds the lock): once the users
+    // drop, another reader may reset the entry to another block, and a whole block's reader that then saw
+    // a streamed block would release a lock it does not hold.
+    const bool streamed = entry->blockIndex >= 0 && IsBlockStreamed(m_Blocks.blocks[entry->blockIndex]);
     AddUsers(entry, -1);
-    if (entry->blockIndex >= 0 && IsBlockStreamed(m_Blocks.blocks[entry->blockIndex]))
+    if (streamed)
         Unlock(entry);
 }
 

@@ -160,6 +160,57 @@ TEST_F(ArchiveReaderTest, ConcurrentReadersShareDecodedBlocks)
     EXPECT_EQ(0u, reader.GetCacheEntryCount());
 }
 
+// Stored, whole and streamed blocks read at once by more threads than the reader keeps file accessors for;
+// an entry that changes from a whole block to a streamed one while its last reader leaves it must not lose
+// its lock to that reader. Then the file is released (closing the accessors) and read again.
+TEST_F(ArchiveReaderTest, ConcurrentReadersOfMixedBlocks)
+{
+    if (!LzmaApi::Get().Available())
+        GTEST_SKIP() << "liblzma.so.5 is needed to make LZMA streams";
+    const Bytes stream = Text(360000);
+    std::vector<Block> blocks;
+    for (size_t at = 0, i = 0; at < stream.size(); at += 40000, ++i)
+    {
+        const Bytes part = Slice(stream, at, 40000);
+        switch (i % 3)
+        {
+            case 0: blocks.push_back({part, 40000, kCompressionNone}); break;
+            case 1: blocks.push_back({LZ4Encode(part), 40000, kCompressionLZ4}); break;
+            case 2: blocks.push_back({LzmaEncode(part), 40000, uint16_t(kCompressionLZMA | kBlockStreamed)}); break;
+        }
+    }
+    ArchiveReader reader(kMemFile);
+    ASSERT_EQ(0, Open(reader, BuildArchive(blocks, {{"all", 0, stream.size(), 0}}, false)));
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(reader.AcquireFile());
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        const int threadCount = int(ArchiveReader::kMaxReadAccessors) + 4;
+        for (int t = 0; t < threadCount; ++t)
+        {
+            threads.emplace_back([&, t] {
+                uint32_t seed = 77u + uint32_t(t) * 131u + uint32_t(round);
+                Bytes out(3000);
+                for (int i = 0; i < 12; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    const uint64_t at = seed % (stream.size() - out.size());
+                    uint64_t got = 0;
+                    if (!reader.ReadAt(at, out.size(), out.data(), &got) || got != out.size() ||
+                        std::memcmp(out.data(), stream.data() + at, out.size()) != 0)
+                        ++failures;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(0, failures.load()) << "round " << round;
+        reader.ReleaseFile();
+        EXPECT_EQ(0, reader.GetOpenCount());
+    }
+}
+
 TEST_F(ArchiveReaderTest, UndecodableBlocksFailTheRead)
 {
     const Bytes stream = Text(5000);
