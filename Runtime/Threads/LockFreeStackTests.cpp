@@ -196,22 +196,22 @@ TEST(LockFreeQueue, ConcurrentProducersAndConsumers)
     EXPECT_FALSE(outOfOrder.load());
     for (std::atomic<int>& count : seen)
         ASSERT_EQ(count.load(), 1);
-    // Hand the queue back its own dummy (it is among the spare nodes) before it is destroyed.
+    // The queue holds one node as its dummy and every other node is spare. A producer may have reused the
+    // queue's own first dummy, in which case the queue still holds it; otherwise hand it back (it is among the
+    // spare nodes) before the queue is destroyed.
     std::vector<LockFreeStackNode*> spares;
     while (LockFreeStackNode* node = spare.Pop())
         spares.push_back(node);
-    bool ownDummyFound = false;
+    ASSERT_EQ(spares.size(), nodes.size());
     for (LockFreeStackNode* node : spares)
     {
         LockFreeQueueNode* queueNode = static_cast<LockFreeQueueNode*>(node);
         if (queueNode < &nodes.front() || queueNode > &nodes.back())
         {
             queue.Enqueue(queueNode);
-            ownDummyFound = true;
+            while (LockFreeQueueNode* taken = queue.Dequeue())
+                if (taken < &nodes.front() || taken > &nodes.back())
+                    break;
         }
     }
-    ASSERT_TRUE(ownDummyFound);
-    while (LockFreeQueueNode* node = queue.Dequeue())
-        if (node < &nodes.front() || node > &nodes.back())
-            break;
 }
