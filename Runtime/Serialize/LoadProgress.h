@@ -1,8 +1,10 @@
 // `LoadProgress`: the progress record a loading operation hands to the batch loads of the serialized-object
-// manager: the float it publishes progress to, the scale and totals, and callbacks run for every object read.
+// manager: the float it publishes progress to (an atomic: the loading thread writes it while the main thread
+// reads it), the scale and totals, and callbacks run for every object read.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -17,7 +19,7 @@ struct LoadProgress
         void* userData;
     };
 
-    float* output = nullptr;
+    std::atomic<float>* output = nullptr;
     float scale = 1.0f;
     float total = 0.0f;
     float done = 0.0f;
@@ -29,7 +31,7 @@ struct LoadProgress
     {
         done = std::min(done + 1.0f, total);
         if (output != nullptr)
-            *output = total == 0.0f ? 1.0f : done * scale / total;
+            output->store(total == 0.0f ? 1.0f : done * scale / total, std::memory_order_relaxed);
     }
     void Call(Object* object) const
     {

@@ -628,7 +628,7 @@ TEST_F(SerializedObjectManagerTest, LoadObjectsThreadedSkipsWhatIsLoaded)
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(pending, nullptr);
     int called = 0;
-    float output = -1.0f;
+    std::atomic<float> output{-1.0f};
     progress.output = &output;
     progress.total = 4;
     progress.callbacks.push_back({&CountObject, &called});
@@ -636,7 +636,7 @@ TEST_F(SerializedObjectManagerTest, LoadObjectsThreadedSkipsWhatIsLoaded)
     manager.LoadObjectsThreaded(ids, 4, progress, true);
     EXPECT_EQ(called, 2);
     EXPECT_EQ(progress.done, 4.0f);
-    EXPECT_EQ(output, 1.0f);
+    EXPECT_EQ(output.load(), 1.0f);
     dynamic_array<InstanceID> collected;
     manager.CollectPendingInstanceIDs(collected, kManagerLockNone);
     EXPECT_EQ(collected.size(), 3u); // objects 2, 3 and 4 (2 read by LoadRemainingPendingObjects)
@@ -657,7 +657,7 @@ TEST_F(SerializedObjectManagerTest, LoadFileCompletelyWithPreallocatedIds)
     SerializedObjectManager& manager = GetSerializedObjectManager();
     const CoreString path = WriteAssets("whole.file", 3);
     LoadProgress progress;
-    float output = 0.0f;
+    std::atomic<float> output{0.0f};
     progress.output = &output;
     progress.total = 2;
     InstanceID ids[3] = {0, 0, 0};
@@ -666,7 +666,7 @@ TEST_F(SerializedObjectManagerTest, LoadFileCompletelyWithPreallocatedIds)
     ASSERT_EQ(manager.LoadFileCompletelyThreaded(path, locals, ids, 3, 1, progress, kManagerLockNone), 0);
     EXPECT_EQ(ids[0], before + 4);
     EXPECT_EQ(ids[2], before + 8);
-    EXPECT_EQ(output, 1.0f); // done is capped at the total
+    EXPECT_EQ(output.load(), 1.0f); // done is capped at the total
     SerializedObjectIdentifier identifier;
     for (InstanceID id : ids)
         EXPECT_FALSE(manager.InstanceIDToObjectIdentifier(id, identifier));
