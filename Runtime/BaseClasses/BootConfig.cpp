@@ -282,7 +282,7 @@ bool BootConfigData::LoadFile(const char** argv, int argc, const char* path)
     size_t capacity = wanted;
     if (wanted + 1 > kStackBufferSize)
     {
-        buffer = static_cast<char*>(MallocWithLabel(wanted + 1, 16, kMemTempAlloc));
+        buffer = static_cast<char*>(MallocWithLabel(wanted + 1, 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory));
         if (buffer == nullptr)
         {
             buffer = stackBuffer;

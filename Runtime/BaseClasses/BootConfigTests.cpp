@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 namespace
@@ -172,5 +173,21 @@ TEST_F(BootConfigFileTest, LoadsAndWritesFiles)
     EXPECT_FALSE(LoadBootConfig(nullptr, 0, Path("none").c_str()));
     InitBootConfigFromCommandLine(nullptr, 0);
     EXPECT_EQ(0, GetBootConfig().GetKeyCount());
+}
+
+// A file too large for one block (a sparse 5 GiB file here) reads as empty, with no out-of-memory error.
+TEST_F(BootConfigFileTest, OversizedFileReadsAsEmpty)
+{
+    const std::string path = Path("huge.config");
+    WriteText(path, "lost=1\n");
+    std::filesystem::resize_file(path, 5ull << 30);
+    BootConfigData config;
+    const char* argv[] = {"-kept", "yes"};
+    LogTestCapture capture;
+    EXPECT_TRUE(config.LoadFile(argv, 2, path.c_str()));
+    EXPECT_FALSE(config.HasKey("lost"));
+    EXPECT_STREQ("yes", config.GetValue("kept", 0));
+    for (const LogTestCapture::Entry& entry : capture.Entries())
+        EXPECT_NE(kLogTypeError, entry.type) << entry.message;
 }
 } // namespace

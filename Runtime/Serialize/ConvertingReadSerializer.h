@@ -264,7 +264,18 @@ bool ConvertingReadSerializer::ReadOpenArray(Container& container)
             // Stored elements of the requested type: one block read, then the byte order.
             if (elementSize == sizeof(Element))
             {
-                ReadBytesAt(first, container.data(), static_cast<uint32_t>(sizeof(Element) * container.size()));
+                // The count was bounded at one stored byte per element: the run of wider elements is sized in
+                // 64 bits, so a count past 4 GiB of data is refused instead of read as its low 32 bits.
+                const uint64_t bytes = static_cast<uint64_t>(sizeof(Element)) * container.size();
+                if (bytes > 0xFFFFFFFFu)
+                {
+                    m_Cursor.CheckRange(first, bytes);
+                    MarkFailed();
+                }
+                else
+                {
+                    ReadBytesAt(first, container.data(), static_cast<uint32_t>(bytes));
+                }
                 if constexpr (sizeof(Element) > 1)
                 {
                     if (IsSwapped())

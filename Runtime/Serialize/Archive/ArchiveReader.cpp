@@ -2,6 +2,7 @@
 // bracket their reads with. Block decoding and the block cache are in ArchiveBlockCache.cpp.
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -296,8 +297,9 @@ bool ArchiveReader::ParseDirectoryFromStream(FileObject* file)
         return false;
     if (!accessor.Seek(0, kFileOriginBegin))
         return false;
-    // The legacy directory lies in the decoded stream: bound it by the stream's whole length.
-    return ReadNodeTable(accessor, m_Header, m_Nodes, GetDataStreamSize()) == 0;
+    // The legacy directory lies in the decoded stream: bound it by the bytes collected so far, never by the
+    // length the header declares (a count checked against that could ask for gigabytes of nodes).
+    return ReadNodeTable(accessor, m_Header, m_Nodes, std::min(GetDataStreamSize(), accessor.Size())) == 0;
 }
 
 bool ArchiveReader::AcquireFile()
@@ -439,7 +441,11 @@ bool ArchiveReader::MapRangeToFile(uint64_t offset, uint64_t size, CoreString& p
     {
         if (GetBlockCompression(m_Blocks.blocks[i]) != kCompressionNone)
             return false;
-        if (i > first && m_BlockStarts[i] != m_BlockStarts[i - 1] + m_Blocks.blocks[i - 1].uncompressedSize)
+        // The file holds only a block's stored bytes: a range past them (a stored size below the declared
+        // one) would map onto the next block's bytes or beyond the archive.
+        const uint64_t storedSize = m_Blocks.blocks[i].compressedSize;
+        if (i < last ? storedSize != m_Blocks.blocks[i].uncompressedSize
+                     : (size != 0 && end - m_BlockStarts[i] >= storedSize))
             return false;
     }
     path = physicalPath;

@@ -411,6 +411,18 @@ TEST_F(ArchiveReaderTest, MapRangeToFileOnlyForStoredBlocks)
     EXPECT_TRUE(reader.MapRangeToFile(500, 1000, path, offset, size));
     EXPECT_FALSE(reader.MapRangeToFile(1990, 20, path, offset, size));
     EXPECT_FALSE(reader.MapRangeToFile(2990, 20, path, offset, size));
+
+    // A stored block whose stored bytes are fewer than its declared size maps only within those bytes.
+    ArchiveReader shortBlock(kMemFile);
+    ASSERT_EQ(0, Open(shortBlock,
+                      BuildArchive({{Slice(stream, 0, 500), 1000, kCompressionNone},
+                                    {Slice(stream, 1000, 1000), 1000, kCompressionNone}},
+                                   {{"a", 0, 2000, 0}}, false),
+                      "short.tolvo"));
+    EXPECT_TRUE(shortBlock.MapRangeToFile(100, 400, path, offset, size));
+    EXPECT_FALSE(shortBlock.MapRangeToFile(400, 200, path, offset, size));
+    EXPECT_FALSE(shortBlock.MapRangeToFile(900, 200, path, offset, size));
+    EXPECT_TRUE(shortBlock.MapRangeToFile(1100, 200, path, offset, size));
 }
 
 TEST_F(ArchiveReaderTest, FileAcquisitionCounts)
@@ -490,4 +502,41 @@ TEST_F(ArchiveReaderTest, LegacyStreamedArchives)
         const ArchiveNode& node = reader.GetNodes()[1];
         EXPECT_EQ(payload, Read(reader, node.offset, node.size));
     }
+}
+
+// A web archive whose header declares a 4 GiB stream and whose decoded stream starts with a huge node count:
+// the count is bounded by the bytes collected, so nothing is allocated for it and the directory stays unread.
+TEST_F(ArchiveReaderTest, LegacyWebDirectoryCountBoundedByCollectedBytes)
+{
+    if (!LzmaApi::Get().Available())
+        GTEST_SKIP() << "liblzma.so.5 is needed to make LZMA streams";
+    Bytes plain;
+    PutU32(plain, 0x10000000u);
+    for (int i = 0; i < 60; ++i)
+        plain.push_back(static_cast<uint8_t>('a' + i % 26));
+    const Bytes stored = LzmaEncode(plain, true);
+    Bytes header;
+    PutString(header, "TolvoWeb");
+    PutU32(header, 3);
+    PutString(header, "fusion-2.x");
+    PutString(header, "2.6.1");
+    PutU32(header, 0);
+    const uint32_t headerSize = static_cast<uint32_t>(header.size() + 4 + 4 + 4 + 8 + 4 + 4);
+    PutU32(header, headerSize);
+    PutU32(header, 1);
+    PutU32(header, 1);
+    PutU32(header, static_cast<uint32_t>(stored.size()));
+    PutU32(header, 0xFFFFFFFFu);
+    PutU32(header, static_cast<uint32_t>(headerSize + stored.size()));
+    PutU32(header, 0);
+    ASSERT_EQ(headerSize, header.size());
+    Bytes bytes = header;
+    bytes.insert(bytes.end(), stored.begin(), stored.end());
+
+    ArchiveReader reader(kMemFile);
+    ASSERT_EQ(0, Open(reader, bytes, "huge.unity"));
+    EXPECT_EQ(Slice(plain, 0, 10), Read(reader, 0, 10));
+    EXPECT_EQ(Slice(plain, 10, plain.size() - 10), Read(reader, 10, plain.size() - 10));
+    EXPECT_FALSE(reader.IsDirectoryRead());
+    EXPECT_TRUE(reader.GetNodes().empty());
 }
