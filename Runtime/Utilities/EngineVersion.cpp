@@ -2,6 +2,7 @@
 #include "Runtime/Utilities/EngineVersion.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
 
 const char* const kInvalidVersionMessage = "Invalid version provided - %s or end of string expected, got %c";
@@ -49,9 +50,7 @@ public:
             *out = EngineVersion::kFinal;
             return true;
         }
-        char c = *m_Position;
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        const char c = ToLowerAscii(*m_Position);
         switch (c)
         {
         case 'a': *out = EngineVersion::kAlpha; break;

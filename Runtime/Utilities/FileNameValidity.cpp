@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
 
 namespace
@@ -39,8 +40,7 @@ void AppendLowered(CoreString& out, const char* text, size_t length)
     char* data = out.data();
     for (uint32_t i = start; i < out.size(); ++i)
     {
-        if (data[i] >= 'A' && data[i] <= 'Z')
-            data[i] = static_cast<char>(data[i] - 'A' + 'a');
+        data[i] = ToLowerAscii(data[i]);
     }
 }
 
@@ -125,8 +125,7 @@ CoreString MakeFileNameFromUrl(const CoreString& url)
         if (c == '%' && p + 2 < size)
         {
             unsigned char byte = static_cast<unsigned char>(HexDigitValue(text[p + 1]) * 16 + HexDigitValue(text[p + 2]));
-            if (byte >= 'A' && byte <= 'Z')
-                byte = static_cast<unsigned char>(byte - 'A' + 'a');
+            byte = static_cast<unsigned char>(ToLowerAscii(static_cast<char>(byte)));
             if (byte == ' ' || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z'))
                 result.push_back(static_cast<char>(byte));
             else if (byte == '/')

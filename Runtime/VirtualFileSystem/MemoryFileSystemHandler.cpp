@@ -12,30 +12,6 @@ const char* const kMemoryHandlerName = "Memory";
 
 namespace
 {
-bool EndsWithIgnoreCase(const char* text, const char* suffix)
-{
-    const size_t length = std::strlen(text);
-    const size_t suffixLength = std::strlen(suffix);
-    if (suffixLength > length)
-        return false;
-    for (size_t i = 0; i < suffixLength; ++i)
-    {
-        if (ToLowerAscii(text[length - suffixLength + i]) != ToLowerAscii(suffix[i]))
-            return false;
-    }
-    return true;
-}
-
-bool EqualsIgnoreCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    {
-        if (ToLowerAscii(*a) != ToLowerAscii(*b))
-            return false;
-    }
-    return *a == *b;
-}
-
 const char* LastComponent(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
@@ -478,9 +454,9 @@ bool MemoryFileSystemHandler::Enumerate(FileEntry& entry, DirectoryListing* resu
             continue;
         const char* name = LastComponent(listed.c_str());
         if ((flags & kEnumerateSkipVersionControl) != 0 &&
-            (name[0] == '.' || EqualsIgnoreCase(name, "cvs") || EndsWithIgnoreCase(name, "~")))
+            (name[0] == '.' || StrICmp(name, "cvs") == 0 || EndsWithCaseInsensitive(name, "~")))
             continue;
-        if ((flags & kEnumerateSkipTemporaryFiles) != 0 && !isDirectory && EndsWithIgnoreCase(name, ".tmp"))
+        if ((flags & kEnumerateSkipTemporaryFiles) != 0 && !isDirectory && EndsWithCaseInsensitive(name, ".tmp"))
             continue;
         if (results == nullptr)
             continue;
