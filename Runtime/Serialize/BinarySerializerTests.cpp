@@ -13,6 +13,7 @@
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/Serialize/SerializeTestSupport.h"
 
 namespace
 {
@@ -199,14 +200,9 @@ std::vector<uint8_t> Write(T& value, uint32_t flags = 0)
 
 // Reads value back; returns whether the read succeeded and consumed exactly the bytes.
 template <class Reader, class T>
-bool Read(const std::vector<uint8_t>& bytes, T& value, uint32_t flags = 0)
+::testing::AssertionResult Read(const std::vector<uint8_t>& bytes, T& value, uint32_t flags = 0)
 {
-    MemoryStreamCacheReader cache(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Reader serializer(flags, kMemBaseObject);
-    serializer.GetCursor().Begin(&cache, 0, static_cast<uint32_t>(bytes.size()));
-    serializer.Transfer(value, "Base");
-    const uint32_t end = serializer.GetCursor().End();
-    return !serializer.HasFailed() && end == bytes.size();
+    return ReadValueBytes<Reader>(bytes, value, flags);
 }
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values)

@@ -286,7 +286,7 @@ TEST_F(ConvertingReadSerializerTest, WrongRootNameIsReportedAndReadingGoesOn)
     ConvertingReadValue(tree, bytes, back);
     EXPECT_EQ(back.value, 5);
     ASSERT_EQ(capture.Entries().size(), 1u);
-    EXPECT_EQ(capture.Entries()[0].message, kConvertingReadRootNameMessage);
+    EXPECT_EQ(capture.Entries()[0].message, "name != m_OldBaseType.Name()");
 }
 
 TEST_F(ConvertingReadSerializerTest, BuiltinConverters)

@@ -1,5 +1,6 @@
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,10 @@
 
 namespace
 {
-// Polls the lock state until pred holds (bounded).
-bool WaitForState(const ReadWriteLock& lock, const std::function<bool(uint32_t)>& pred)
+// Waits until the lock state satisfies pred.
+::testing::AssertionResult WaitForState(const ReadWriteLock& lock, const std::function<bool(uint32_t)>& pred)
 {
-    for (int i = 0; i < 5000; ++i)
-    {
-        if (pred(lock.GetState()))
-            return true;
-        Thread::Sleep(0.0002);
-    }
-    return false;
+    return WaitUntil([&] { return pred(lock.GetState()); }, "the lock state");
 }
 } // namespace
 

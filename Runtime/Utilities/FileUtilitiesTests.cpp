@@ -65,7 +65,8 @@ TEST_F(FileUtilitiesTest, CreateDirectories)
 
     // A failure other than "exists" is printed with the caller's path.
     EXPECT_FALSE(CreateDirectory(CoreString("missing/sub")));
-    EXPECT_EQ(S(Format(kCreateDirectoryFailedMessage, "missing/sub", "", m_Root.c_str())), capture.Text());
+    EXPECT_EQ(S(Format("CreateDirectory '%s' failed: %s (current dir: %s)\n", "missing/sub", "", m_Root.c_str())),
+              capture.Text());
 
     EXPECT_TRUE(CreateEmptyFile("empty"));
     EXPECT_TRUE(CreateEmptyFile("file")); // an existing file is fine ...
@@ -93,7 +94,7 @@ TEST_F(FileUtilitiesTest, MoveReplaceFile)
     std::filesystem::create_directories(Path("folder"));
     EXPECT_FALSE(MoveReplaceFile("folder", "elsewhere"));
     ASSERT_EQ(1u, capture.Entries().size());
-    EXPECT_EQ(S(Format(kPathIsDirectoryMessage, "folder")), capture.Entries()[0].message);
+    EXPECT_EQ(S(Format("Path %s is a directory", "folder")), capture.Entries()[0].message);
     EXPECT_EQ(kLogModeError, capture.Entries()[0].mode & kLogModeError);
 
     WriteText(Path("a"), "A");

@@ -69,7 +69,8 @@ TEST(StreamFileHandler, OpeningAnyCopyAfterTheCloseIsRefused)
         FileAccessor file;
         EXPECT_FALSE(file.Open(*again, kFileOpenRead, 0));
         EXPECT_EQ(kFileErrorFailed, file.GetEntry().GetError());
-        EXPECT_EQ(std::vector<std::string>{kStreamFileEntryReopenedMessage}, Messages(log));
+        EXPECT_EQ(std::vector<std::string>{"A stream file entry opens once; it was already opened or closed."},
+                  Messages(log));
         char out[4] = {};
         EXPECT_FALSE(file.Read(4, out, nullptr));
         EXPECT_TRUE(file.Close());

@@ -4,6 +4,7 @@
 
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/Archive/ArchiveTestSupport.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 #include "Runtime/Utilities/LZ4Codec.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
@@ -203,11 +204,12 @@ TEST_F(ArchiveConverterTest, StepsWaitForInputAndReportFailures)
         ArchiveConverter converter(&listener, true);
         EXPECT_EQ(0, converter.Feed(source.data(), 40000));
         int result = 0;
-        for (int i = 0; i < 500 && result == 0; ++i)
-        {
-            Thread::Sleep(0.002);
-            result = converter.Feed(source.data(), 1);
-        }
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                result = converter.Feed(source.data(), 1);
+                return result != 0;
+            },
+            "the converter to refuse input"));
         EXPECT_EQ(-1, result);
         EXPECT_FALSE(converter.Finish(nullptr));
     }

@@ -293,7 +293,8 @@ TEST_F(ArchiveReaderTest, OpenFailures)
         LogTestCapture log;
         ArchiveReader reader(kMemFile);
         EXPECT_EQ(c.expected, Open(reader, c.bytes)) << c.name;
-        const std::string message = Format(kArchiveReadHeaderMessage, Path("archive.tolvo").c_str()).c_str();
+        const std::string message =
+            Format("Unable to read header from archive file: %s", Path("archive.tolvo").c_str()).c_str();
         EXPECT_EQ(c.headerMessage ? 1u : 0u, log.Entries().size()) << c.name;
         if (c.headerMessage && !log.Entries().empty())
         {
@@ -305,7 +306,8 @@ TEST_F(ArchiveReaderTest, OpenFailures)
     ArchiveReader reader(kMemFile);
     EXPECT_EQ(-1, reader.OpenFromPath(CorePath("missing.tolvo"), 0));
     ASSERT_EQ(1u, log.Entries().size());
-    EXPECT_EQ(Format(kArchiveOpenFileMessage, Path("missing.tolvo").c_str()).c_str(), log.Entries()[0].message);
+    EXPECT_EQ(Format("Unable to open archive file: %s", Path("missing.tolvo").c_str()).c_str(),
+              log.Entries()[0].message);
 }
 
 TEST_F(ArchiveReaderTest, DirectoryVariants)
