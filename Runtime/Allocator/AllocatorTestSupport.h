@@ -18,6 +18,32 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
+// A standard allocator over the C heap: keeps a spy's own bookkeeping off operator new, so a spy can back a
+// manager that itself serves operator new.
+template <class T>
+struct CHeapStdAllocator
+{
+    using value_type = T;
+    CHeapStdAllocator() = default;
+    template <class U>
+    CHeapStdAllocator(const CHeapStdAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count)
+    {
+        void* ptr = std::malloc(count * sizeof(T));
+        if (ptr == nullptr)
+            std::abort();
+        return static_cast<T*>(ptr);
+    }
+    void deallocate(T* ptr, size_t) { std::free(ptr); }
+    template <class U>
+    bool operator==(const CHeapStdAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
 // Serves blocks from the C library and records what it was asked; can refuse allocations or TryDeallocate.
 // Thread-safe, so concurrency tests can use it as an overflow or fallback allocator.
 class SpyAllocator : public AllocatorBase
@@ -105,7 +131,7 @@ public:
 
 private:
     mutable std::recursive_mutex m_Lock;
-    std::map<void*, size_t> m_Blocks;
+    std::map<void*, size_t, std::less<void*>, CHeapStdAllocator<std::pair<void* const, size_t>>> m_Blocks;
 };
 
 // The log capture under the name the allocator tests first gave it (new tests use LogTestCapture). Lines()

@@ -314,11 +314,7 @@ TEST(BinarySerializer, ObjectsThroughTheirVirtualSerialize)
     source->VirtualSerialize(writer);
     ASSERT_TRUE(writer.GetCursor().End());
 
-    MemoryStreamCacheReader readCache(bytes);
-    BinaryReadSerializer reader(0, copy->GetMemoryLabel());
-    reader.GetCursor().Begin(&readCache, 0, bytes.size());
-    copy->VirtualSerialize(reader);
-    EXPECT_EQ(reader.GetCursor().End(), bytes.size());
+    EXPECT_TRUE(ReadObjectBytes(*copy, bytes)); // not failed, and every byte read
     EXPECT_STREQ(copy->GetName(), "Source widget");
     EXPECT_EQ(copy->m_Value, 77);
     EXPECT_EQ(copy->m_Other.Get(), copy);

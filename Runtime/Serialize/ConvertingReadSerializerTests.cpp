@@ -142,6 +142,7 @@ Requested Convert(Stored stored, Requested initial, uint32_t flags = 0)
                                            ? WriteValueBytes<SwappedBinaryWriteSerializer>(source)
                                            : WriteValueBytes(source);
     Single<Requested> target{initial};
+    // Not every byte is read when no converter exists (the member keeps its value), so only failure is checked.
     EXPECT_FALSE(ConvertingReadValue(tree, bytes, target, flags).failed);
     return target.value;
 }
@@ -194,9 +195,7 @@ TEST_F(ConvertingReadSerializerTest, MatchingLayoutReadsLikeTheBinaryReader)
         const std::vector<uint8_t> bytes =
             swapped ? WriteValueBytes<SwappedBinaryWriteSerializer>(thing) : WriteValueBytes(thing);
         ThingV1 back;
-        const ConvertingReadResult result =
-            ConvertingReadValue(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u);
-        EXPECT_FALSE(result.failed);
+        EXPECT_TRUE(ConvertingReadValueBytes(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u));
         ExpectSameThing(thing, back);
     }
 }
@@ -402,11 +401,7 @@ TEST_F(ConvertingReadSerializerTest, ObjectsReadThroughTheirVirtualSerialize)
     writer.TransferPPtr(other);
     writer.GetCursor().End();
 
-    MemoryStreamCacheReader readCache(all);
-    ConvertingReadSerializer reader;
-    reader.Start(withoutName.Root(), 0, all.size(), 0, kMemBaseObject).Begin(&readCache, 0, all.size());
-    target->VirtualSerialize(reader);
-    EXPECT_EQ(reader.GetCursor().End(), all.size());
+    EXPECT_TRUE(ConvertingReadObjectBytes(*target, withoutName, all)); // every byte read
     EXPECT_STREQ(target->GetName(), "kept");
     EXPECT_EQ(target->m_Value, 31);
     EXPECT_EQ(target->m_Other.GetInstanceID(), source->GetInstanceID());
@@ -422,7 +417,7 @@ TEST_F(ConvertingReadSerializerTest, CurvesReadThroughTheirTransfer)
     const TypeTree tree = BuildValueTypeTree(curve);
     const std::vector<uint8_t> bytes = WriteValueBytes(curve);
     AnimationCurve back;
-    EXPECT_FALSE(ConvertingReadValue(tree, bytes, back).failed);
+    EXPECT_TRUE(ConvertingReadValueBytes(tree, bytes, back));
     ASSERT_EQ(back.GetKeyCount(), 2);
     EXPECT_EQ(back.GetKey(1).time, 2.0f);
     EXPECT_EQ(back.GetKey(1).value, -3.0f);
@@ -542,7 +537,7 @@ TEST_F(ConvertingReadSerializerTest, TypelessDataAndStreamingInfo)
         const std::vector<uint8_t> bytes =
             swapped ? WriteValueBytes<SwappedBinaryWriteSerializer>(source) : WriteValueBytes(source);
         Blobs back;
-        EXPECT_FALSE(ConvertingReadValue(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u).failed);
+        EXPECT_TRUE(ConvertingReadValueBytes(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u));
         ASSERT_EQ(back.blob.size(), 7u);
         EXPECT_EQ(back.blob[6], 180);
         EXPECT_EQ(back.info.offset, 1024u);

@@ -13,7 +13,8 @@
 #include "Runtime/Serialize/SerializeBackends.h"
 
 // The tree of value's layout with value as the root field "Base".
-template <class T> TypeTree BuildValueTypeTree(T& value, uint32_t flags = 0)
+template <class T>
+TypeTree BuildValueTypeTree(T& value, uint32_t flags = 0)
 {
     TypeTree tree;
     TypeTreeBuildSerializer serializer(tree, flags, &value, static_cast<int>(sizeof(T)));
@@ -72,18 +73,52 @@ template <class Reader = BinaryReadSerializer, class Body>
     return ReadConsumedEverything(serializer.HasFailed(), end, size);
 }
 
-// The same through the converting reader, with stored describing the bytes.
+struct ConvertingReadResult
+{
+    bool failed;
+    uint32_t endPosition;
+};
+
+// Reads size bytes described by stored through the converting reader with read(serializer); the consumed
+// position is where the cursor ended.
 template <class Body>
-::testing::AssertionResult ConvertingReadAllBytesWith(const TypeTree& stored, const uint8_t* data, size_t size,
-                                                      Body&& read, uint32_t flags = 0,
-                                                      MemoryLabel label = kMemBaseObject)
+ConvertingReadResult ConvertingReadWith(const TypeTree& stored, const uint8_t* data, size_t size, Body&& read,
+                                        uint32_t flags = 0, MemoryLabel label = kMemDefault)
 {
     MemoryStreamCacheReader cache(data, static_cast<uint32_t>(size));
     ConvertingReadSerializer serializer;
     serializer.Start(stored.Root(), 0, size, flags, label).Begin(&cache, 0, static_cast<uint32_t>(size));
     read(serializer);
     const uint32_t end = serializer.GetCursor().End();
-    return ReadConsumedEverything(serializer.HasFailed(), end, size);
+    return ConvertingReadResult{serializer.HasFailed(), end};
+}
+
+// The same, succeeding only when nothing failed and every byte was consumed.
+template <class Body>
+::testing::AssertionResult ConvertingReadAllBytesWith(const TypeTree& stored, const uint8_t* data, size_t size,
+                                                      Body&& read, uint32_t flags = 0, MemoryLabel label = kMemDefault)
+{
+    const ConvertingReadResult result = ConvertingReadWith(stored, data, size, read, flags, label);
+    return ReadConsumedEverything(result.failed, result.endPosition, size);
+}
+
+// Reads value from bytes described by stored (a partial read is allowed; see ConvertingReadValueBytes).
+template <class T>
+ConvertingReadResult ConvertingReadValue(const TypeTree& stored, const std::vector<uint8_t>& bytes, T& value,
+                                         uint32_t flags = 0)
+{
+    return ConvertingReadWith(
+        stored, bytes.data(), bytes.size(),
+        [&](ConvertingReadSerializer& serializer) { serializer.Transfer(value, "Base"); }, flags);
+}
+// Reads value from all of bytes described by stored.
+template <class T, class Bytes>
+::testing::AssertionResult ConvertingReadValueBytes(const TypeTree& stored, const Bytes& bytes, T& value,
+                                                    uint32_t flags = 0)
+{
+    return ConvertingReadAllBytesWith(
+        stored, bytes.data(), bytes.size(),
+        [&](ConvertingReadSerializer& serializer) { serializer.Transfer(value, "Base"); }, flags);
 }
 
 // Reads value (root field "Base") from all of bytes (a std::vector or dynamic_array of bytes).
@@ -110,24 +145,4 @@ template <class ObjectType, class Bytes>
         stored, bytes.data(), bytes.size(),
         [&](ConvertingReadSerializer& serializer) { object.VirtualSerialize(serializer); }, flags,
         object.GetMemoryLabel());
-}
-
-struct ConvertingReadResult
-{
-    bool failed;
-    uint32_t endPosition;
-};
-
-// Reads value from bytes described by stored; the consumed position is where the cursor ended.
-template <class T>
-ConvertingReadResult ConvertingReadValue(const TypeTree& stored, const std::vector<uint8_t>& bytes, T& value,
-                                         uint32_t flags = 0)
-{
-    MemoryStreamCacheReader cache(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ConvertingReadSerializer reader;
-    reader.Start(stored.Root(), 0, bytes.size(), flags, kMemDefault)
-        .Begin(&cache, 0, static_cast<uint32_t>(bytes.size()));
-    reader.Transfer(value, "Base");
-    const uint32_t end = reader.GetCursor().End();
-    return ConvertingReadResult{reader.HasFailed(), end};
 }

@@ -5,7 +5,6 @@
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/Archive/ArchiveTestSupport.h"
 #include "Runtime/Threads/WaitTestSupport.h"
-#include "Runtime/Utilities/LZ4Codec.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 using namespace ArchiveTest;
@@ -32,16 +31,6 @@ struct TestListener : ArchiveConverterListener
         return true;
     }
 };
-
-Bytes LZ4Encode(const Bytes& input)
-{
-    LZ4Compressor compressor;
-    Bytes out(compressor.GetMaxCompressedSize(static_cast<uint32_t>(input.size())));
-    uint32_t size = static_cast<uint32_t>(out.size());
-    EXPECT_TRUE(compressor.Compress(input.data(), static_cast<uint32_t>(input.size()), out.data(), &size));
-    out.resize(size);
-    return out;
-}
 
 class ArchiveConverterTest : public TestTemporaryFolder
 {
