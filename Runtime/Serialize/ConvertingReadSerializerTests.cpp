@@ -147,6 +147,33 @@ Requested Convert(Stored stored, Requested initial, uint32_t flags = 0)
     return target.value;
 }
 
+// A field followed by a marker field.
+template <class T>
+struct Followed
+{
+    T value{};
+    int32_t marker = 0;
+    static const char* GetTypeString() { return "Followed"; }
+    template <class S>
+    void Serialize(S& s)
+    {
+        s.Transfer(value, "value");
+        s.Transfer(marker, "marker");
+    }
+};
+
+// Like Convert, with a marker stored after the field: the read must stay in step past the field.
+template <class Requested, class Stored>
+std::pair<Requested, int32_t> ConvertFollowed(Stored stored, Requested initial)
+{
+    Followed<Stored> source{stored, 0x5EED};
+    const TypeTree tree = BuildValueTypeTree(source);
+    const std::vector<uint8_t> bytes = WriteValueBytes(source);
+    Followed<Requested> target{initial, 0};
+    EXPECT_FALSE(ConvertingReadValue(tree, bytes, target).failed);
+    return {target.value, target.marker};
+}
+
 // A field read into a class pointer through the "Type*" converters.
 struct TypeField
 {
@@ -301,10 +328,15 @@ TEST_F(ConvertingReadSerializerTest, BuiltinConverters)
     EXPECT_EQ(Convert<float>(int32_t(16777217), 0.0f), 16777216.0f);
     EXPECT_EQ(Convert<double>(0.1f, 0.0), static_cast<double>(0.1f));
     EXPECT_EQ(Convert<float>(0.1, 0.0f), 0.1f);
-    // Without a converter the member keeps its value.
+    // Without a converter the member keeps its value. That alone would also pass for a read that did
+    // nothing, so the field after it must still arrive, and a converted field must change the value.
     EXPECT_EQ(Convert<double>(int32_t(3), 8.5), 8.5);
     EXPECT_EQ(Convert<int32_t>(int64_t(3), 9), 9);
     EXPECT_EQ(Convert<int32_t>(0.5f, 9), 9);
+    EXPECT_EQ(ConvertFollowed<double>(int32_t(3), 8.5), std::make_pair(8.5, int32_t(0x5EED)));
+    EXPECT_EQ(ConvertFollowed<int32_t>(int64_t(3), 9), std::make_pair(int32_t(9), int32_t(0x5EED)));
+    EXPECT_EQ(ConvertFollowed<int32_t>(0.5f, 9), std::make_pair(int32_t(9), int32_t(0x5EED)));
+    EXPECT_EQ(ConvertFollowed<int64_t>(int16_t(-2), int64_t(9)), std::make_pair(int64_t(-2), int32_t(0x5EED)));
     // Byte-swapped stored values convert the same.
     EXPECT_EQ(Convert<int64_t>(int32_t(-123456), int64_t(0), kSerializeSwapEndianness), -123456);
     EXPECT_EQ(Convert<double>(-1.25f, 0.0, kSerializeSwapEndianness), -1.25);

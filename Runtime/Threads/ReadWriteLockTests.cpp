@@ -61,8 +61,7 @@ TEST(ReadWriteLock, QueuedReadersAreReleasedTogetherByTheWriter)
     EXPECT_EQ(reading.load(), 0);
     lock.WriteUnlock();
     // All three hold the lock at the same time.
-    for (int i = 0; i < 5000 && reading.load() < 3; ++i)
-        Thread::Sleep(0.0002);
+    EXPECT_TRUE(WaitUntil([&] { return reading.load() >= 3; }, "the three readers to hold the lock"));
     EXPECT_EQ(reading.load(), 3);
     EXPECT_EQ(ReadWriteLock::ActiveReaders(lock.GetState()), 3);
     release = true;
