@@ -41,10 +41,7 @@ struct LocalMessages
 
 std::vector<std::string> Messages(LogTestCapture& capture)
 {
-    std::vector<std::string> messages;
-    for (const auto& entry : capture.Entries())
-        messages.push_back(entry.message);
-    return messages;
+    return capture.Messages();
 }
 }
 

@@ -75,6 +75,21 @@ public:
             messages.push_back(entry.message);
         return messages;
     }
+    // Whether some entry carries exactly message (and is of the given type).
+    bool HasEntry(const std::string& message)
+    {
+        for (const Entry& entry : Entries())
+            if (entry.message == message)
+                return true;
+        return false;
+    }
+    bool HasEntry(LogType type, const std::string& message)
+    {
+        for (const Entry& entry : Entries())
+            if (entry.type == type && entry.message == message)
+                return true;
+        return false;
+    }
     // The entries of one type.
     std::vector<Entry> EntriesOfType(LogType type)
     {

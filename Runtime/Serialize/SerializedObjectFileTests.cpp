@@ -29,12 +29,7 @@ uint32_t GetBigEndian(const std::vector<uint8_t>& bytes, size_t offset)
 
 bool HasEntry(LogTestCapture& capture, const std::string& message)
 {
-    for (const LogTestCapture::Entry& entry : capture.Entries())
-    {
-        if (entry.message == message)
-            return true;
-    }
-    return false;
+    return capture.HasEntry(message);
 }
 
 bool HasEntryStartingWith(LogTestCapture& capture, const std::string& prefix)

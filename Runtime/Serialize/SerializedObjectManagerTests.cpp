@@ -18,12 +18,7 @@ namespace
 {
 bool HasEntry(LogTestCapture& capture, const std::string& message)
 {
-    for (const LogTestCapture::Entry& entry : capture.Entries())
-    {
-        if (entry.message == message)
-            return true;
-    }
-    return false;
+    return capture.HasEntry(message);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -36,10 +36,7 @@ FileEntry MakeCountingEntry(char* bytes, uint64_t size, int& destroyed)
 
 std::vector<std::string> Messages(LogTestCapture& log)
 {
-    std::vector<std::string> out;
-    for (const LogTestCapture::Entry& entry : log.Entries())
-        out.push_back(entry.message);
-    return out;
+    return log.Messages();
 }
 
 // Before the handler kept its closed state, opening the entry or a copy after the close reached the deleted

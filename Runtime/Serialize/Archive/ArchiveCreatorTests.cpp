@@ -36,13 +36,7 @@ protected:
         return contents;
     }
 
-    std::vector<std::string> Messages(LogTestCapture& log)
-    {
-        std::vector<std::string> out;
-        for (const auto& entry : log.Entries())
-            out.push_back(entry.message);
-        return out;
-    }
+    std::vector<std::string> Messages(LogTestCapture& log) { return log.Messages(); }
 };
 } // namespace
 
