@@ -188,6 +188,9 @@ TEST_F(GameObjectTest, ReentryDuringDeactivationIsRefused)
     LogTestCapture capture;
     go.SetActive(false);
     EXPECT_EQ(Messages(capture), std::vector<std::string>{"GameObject is already being activated or deactivated."});
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].type, kLogTypeError);
+    EXPECT_EQ(capture.Entries()[0].instanceID, go.GetInstanceID()); // the game object is the report's context
     EXPECT_TRUE(go.IsSelfActive()); // the flag was set before the refusal
     EXPECT_FALSE(go.IsActiveInHierarchy());
     EXPECT_EQ(go.GetActivationState(), kActivationStateIdle);
@@ -203,6 +206,9 @@ TEST_F(GameObjectTest, DestroyingGameObjectCannotBeActivatedAndKeepsMaskZero)
     go.SetActive(true);
     EXPECT_EQ(Messages(capture),
               std::vector<std::string>{"GameObjects can not be made active when they are being destroyed."});
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].type, kLogTypeError);
+    EXPECT_EQ(capture.Entries()[0].instanceID, go.GetInstanceID());
     EXPECT_FALSE(go.IsSelfActive());
     go.UpdateSupportedMessages();
     EXPECT_EQ(go.GetSupportedMessages(), 0u);

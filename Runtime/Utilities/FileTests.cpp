@@ -119,6 +119,7 @@ TEST_F(FileTest, AFailedCloseIsReportedWithThePath)
         EXPECT_EQ("Closing file " + Path("failing/f"), entries[0].message);
         EXPECT_EQ(kLogTypeError, entries[0].type);
         EXPECT_EQ(kLogModeError, entries[0].mode);
+        EXPECT_NE(std::string::npos, entries[0].file.find("File.cpp")) << entries[0].file; // reported by File
         EXPECT_TRUE(file.Close()); // nothing left to close: no second report
         EXPECT_EQ(1u, capture.Entries().size());
     }
