@@ -104,7 +104,7 @@ protected:
     }
     // Frames until the condition holds.
     template <class Condition>
-    ::testing::AssertionResult RunFramesUntil(Condition condition)
+    bool RunFramesUntil(Condition condition)
     {
         return WaitUntil(
             [&] {

@@ -12,7 +12,7 @@
 namespace
 {
 // Waits until the lock state satisfies pred.
-::testing::AssertionResult WaitForState(const ReadWriteLock& lock, const std::function<bool(uint32_t)>& pred)
+bool WaitForState(const ReadWriteLock& lock, const std::function<bool(uint32_t)>& pred)
 {
     return WaitUntil([&] { return pred(lock.GetState()); }, "the lock state");
 }

@@ -6,26 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <string>
 #include <thread>
 
 // How long a wait may take before the test fails.
 inline constexpr double kTestWaitBoundSeconds = 60.0;
 
-// Polls condition until it holds. Use as ASSERT_TRUE(WaitUntil(condition, "what is awaited")); on time-out
-// the failure names what was awaited and for how long.
+// Polls condition until it holds and returns true; on time-out the test fails with what was awaited and for
+// how long, and false is returned (so ASSERT_TRUE(WaitUntil(...)) also stops the test).
 template <class Condition>
-::testing::AssertionResult WaitUntil(Condition&& condition, const char* what = "the condition",
-                                     double boundSeconds = kTestWaitBoundSeconds)
+bool WaitUntil(Condition&& condition, const char* what = "the condition", double boundSeconds = kTestWaitBoundSeconds)
 {
     const auto start = std::chrono::steady_clock::now();
     const auto bound = std::chrono::duration<double>(boundSeconds);
     for (int round = 0;; ++round)
     {
         if (condition())
-            return ::testing::AssertionSuccess();
+            return true;
         if (std::chrono::steady_clock::now() - start > bound)
-            return ::testing::AssertionFailure() << "timed out after " << boundSeconds << " s waiting for " << what;
+        {
+            ADD_FAILURE() << "timed out after " << boundSeconds << " s waiting for " << what;
+            return false;
+        }
         // Yield at first (the other thread is usually about to finish), then sleep so a starved core is freed.
         if (round < 64)
             std::this_thread::yield();
