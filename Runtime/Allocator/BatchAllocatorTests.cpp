@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
-#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Allocator/GrowableBuffer.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
-#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
-#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/Tlsf.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {

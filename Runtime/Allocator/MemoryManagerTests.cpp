@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
-#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {

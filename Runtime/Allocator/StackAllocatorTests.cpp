@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
-#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
-#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {

@@ -131,7 +131,7 @@ void OnDone(void* userData)
     TestLoadOperation* operation = static_cast<TestLoadOperation*>(userData);
     operation->m_Log->Add(operation->m_Log->callbacks, "done " + operation->m_Name);
 }
-}
+} // namespace
 
 TEST(BackgroundLoadManagerBudget, FollowsThreadPriority)
 {
@@ -179,7 +179,8 @@ TEST_F(BackgroundLoadManagerTest, FrameBudgetComesFromThreadPriority)
     TestLoadOperation* operation = Queue("a");
     operation->m_StepsFinish = false;
     m_Manager.StartThreadIfNeeded(0);
-    ASSERT_TRUE(WaitUntil([&] { return operation->m_Performing.load(); }, "the loading thread to take the operation")); // taken by the thread
+    ASSERT_TRUE(WaitUntil([&] { return operation->m_Performing.load(); },
+                          "the loading thread to take the operation")); // taken by the thread
     for (ThreadPriority priority : {kLowPriority, kNormalPriority, kHighPriority, kBelowNormalPriority})
     {
         m_Manager.SetThreadPriority(priority);

@@ -12,8 +12,8 @@
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
-#include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
 
 namespace
 {

@@ -467,9 +467,9 @@ TEST_F(SerializedObjectManagerTest, RecursiveDereferenceIsRefused)
     manager.SetActiveFile(0, manager.PathToFileIndex(path, true));
     EXPECT_EQ(manager.ReadPersistentObject(IDOf(path, 1)), nullptr);
     manager.ClearActiveFile(0);
-    EXPECT_TRUE(
-        HasEntry(capture, "Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
-                          "(Constructors of C# classes may not load objects either. See stacktrace.)"));
+    EXPECT_TRUE(HasEntry(capture,
+                         "Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                         "(Constructors of C# classes may not load objects either. See stacktrace.)"));
     EXPECT_NE(manager.ReadPersistentObject(IDOf(path, 1)), nullptr);
 }
 

@@ -1,7 +1,7 @@
 // Test helpers: handlers besides the local one, built on the local disk so tests can look at the result.
 // TestSubtreeHandler serves a folder of the disk as a handler of its own (moves into or out of it cross
-// handlers), can refuse to write chosen names and can report its closes as failed; TestOverlayHandler serves the files of another folder under
-// a root path, read-only, the way an archive handler serves its files.
+// handlers), can refuse to write chosen names and can report its closes as failed; TestOverlayHandler serves the files
+// of another folder under a root path, read-only, the way an archive handler serves its files.
 #pragma once
 
 #include <cstring>
