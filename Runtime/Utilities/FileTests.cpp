@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/File.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -84,6 +85,16 @@ TEST_F(FileTest, OpenRetriesOnlyWhenAsked)
     // Five attempts in all: four waits of 0.2 seconds, and no more.
     EXPECT_EQ((std::vector<double>{0.2, 0.2, 0.2, 0.2}), retries.waits);
     EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(FileTest, TheDefaultWaitBetweenAttemptsSleeps)
+{
+    // Without an installed wait the four waits are real sleeps of 0.2 seconds. Only the lower bound is checked:
+    // a loaded machine may take longer, never shorter.
+    File file;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(file.Open("missing", kFileOpenRead, kFileOpenRetry));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(790));
 }
 
 TEST_F(FileTest, AFileThatAppearsDuringTheRetriesIsOpened)
