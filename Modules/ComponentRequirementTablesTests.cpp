@@ -243,12 +243,19 @@ TEST_F(ComponentRequirementTablesTest, AddingRefusesConflictsRepeatsAndAbstractR
     };
     const Case cases[] = {
         {&body, Rigidbody2D::GetClassType(),
-         Format(kAddConflictsWithExistingFormat, "Rigidbody2D", "Body", "Rigidbody").c_str()},
+         Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+                "Rigidbody2D", "Body", "Rigidbody")
+             .c_str()},
         {&body, HingeJoint2D::GetClassType(),
          Format(kAddConflictsWithExistingFormat, "HingeJoint2D", "Body", "Rigidbody").c_str()},
-        {&body, Rigidbody::GetClassType(), Format(kAddAlreadyAddedFormat, "Rigidbody", "Body").c_str()},
+        {&body, Rigidbody::GetClassType(),
+         Format("Can't add component '%s' to %s because such a component is already added to the game object!",
+                "Rigidbody", "Body")
+             .c_str()},
         {&filtered, AudioLowPassFilter::GetClassType(),
-         Format(kAddMissingRequirementFormat, "'AudioListener' or 'AudioSource'", "Filtered").c_str()},
+         Format("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                "'AudioListener' or 'AudioSource'", "Filtered")
+             .c_str()},
     };
     for (const Case& c : cases)
     {

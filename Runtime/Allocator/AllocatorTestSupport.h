@@ -1,5 +1,5 @@
-// Test helpers of the allocator area: a spy allocator over the C library, a capture of console output and a
-// concurrent stress run that finds blocks handed to two threads at once.
+// Test helpers of the allocator area: a spy allocator over the C library, the log capture under its old name
+// and a concurrent stress run that finds blocks handed to two threads at once.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,33 @@
 #include "Runtime/Allocator/AllocatorBase.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTestCapture.h"
+
+// A standard allocator over the C heap: keeps a spy's own bookkeeping off operator new, so a spy can back a
+// manager that itself serves operator new.
+template <class T>
+struct CHeapStdAllocator
+{
+    using value_type = T;
+    CHeapStdAllocator() = default;
+    template <class U>
+    CHeapStdAllocator(const CHeapStdAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count)
+    {
+        void* ptr = std::malloc(count * sizeof(T));
+        if (ptr == nullptr)
+            std::abort();
+        return static_cast<T*>(ptr);
+    }
+    void deallocate(T* ptr, size_t) { std::free(ptr); }
+    template <class U>
+    bool operator==(const CHeapStdAllocator<U>&) const
+    {
+        return true;
+    }
+};
 
 // Serves blocks from the C library and records what it was asked; can refuse allocations or TryDeallocate.
 // Thread-safe, so concurrency tests can use it as an overflow or fallback allocator.
@@ -104,64 +131,30 @@ public:
 
 private:
     mutable std::recursive_mutex m_Lock;
-    std::map<void*, size_t> m_Blocks;
+    std::map<void*, size_t, std::less<void*>, CHeapStdAllocator<std::pair<void* const, size_t>>> m_Blocks;
 };
 
-// Captures console writes (log entries included) with their types; nothing reaches the real console.
-class ConsoleCapture
+// The log capture under the name the allocator tests first gave it (new tests use LogTestCapture). Lines()
+// are the console writes of the newest live ConsoleCapture; clear them only while no other thread writes.
+class ConsoleCapture : public LogTestCapture
 {
 public:
-    struct Line
-    {
-        LogType type;
-        std::string text;
-    };
-
-    ConsoleCapture()
-    {
-        Lines().clear();
-        SetConsoleHook(&Hook);
-    }
-    ~ConsoleCapture() { SetConsoleHook(nullptr); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+    ConsoleCapture() : m_Previous(Newest()) { Newest() = this; }
+    ~ConsoleCapture() { Newest() = m_Previous; }
 
     static std::vector<Line>& Lines()
     {
-        static std::vector<Line> lines;
-        return lines;
-    }
-    // Whether some write of the given type contains the text.
-    bool Contains(const std::string& text, LogType type) const
-    {
-        for (const Line& line : Lines())
-            if (line.type == type && line.text.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    bool Contains(const std::string& text) const
-    {
-        for (const Line& line : Lines())
-            if (line.text.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::string All() const
-    {
-        std::string all;
-        for (const Line& line : Lines())
-            all += line.text;
-        return all;
+        static std::vector<Line> none;
+        return Newest() != nullptr ? Newest()->RecordedLines() : none;
     }
 
 private:
-    static bool Hook(LogType type, const char* format, va_list args)
+    static ConsoleCapture*& Newest()
     {
-        char buffer[40000];
-        std::vsnprintf(buffer, sizeof(buffer), format, args);
-        Lines().push_back(Line{type, buffer});
-        return false;
+        static ConsoleCapture* newest = nullptr;
+        return newest;
     }
+    ConsoleCapture* m_Previous;
 };
 
 struct ConcurrentStressResult

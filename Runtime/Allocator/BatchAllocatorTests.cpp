@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/GrowableBuffer.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -53,13 +54,13 @@ TEST(BatchAllocator, AllocateAndCopyMovesAtMostCountElements)
 
 TEST(BatchAllocator, MoreThan64EntriesAreRefused)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     void* pointers[BatchAllocator::kMaxEntries + 1] = {};
     BatchAllocator batch;
     for (int i = 0; i < BatchAllocator::kMaxEntries; ++i)
         ASSERT_TRUE(batch.Allocate(&pointers[i], -1, 4, 1, 4));
     EXPECT_FALSE(batch.Allocate(&pointers[BatchAllocator::kMaxEntries], -1, 4, 1, 4));
-    EXPECT_TRUE(capture.Contains(BatchAllocator::kTooManyEntriesMessage));
+    EXPECT_TRUE(capture.Contains("BatchAllocator: more than 64 arrays in one batch; the batch is refused."));
     EXPECT_EQ(batch.GetEntryCount(), BatchAllocator::kMaxEntries);
     EXPECT_EQ(batch.Commit(kMemDefault), nullptr) << "an incomplete tree is never handed out";
     EXPECT_EQ(pointers[0], nullptr);

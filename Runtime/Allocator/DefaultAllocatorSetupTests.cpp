@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
@@ -190,14 +191,18 @@ TEST_F(DefaultAllocatorSetupTest, TotalsAndFrameMaintenanceLeakReports)
     EXPECT_EQ(manager->GetTotalUnusedReservedMemory(),
               manager->GetTotalReservedMemory() - manager->GetTotalAllocatedMemory());
 
-    ConsoleCapture capture;
+    LogTestCapture capture;
     for (int frame = 0; frame < 3; ++frame)
         manager->FrameMaintenance(false);
     EXPECT_FALSE(capture.Contains(ThreadsafeLinearAllocator::kFrameLeakMessage));
     manager->FrameMaintenance(false);
-    EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kFrameLeakMessage, kLogTypeWarning));
+    EXPECT_TRUE(capture.Contains("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not "
+                                 "allowed and likely a leak",
+                                 kLogTypeWarning));
     manager->FrameMaintenance(true);
-    EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kRemainingLeakMessage, kLogTypeWarning));
+    EXPECT_TRUE(capture.Contains(
+        "Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance",
+        kLogTypeWarning));
     manager->ThreadTempAllocatorFrameMaintenance();
     manager->Deallocate(job, kMemTempJobAlloc);
     manager->Deallocate(block, kMemDefault);

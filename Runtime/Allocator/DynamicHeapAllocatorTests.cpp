@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/Tlsf.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -40,13 +41,13 @@ void SummaryWalker(void*, size_t size, int used, void* user)
 
 TEST(Tlsf, CreateChecksPoolBounds)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     std::vector<unsigned char> memory(tlsf::kCreateMinBytes + 64);
     void* aligned = memory.data(); // vector storage comes from operator new: 16-aligned
     EXPECT_EQ(tlsf_create(aligned, tlsf::kCreateMinBytes - 1), nullptr);
     char expected[128];
-    std::snprintf(expected, sizeof(expected), tlsf::kPoolSizeMessage, static_cast<unsigned>(tlsf::kCreateMinBytes),
-                  static_cast<unsigned>(tlsf::kCreateMaxBytes));
+    std::snprintf(expected, sizeof(expected), "tlsf_create: Pool size must be between %u and %u bytes.\n",
+                  static_cast<unsigned>(tlsf::kCreateMinBytes), static_cast<unsigned>(tlsf::kCreateMaxBytes));
     EXPECT_TRUE(capture.Contains(expected)) << capture.All();
     EXPECT_EQ(tlsf_create(aligned, 10), nullptr);
     EXPECT_EQ(tlsf_create(aligned, tlsf::kCreateMaxBytes + tlsf::kAlignSize), nullptr); // never touches memory
@@ -149,9 +150,9 @@ TEST(DynamicHeapAllocator, RequestSizeRounding)
     EXPECT_FALSE(DynamicHeapAllocator::RoundRequestSize((size_t(1) << 32) + 16, 16, &rounded));
 
     DynamicHeapAllocator heap(4 * kMB, 0, false, nullptr, "TEST");
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(heap.Allocate(size_t(1) << 33, 16), nullptr);
-    EXPECT_TRUE(capture.Contains(DynamicHeapAllocator::kSizeOverflowMessage, kLogTypeError)) << capture.All();
+    EXPECT_TRUE(capture.Contains("Size overflow in allocator.", kLogTypeError)) << capture.All();
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
 }
 
@@ -272,7 +273,7 @@ TEST(DynamicHeapAllocator, RefusedPoolBlocksAreRetriedSmaller)
     // Sizes are only tried while they exceed twice the request; then the large block path follows.
     system.asked.clear();
     system.limit = 0;
-    ConsoleCapture capture;
+    LogTestCapture capture;
     const size_t request = 1040000; // too big for the 1 MB pool, below a quarter of the pool block size
     void* second = heap.Allocate(request, 16);
     EXPECT_EQ(second, nullptr);
@@ -327,7 +328,7 @@ TEST(DynamicHeapAllocator, LargeBlockLayoutAndFailure)
     // Five refused attempts: four probe messages, the final message, null; the old block stays valid.
     system.limit = 0;
     system.asked.clear();
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(heap.Reallocate(moved, 8 * kMB, 16), nullptr);
     EXPECT_EQ(system.asked.size(), 5u);
     EXPECT_TRUE(capture.Contains("DynamicHeapAllocator allocation probe 4 failed - Could not get memory for large "
@@ -375,9 +376,12 @@ TEST(DynamicHeapAllocator, DoubleFreeIsReportedAndLeftAlone)
     void* keeper = heap.Allocate(64, 16);
     void* ptr = heap.Allocate(64, 16);
     heap.Deallocate(ptr);
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_TRUE(heap.TryDeallocate(ptr));
-    EXPECT_TRUE(capture.Contains(DynamicHeapAllocator::kInvalidFreeMessage, kLogTypeError)) << capture.All();
+    EXPECT_TRUE(capture.Contains(
+        "DynamicHeapAllocator: a block was freed twice or is not the start of a block; it is left alone.",
+        kLogTypeError))
+        << capture.All();
     EXPECT_EQ(heap.GetNumberOfAllocations(), 1u);
     void* again = heap.Allocate(64, 16);
     EXPECT_NE(again, keeper);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ TEST(FixedBlockPool, BlocksComeInAddressOrderAndTheLastFreedFirst)
 
 TEST(FixedBlockPool, OversizedRequestsAndExhaustionAreReported)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     FixedBlockPool pool(kMemPoolAlloc, "EventManager", 16, 4096, 16);
     EXPECT_EQ(pool.Allocate(17), nullptr);
     EXPECT_TRUE(capture.Contains("requested larger amount than block size! requested: 17, blocksize: 16", kLogTypeError));
@@ -42,6 +43,6 @@ TEST(FixedBlockPool, OversizedRequestsAndExhaustionAreReported)
     EXPECT_EQ(pool.AllocateBlock(), nullptr) << "a pool that may not grow stays empty";
     FixedBlockPool huge(kMemPoolAlloc, "SimPacketPool", 10000, 4096, 16);
     EXPECT_EQ(huge.AllocateBlock(), nullptr) << "no block fits in a chunk";
-    EXPECT_TRUE(capture.Contains(FixedBlockPool::kOutOfMemoryMessage, kLogTypeError));
+    EXPECT_TRUE(capture.Contains("out of memory!", kLogTypeError));
 }
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ TEST_F(MemoryManagerTest, OverflowBoundaryIsAnErrorOrAWarningWithMayFail)
     EXPECT_EQ(MemoryManager::kMaxSizeAtAlignment16, 4294901743u);
     fallback.failAllocations = true; // the allocator is only asked, never made to serve 4 GB
 
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(manager->Allocate(4294901743u, 16, kMemDefault), nullptr);
     EXPECT_EQ(fallback.allocateCalls, 1);
     EXPECT_EQ(fallback.lastSize, 4294901743u);
@@ -90,9 +91,9 @@ TEST_F(MemoryManagerTest, OverflowBoundaryIsAnErrorOrAWarningWithMayFail)
     };
     for (const Case& c : cases)
     {
-        ConsoleCapture::Lines().clear();
+        capture.Clear();
         EXPECT_EQ(manager->Allocate(c.size, c.alignment, kMemDefault, c.options), nullptr);
-        EXPECT_TRUE(capture.Contains(MemoryManager::kOverflowMessage, c.expectedType)) << c.size << capture.All();
+        EXPECT_TRUE(capture.Contains("Overflow in memory allocator.", c.expectedType)) << c.size << capture.All();
         EXPECT_EQ(fallback.allocateCalls, 1) << "an overflowing request never reaches an allocator";
     }
 
@@ -116,7 +117,7 @@ TEST_F(MemoryManagerTest, OperatorNewSizesAndOverflow)
     };
     for (const Case& c : {Case{false, false, 4}, Case{true, false, 4}, Case{false, true, 1}, Case{true, true, 1}})
     {
-        ConsoleCapture capture;
+        LogTestCapture capture;
         EXPECT_EQ(manager->OperatorNew(0, 16, c.arrayForm, c.nothrowForm), nullptr);
         EXPECT_EQ(newDeleteHeap.lastSize, c.expectedSize);
         EXPECT_EQ(newDeleteHeap.lastAlignment, 16u);
@@ -128,7 +129,7 @@ TEST_F(MemoryManagerTest, OperatorNewSizesAndOverflow)
     const int callsBefore = newDeleteHeap.allocateCalls;
     for (bool nothrowForm : {false, true})
     {
-        ConsoleCapture capture;
+        LogTestCapture capture;
         EXPECT_EQ(manager->OperatorNew(4294901744u, 16, false, nothrowForm), nullptr);
         EXPECT_TRUE(capture.Contains(MemoryManager::kOverflowMessage, kLogTypeError));
     }
@@ -243,7 +244,7 @@ TEST_F(MemoryManagerTest, FreeFallsBackToTheOwnerSearch)
 
     // A pointer nobody owns is reported and left alone: never handed to the C library (ASan would object).
     char onStack[32];
-    ConsoleCapture capture;
+    LogTestCapture capture;
     manager->Deallocate(onStack, kMemDefault);
     manager->OperatorDelete(onStack);
     manager->Deallocate(onStack);
@@ -266,10 +267,10 @@ TEST_F(MemoryManagerTest, TempLabelWithoutThreadTempAllocatorUsesTempOverflow)
 
     // An exhausted label-1 request is reported under "TempOverflow".
     overflowHeap.failAllocations = true;
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(manager->Allocate(64, 16, kMemTempAlloc), nullptr);
     EXPECT_TRUE(capture.Contains("MemoryLabel: TempOverflow")) << capture.All();
-    ConsoleCapture::Lines().clear();
+    capture.Clear();
     EXPECT_EQ(manager->Allocate(64, 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory), nullptr);
     EXPECT_FALSE(capture.Contains("Could not allocate memory")) << "may-fail requests are not reported";
 }
@@ -301,7 +302,7 @@ TEST_F(MemoryManagerTest, ReallocateEdgesAndMoves)
 
     // A pointer that no allocator owns cannot be moved (its size is unknown): refused, left alone.
     char onStack[16] = "stack";
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(manager->Reallocate(onStack, 64, 16, kMemDefault), nullptr);
     EXPECT_STREQ(onStack, "stack");
 }
@@ -341,7 +342,7 @@ TEST_F(MemoryManagerTest, OutOfMemoryIsReportedOnceAndYieldsNull)
     // Every allocator fails, so the report can get no heap buffer either: it uses its stack buffer.
     defaultHeap.failAllocations = true;
     overflowHeap.failAllocations = true;
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(manager->Allocate(1000, 16, kMemDefault, kAllocateOptionNone, "File.cpp", 7), nullptr);
     EXPECT_TRUE(capture.Contains("Trying to allocate: 1000B with 16 alignment. MemoryLabel: Default"))
         << capture.All();
@@ -350,7 +351,7 @@ TEST_F(MemoryManagerTest, OutOfMemoryIsReportedOnceAndYieldsNull)
 
     // With "TempOverflow" serving again the report gets its heap buffer and lists the registered allocators.
     overflowHeap.failAllocations = false;
-    ConsoleCapture::Lines().clear();
+    capture.Clear();
     EXPECT_EQ(manager->Allocate(1000, 16, kMemDefault), nullptr);
     EXPECT_TRUE(capture.Contains("Memory overview\n\n[ TEST_DEFAULT ] used: 0B")) << capture.All();
     EXPECT_EQ(overflowHeap.LiveBlocks(), 0u) << "the report's buffer is released";
@@ -411,7 +412,7 @@ TEST(GlobalMemoryManager, LabelledEntryPoints)
         EXPECT_EQ(zeroed[i], 0);
     FreeWithLabel(zeroed, kMemDefault);
 
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(CallocWithLabel(SIZE_MAX / 2, 4, 16, kMemDefault), nullptr);
     EXPECT_EQ(CallocWithLabel(65536, 65536, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory), nullptr);
     EXPECT_TRUE(capture.Contains(MemoryManager::kOverflowMessage, kLogTypeError));
@@ -452,7 +453,7 @@ TEST(GlobalMemoryManager, GlobalOperatorNewUsesTheManager)
 
 TEST(SystemPrimitives, CallocOverflowAndAlignment)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     EXPECT_EQ(SystemCalloc(65536, 65536), nullptr) << "4 GB is past the 32-bit limit";
     EXPECT_EQ(SystemCalloc(size_t(1) << 33, 1), nullptr);
     EXPECT_TRUE(capture.Contains(MemoryManager::kOverflowMessage, kLogTypeError));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ TEST(PagedLinearBuffer, OversizedPiecesGetAPageOfTheirOwn)
 
 TEST(PageAllocator, The8193rdPageIsRefusedUntilFreeAllPages)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     auto pages = std::make_unique<PageAllocator>();
     pages->Initialize("RenderNodeQueue", kMemDefault);
     for (int i = 0; i < PageAllocator::kMaxPages; ++i)

@@ -10,6 +10,7 @@
 #include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -154,12 +155,13 @@ TEST(TLSAllocator, RoutesToTheCallingThreadsStackAllocator)
 
 TEST(TLSAllocator, ASecondInstanceIsReported)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     TLSAllocator first("TEST_ROUTER");
     EXPECT_FALSE(capture.Contains(TLSAllocator::kOnlyOneInstanceMessage));
     {
         TLSAllocator second("TEST_ROUTER_2");
-        EXPECT_TRUE(capture.Contains(TLSAllocator::kOnlyOneInstanceMessage, kLogTypeError));
+        EXPECT_TRUE(capture.Contains("Only one instance of the TLS allocator is allowed because of TLS implementation",
+                                     kLogTypeError));
     }
 }
 } // namespace

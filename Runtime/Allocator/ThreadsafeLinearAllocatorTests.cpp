@@ -11,6 +11,7 @@
 
 #include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -49,13 +50,14 @@ TEST_F(ThreadsafeLinearAllocatorTest, LargeRequestsOverflowEvenWithEmptyBlocks)
 
 TEST_F(ThreadsafeLinearAllocatorTest, FreeingTwiceReportsAnInvalidPointer)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     ThreadsafeLinearAllocator allocator(4096, 4, "TEST_JOB", &manager);
     void* ptr = allocator.Allocate(32, 16);
     allocator.Deallocate(ptr);
     EXPECT_FALSE(capture.Contains(ThreadsafeLinearAllocator::kInvalidPointerMessage));
     EXPECT_TRUE(allocator.TryDeallocate(ptr));
-    EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kInvalidPointerMessage, kLogTypeError));
+    EXPECT_TRUE(capture.Contains("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!",
+                                 kLogTypeError));
 }
 
 TEST_F(ThreadsafeLinearAllocatorTest, FullBlocksOverflowUntilABlockEmpties)
@@ -125,7 +127,7 @@ TEST_F(ThreadsafeLinearAllocatorTest, AnEmptiedNonCurrentBlockIsFoundAgain)
 
 TEST_F(ThreadsafeLinearAllocatorTest, AllocationsLiveAtTheFourthMaintenanceAreReportedOnce)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     ThreadsafeLinearAllocator allocator(4096, 4, "TEST_JOB", &manager);
     void* shortLived = allocator.Allocate(16, 16);
     void* leaked = allocator.Allocate(16, 16);
@@ -135,7 +137,7 @@ TEST_F(ThreadsafeLinearAllocatorTest, AllocationsLiveAtTheFourthMaintenanceAreRe
     EXPECT_FALSE(capture.Contains(ThreadsafeLinearAllocator::kFrameLeakMessage));
     allocator.FrameMaintenance(false);
     EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kFrameLeakMessage, kLogTypeWarning));
-    ConsoleCapture::Lines().clear();
+    capture.Clear();
     for (int frame = 0; frame < 4; ++frame)
         allocator.FrameMaintenance(false);
     EXPECT_FALSE(capture.Contains(ThreadsafeLinearAllocator::kFrameLeakMessage)) << "reported once";
@@ -143,7 +145,7 @@ TEST_F(ThreadsafeLinearAllocatorTest, AllocationsLiveAtTheFourthMaintenanceAreRe
     EXPECT_FALSE(capture.Contains(ThreadsafeLinearAllocator::kRemainingLeakMessage));
     allocator.FrameMaintenance(true);
     EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kRemainingLeakMessage, kLogTypeWarning));
-    ConsoleCapture::Lines().clear();
+    capture.Clear();
     allocator.Deallocate(leaked);
     allocator.FrameMaintenance(true);
     EXPECT_FALSE(capture.Contains(ThreadsafeLinearAllocator::kRemainingLeakMessage));
@@ -193,7 +195,7 @@ TEST_F(ThreadsafeLinearAllocatorTest, ThreadSpansAreReturnedAndBlocksRecycled)
 
 TEST_F(ThreadsafeLinearAllocatorTest, ThreadSpansKeepCountsLeakReportsAndCrossThreadFrees)
 {
-    ConsoleCapture capture;
+    LogTestCapture capture;
     ThreadsafeLinearAllocator allocator(ThreadsafeLinearAllocator::kThreadSpanModeMinBlockSize, 4, "TEST_JOB",
                                         &manager);
     std::vector<void*> fromWorker;
@@ -218,7 +220,7 @@ TEST_F(ThreadsafeLinearAllocatorTest, ThreadSpansKeepCountsLeakReportsAndCrossTh
     EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kFrameLeakMessage, kLogTypeWarning));
     allocator.FrameMaintenance(true);
     EXPECT_TRUE(capture.Contains(ThreadsafeLinearAllocator::kRemainingLeakMessage, kLogTypeWarning));
-    ConsoleCapture::Lines().clear();
+    capture.Clear();
     allocator.Deallocate(own);
     allocator.ThreadCleanup();
     allocator.FrameMaintenance(true);

@@ -194,13 +194,7 @@ protected:
         return static_cast<T*>(ProduceObject(T::GetClassType(), T::GetClassType(), 0, kMemBaseObject,
                                              kCreateObjectDefault));
     }
-    static std::vector<std::string> Messages(LogTestCapture& capture)
-    {
-        std::vector<std::string> out;
-        for (const LogTestCapture::Entry& entry : capture.Entries())
-            out.push_back(entry.message);
-        return out;
-    }
+    static std::vector<std::string> Messages(LogTestCapture& capture) { return capture.Messages(); }
 
     std::vector<InstanceID> m_Created;
 };

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
+#include "Runtime/Serialize/SerializeTestSupport.h"
 #include "Runtime/Transform/RectTransform.h"
 
 namespace
@@ -51,8 +52,13 @@ TEST_F(GameObjectTest, ComponentNameAndDetachedState)
         LogTestCapture capture;
         detached->CheckConsistency();
         detached->SetEnabled(false);
-        EXPECT_EQ(Messages(capture),
-                  std::vector<std::string>{Format(kComponentSetEnabledUnsupportedFormat, "RecordingComponent").c_str()});
+        EXPECT_EQ(
+            Messages(capture),
+            std::vector<std::string>{
+                Format(
+                    "Component of class '%s' does not support SetEnabled calls. Do not call SetEnabled on this class.",
+                    "RecordingComponent")
+                    .c_str()});
     }
     DestroyObjectImmediate(detached);
 
@@ -70,7 +76,9 @@ TEST_F(GameObjectTest, LayerRangeAndMessage)
     EXPECT_EQ(go.GetLayer(), 31u);
     go.SetLayer(32);
     EXPECT_EQ(go.GetLayer(), 31u);
-    EXPECT_EQ(Messages(capture), std::vector<std::string>{kLayerOutOfRangeMessage});
+    EXPECT_EQ(Messages(capture),
+              std::vector<std::string>{
+                  "A game object can only be in one layer. The layer needs to be in the range [0...31]"});
 }
 
 TEST_F(GameObjectTest, TagsMoveGameObjectsBetweenActiveListsAndFindByTag)
@@ -179,7 +187,10 @@ TEST_F(GameObjectTest, ReentryDuringDeactivationIsRefused)
     recorder.onDeactivate = [&go](RecordingComponent&) { go.SetActive(true); };
     LogTestCapture capture;
     go.SetActive(false);
-    EXPECT_EQ(Messages(capture), std::vector<std::string>{kAlreadyActivatingMessage});
+    EXPECT_EQ(Messages(capture), std::vector<std::string>{"GameObject is already being activated or deactivated."});
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].type, kLogTypeError);
+    EXPECT_EQ(capture.Entries()[0].instanceID, go.GetInstanceID()); // the game object is the report's context
     EXPECT_TRUE(go.IsSelfActive()); // the flag was set before the refusal
     EXPECT_FALSE(go.IsActiveInHierarchy());
     EXPECT_EQ(go.GetActivationState(), kActivationStateIdle);
@@ -193,7 +204,11 @@ TEST_F(GameObjectTest, DestroyingGameObjectCannotBeActivatedAndKeepsMaskZero)
     go.PrepareForDestroy();
     LogTestCapture capture;
     go.SetActive(true);
-    EXPECT_EQ(Messages(capture), std::vector<std::string>{kActivateWhileDestroyingMessage});
+    EXPECT_EQ(Messages(capture),
+              std::vector<std::string>{"GameObjects can not be made active when they are being destroyed."});
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].type, kLogTypeError);
+    EXPECT_EQ(capture.Entries()[0].instanceID, go.GetInstanceID());
     EXPECT_FALSE(go.IsSelfActive());
     go.UpdateSupportedMessages();
     EXPECT_EQ(go.GetSupportedMessages(), 0u);
@@ -215,27 +230,6 @@ TEST_F(GameObjectTest, SceneCullingMask)
 
 namespace
 {
-std::vector<uint8_t> WriteObject(Object& object, uint32_t flags)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryStreamCacheWriter cache(bytes);
-    BinaryWriteSerializer writer(flags);
-    writer.GetCursor().Begin(&cache);
-    object.VirtualSerialize(writer);
-    writer.GetCursor().End();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-bool ReadObject(Object& object, const std::vector<uint8_t>& bytes, uint32_t flags)
-{
-    MemoryStreamCacheReader cache(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    BinaryReadSerializer reader(flags, object.GetMemoryLabel());
-    reader.GetCursor().Begin(&cache, 0, bytes.size());
-    object.VirtualSerialize(reader);
-    reader.GetCursor().End();
-    return !reader.HasFailed();
-}
-
 struct NodeRow
 {
     int depth;
@@ -292,7 +286,7 @@ TEST_F(GameObjectTest, BinaryRoundTripWithInstanceIDs)
     RecordingComponent& recorder = Add<RecordingComponent>(go);
     go.SetLayer(3);
     go.SetTag(2);
-    const std::vector<uint8_t> bytes = WriteObject(go, 0);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(go, 0);
     // count, two 12-byte references, layer, name (length + 5 chars + 3 padding), tag, active
     ASSERT_EQ(bytes.size(), 4u + 24u + 4u + 12u + 2u + 1u);
     int32_t firstReference = 0;
@@ -302,7 +296,7 @@ TEST_F(GameObjectTest, BinaryRoundTripWithInstanceIDs)
         EXPECT_EQ(bytes[static_cast<size_t>(i)], 0);
 
     GameObject& copy = MakeBare("Copy");
-    ASSERT_TRUE(ReadObject(copy, bytes, 0));
+    ASSERT_TRUE(ReadObjectBytes(copy, bytes, 0));
     ASSERT_EQ(copy.GetComponentCount(), 2);
     EXPECT_EQ(copy.GetComponentPtrAtIndex(1), &recorder);
     EXPECT_EQ(copy.GetComponentPairAtIndex(1).typeIndex, recorder.GetType()->GetRuntimeTypeIndex());
@@ -313,20 +307,20 @@ TEST_F(GameObjectTest, BinaryRoundTripWithInstanceIDs)
     copy.GetComponentContainerInternal().clear();
 
     // Without hierarchy links the list is absent.
-    EXPECT_EQ(WriteObject(go, kSerializeIgnoreHierarchyLinks).size(), 4u + 12u + 2u + 1u);
-    EXPECT_EQ(WriteObject(recorder, kSerializeIgnoreHierarchyLinks).size(), 0u);
-    EXPECT_EQ(WriteObject(recorder, 0).size(), 12u);
+    EXPECT_EQ(WriteObjectBytes(go, kSerializeIgnoreHierarchyLinks).size(), 4u + 12u + 2u + 1u);
+    EXPECT_EQ(WriteObjectBytes(recorder, kSerializeIgnoreHierarchyLinks).size(), 0u);
+    EXPECT_EQ(WriteObjectBytes(recorder, 0).size(), 12u);
 }
 
 TEST_F(GameObjectTest, CorruptComponentCountIsBoundedByTheBytesLeft)
 {
     GameObject& go = Make("Corrupt");
-    std::vector<uint8_t> bytes = WriteObject(go, 0);
+    std::vector<uint8_t> bytes = WriteObjectBytes(go, 0);
     const int32_t huge = 0x10000000;
     std::memcpy(bytes.data(), &huge, 4);
     GameObject& copy = MakeBare("Victim");
     LogTestCapture capture;
-    EXPECT_FALSE(ReadObject(copy, bytes, 0));
+    EXPECT_FALSE(ReadObjectBytes(copy, bytes, 0));
     EXPECT_EQ(copy.GetComponentCount(), 0);
     EXPECT_FALSE(capture.Entries().empty());
 }
@@ -338,7 +332,8 @@ TEST_F(GameObjectTest, RepairAddsMissingTransform)
     GameObject& go = MakeBare("Empty");
     LogTestCapture capture;
     go.CheckConsistency();
-    EXPECT_EQ(Messages(capture), std::vector<std::string>{kMissingTransformAddedMessage});
+    EXPECT_EQ(Messages(capture),
+              std::vector<std::string>{"Transform component could not be found on game object. Adding one!"});
     ASSERT_EQ(go.GetComponentCount(), 1);
     EXPECT_NE(go.QueryTransform(), nullptr);
     EXPECT_EQ(capture.Entries().size(), 1u);
@@ -364,10 +359,12 @@ TEST_F(GameObjectTest, RepairRemovesDuplicatesForeignAndMissingEntries)
     go.CheckConsistency();
     EXPECT_EQ(Messages(capture),
               (std::vector<std::string>{
-                  Format(kDuplicateComponentEntryFormat, "GameObject", "Broken", "RecordingComponent").c_str(),
-                  kComponentNotLoadedMessage,
-                  Format(kComponentOwnedElsewhereFormat, "RecordingComponent").c_str(),
-                  Format(kBrokenGameObjectReferenceFormat, "RecordingComponent").c_str(),
+                  Format("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+                         "GameObject", "Broken", "RecordingComponent")
+                      .c_str(),
+                  "Component could not be loaded when loading game object. Cleaning up!",
+                  Format("Failed to load component (%s)! Removing it!", "RecordingComponent").c_str(),
+                  Format("Component (%s) has a broken GameObject reference. Fixing!", "RecordingComponent").c_str(),
               }));
     ASSERT_EQ(go.GetComponentCount(), 3);
     EXPECT_EQ(go.GetComponentPtrAtIndex(0), transform);
@@ -407,14 +404,17 @@ TEST_F(GameObjectTest, RepairMergesTransformsOrRefusesOnPrefabs)
         go.CheckConsistency();
         if (persistent)
         {
-            EXPECT_EQ(Messages(capture), std::vector<std::string>{kPrefabMultipleTransformsMessage});
+            EXPECT_EQ(Messages(capture),
+                      std::vector<std::string>{
+                          "Prefab has multiple Transform components! Removing them automatically would not be safe."});
             EXPECT_EQ(go.GetComponentCount(), 2);
             Object::SetIsPersistent(&go, false);
         }
         else
         {
             // Different classes resolve to the later one, which takes the local values and children.
-            EXPECT_EQ(Messages(capture), std::vector<std::string>{kMultipleTransformsMergedMessage});
+            EXPECT_EQ(Messages(capture), std::vector<std::string>{
+                                             "GameObject has multiple Transform components! Merged into single one."});
             ASSERT_EQ(go.GetComponentCount(), 1);
             EXPECT_EQ(go.GetComponentPtrAtIndex(0), second);
             EXPECT_EQ(second->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
@@ -485,7 +485,9 @@ TEST_F(GameObjectTest, ComponentRepairRelistsAndAwakes)
     LogTestCapture capture;
     lost->CheckConsistency();
     EXPECT_EQ(Messages(capture),
-              std::vector<std::string>{Format(kComponentNotReferencedFormat, "RecordingComponent").c_str()});
+              std::vector<std::string>{
+                  Format("CheckConsistency: GameObject does not reference component %s. Fixing.", "RecordingComponent")
+                      .c_str()});
     EXPECT_EQ(go.GetComponentPtrAtIndex(go.GetComponentCount() - 1), lost);
     EXPECT_EQ(GameObjectEventLog(), std::vector<std::string>{"Relist:Awake8"});
     LogTestCapture again;

@@ -62,8 +62,13 @@ TEST_F(GameObjectTest, AddingRefusalsAndTheirTexts)
         {&go, Transform::GetClassType(), Format(kAddAlreadyAddedFormat, "Transform", "Target").c_str()},
         {&sprite, MeshFilter::GetClassType(),
          Format(kAddConflictsWithExistingFormat, "MeshFilter", "Sprite", "SpriteRenderer").c_str()},
-        {&go, GameObject::GetClassType(), Format(kAddNotAComponentFormat, "GameObject").c_str()},
-        {&go, Joint::GetClassType(), Format(kAddAbstractFormat, "Joint", "Joint").c_str()},
+        {&go, GameObject::GetClassType(),
+         Format("Can't add component because '%s' is not derived from Component.", "GameObject").c_str()},
+        {&go, Joint::GetClassType(),
+         Format("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from "
+                "'%s' instead.",
+                "Joint", "Joint")
+             .c_str()},
         {&go, AudioLowPassFilter::GetClassType(),
          Format(kAddMissingRequirementFormat, "'AudioListener' or 'AudioSource'", "Target").c_str()},
     };
@@ -87,7 +92,7 @@ TEST_F(GameObjectTest, AddingRefusalsAndTheirTexts)
     go.PrepareForDestroy();
     CoreString error;
     EXPECT_EQ(AddComponentWithType(go, Rigidbody::GetClassType(), nullptr, &error), nullptr);
-    EXPECT_STREQ(error.c_str(), kAddToDestroyingGameObjectMessage);
+    EXPECT_STREQ(error.c_str(), "Can't add component to object that is being destroyed.");
 }
 
 TEST_F(GameObjectTest, AddingByNameAndCreatingWithNames)
@@ -96,7 +101,7 @@ TEST_F(GameObjectTest, AddingByNameAndCreatingWithNames)
     CoreString error;
     EXPECT_NE(AddComponentByName(go, "TolvoEngine.Rigidbody", &error), nullptr);
     EXPECT_EQ(AddComponentByName(go, "TolvoEngine.NoSuchThing", &error), nullptr);
-    EXPECT_STREQ(error.c_str(), Format(kAddClassDoesNotExistFormat, "NoSuchThing").c_str());
+    EXPECT_STREQ(error.c_str(), Format("Can't add component because class '%s' doesn't exist!", "NoSuchThing").c_str());
     EXPECT_EQ(AddComponentByName(go, "GameObject", &error), nullptr);
     EXPECT_STREQ(error.c_str(), Format(kAddNotAComponentFormat, "GameObject").c_str());
 
@@ -141,7 +146,7 @@ TEST_F(GameObjectTest, RemovingChecksDependencies)
     Add<HingeJoint>(go);
     CoreString error;
     EXPECT_FALSE(CanRemoveComponent(body, &error));
-    EXPECT_STREQ(error.c_str(), Format(kCannotRemoveDependencyFormat, "Rigidbody", "HingeJoint").c_str());
+    EXPECT_STREQ(error.c_str(), Format("Can't remove %s because %s depends on it", "Rigidbody", "HingeJoint").c_str());
 
     LogTestCapture capture;
     DestroyObjectImmediate(&body);
@@ -158,7 +163,13 @@ TEST_F(GameObjectTest, RemovingChecksDependencies)
 
     LogTestCapture transformCapture;
     DestroyObjectImmediate(go.QueryTransform());
-    EXPECT_EQ(Messages(transformCapture), std::vector<std::string>{Format(kDestroyTransformFormat, "Deps").c_str()});
+    EXPECT_EQ(
+        Messages(transformCapture),
+        std::vector<std::string>{
+            Format("Can't destroy Transform component of '%s'. If you want to destroy the game object, please call "
+                   "'Destroy' on the game object instead. Destroying the transform component is not allowed.",
+                   "Deps")
+                .c_str()});
 }
 
 TEST_F(GameObjectTest, RemovingSendsTheMessageAfterDetaching)
@@ -181,14 +192,19 @@ TEST_F(GameObjectTest, DestroyRefusals)
     const uint32_t previous = SetExecutionRestrictions(kExecutionRestrictionNoDestroy);
     DestroyObjectImmediate(&go);
     SetExecutionRestrictions(previous);
-    EXPECT_EQ(Messages(capture), (std::vector<std::string>{kDestroyGameObjectWhileActivatingMessage,
-                                                           kDestroyGameObjectRestrictedMessage}));
+    EXPECT_EQ(
+        Messages(capture),
+        (std::vector<std::string>{"Cannot destroy GameObject while it is being activated or deactivated.",
+                                  "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                                  "animation event callbacks or OnValidate. You must use Destroy instead."}));
     EXPECT_EQ(FindInstanceIDInObjectMap(go.GetInstanceID()), &go);
 
     go.SetHideFlags(64);
     LogTestCapture flagCapture;
     EXPECT_FALSE(CheckObjectMayBeDestroyed(&go));
-    EXPECT_EQ(Messages(flagCapture), std::vector<std::string>{Format(kDestroyNotAllowedFormat, "Refuser").c_str()});
+    EXPECT_EQ(
+        Messages(flagCapture),
+        std::vector<std::string>{Format("Destroying object \"%s\" is not allowed at this time.", "Refuser").c_str()});
     EXPECT_TRUE(CheckObjectMayBeDestroyed(nullptr));
     go.SetHideFlags(0);
 }
@@ -212,7 +228,9 @@ TEST_F(GameObjectTest, DestroyingAHierarchyMidActivationIsRefusedWhole)
     root.SetActivationState(kActivationStateDeactivatingChildren);
     LogTestCapture parentCapture;
     DestroyObjectImmediate(&middle);
-    EXPECT_EQ(Messages(parentCapture), std::vector<std::string>{kDestroyWhileParentActivatingMessage});
+    EXPECT_EQ(
+        Messages(parentCapture),
+        std::vector<std::string>{"Cannot destroy GameObject while it's parent is being activated or deactivated."});
     root.SetActivationState(kActivationStateIdle);
 }
 

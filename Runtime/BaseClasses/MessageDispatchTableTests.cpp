@@ -41,10 +41,7 @@ struct LocalMessages
 
 std::vector<std::string> Messages(LogTestCapture& capture)
 {
-    std::vector<std::string> messages;
-    for (const auto& entry : capture.Entries())
-        messages.push_back(entry.message);
-    return messages;
+    return capture.Messages();
 }
 }
 
@@ -87,8 +84,9 @@ TEST(MessageDispatch, ConflictingDeclarations)
     table.Initialize(Object::GetClassType());
     EXPECT_EQ(Messages(capture),
               (std::vector<std::string>{
-                  std::string(kConflictingDefinitionsPrefix) + "OnSample" + kConflictingDefinitionsSuffix,
-                  std::string(kConflictingOptionsPrefix) + "OnSample"}));
+                  std::string("There are conflicting definitions of the message: ") + "OnSample" +
+                      ". The parameter of one message has to be the same across all definitions of that message.",
+                  std::string("There are conflicting options of the message: ") + "OnSample"}));
     EXPECT_EQ(first.m_MessageID, 0);
     EXPECT_EQ(table.GetSupportedMessageCount(), 1);
 }
@@ -115,8 +113,10 @@ TEST(MessageDispatch, HandlersAreInheritedAndParameterTypesChecked)
     LogTestCapture capture;
     table.CheckParameterTypes();
     EXPECT_EQ(Messages(capture),
-              (std::vector<std::string>{Format(kHandlerParameterMismatchFormat, "OnLevelWasLoaded",
-                                               static_cast<int>(widget->GetRuntimeTypeIndex()), "float", "int")
+              (std::vector<std::string>{Format("The message: %s in the class with type index: %d uses a parameter type "
+                                               "that is different from the message's parameter type: %s != %s.",
+                                               "OnLevelWasLoaded", static_cast<int>(widget->GetRuntimeTypeIndex()),
+                                               "float", "int")
                                             .c_str(),
                                         Format(kHandlerParameterMismatchFormat, "OnLevelWasLoaded",
                                                static_cast<int>(gadget->GetRuntimeTypeIndex()), "float", "int")

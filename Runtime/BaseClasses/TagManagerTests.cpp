@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
+#include "Runtime/Serialize/SerializeTestSupport.h"
 
 namespace
 {
@@ -61,16 +62,7 @@ protected:
     }
     void TearDown() override { DeleteObject(m_Manager); }
 
-    bool Load(StoredTagData& data)
-    {
-        dynamic_array<uint8_t> bytes = WriteBytes(data);
-        MemoryStreamCacheReader reader(bytes);
-        BinaryReadSerializer serializer(0, kMemBaseObject);
-        serializer.GetCursor().Begin(&reader, 0, bytes.size());
-        m_Manager->VirtualSerialize(serializer);
-        const uint32_t end = serializer.GetCursor().End();
-        return !serializer.HasFailed() && end == bytes.size();
-    }
+    ::testing::AssertionResult Load(StoredTagData& data) { return ReadObjectBytes(*m_Manager, WriteBytes(data)); }
     StoredTagData Defaults()
     {
         StoredTagData data;
@@ -108,7 +100,7 @@ TEST_F(TagManagerTest, LayerIndexOutOfBounds)
         EXPECT_EQ(m_Manager->LayerToName(index).size(), 0u);
     const auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].message, kLayerIndexOutOfBoundsMessage);
+    EXPECT_EQ(entries[0].message, "Layer index out of bounds");
     EXPECT_EQ(entries[0].type, kLogTypeError);
 }
 
@@ -133,7 +125,7 @@ TEST_F(TagManagerTest, LoadsTagsAndUserLayers)
     EXPECT_EQ(m_Manager->NameToLayer("Renamed builtin"), -1);
     bool logged = false;
     for (const auto& entry : capture.Entries())
-        logged |= entry.message == std::string(kLayerAlreadyRegisteredPrefix) + "Water" + kAlreadyRegisteredSuffix;
+        logged |= entry.message == std::string("Default GameObject BitMask: ") + "Water" + " already registered";
     EXPECT_TRUE(logged);
 }
 

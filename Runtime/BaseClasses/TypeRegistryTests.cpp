@@ -136,8 +136,11 @@ TEST(TypeRegistry, DuplicateClassIdIsReportedAndTheLaterClassWins)
 
     const auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].message,
-              std::string(Format(kClassIDConflictFormat, 42, "SecondClass", "FirstClass").c_str()));
+    EXPECT_EQ(
+        entries[0].message,
+        std::string(Format("ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.",
+                           42, "SecondClass", "FirstClass")
+                        .c_str()));
     EXPECT_EQ(entries[0].mode & 0x8011, 0x8011);
     EXPECT_EQ(registry.FindTypeByClassID(42), &second);
 }

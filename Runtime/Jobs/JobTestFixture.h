@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WaitTestSupport.h" // WaitUntil, for the job tests
 
 class JobSystemTest : public testing::Test
 {
@@ -19,15 +18,3 @@ protected:
         DestroyJobSystem();
     }
 };
-
-// Polls pred for up to about five seconds.
-inline bool WaitUntil(const std::function<bool()>& pred)
-{
-    for (int i = 0; i < 25000; ++i)
-    {
-        if (pred())
-            return true;
-        Thread::Sleep(0.0002);
-    }
-    return false;
-}

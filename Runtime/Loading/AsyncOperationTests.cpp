@@ -143,6 +143,6 @@ TEST_F(AsyncOperationTest, NegativeScriptPriorityIsReportedAndZeroed)
     SetAsyncOperationPriorityFromScripts(*m_Operation, -3);
     const auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].message, kNegativePriorityMessage);
+    EXPECT_EQ(entries[0].message, "Priority can't be set to negative value");
     EXPECT_EQ(m_Operation->GetPriority(), 0);
 }

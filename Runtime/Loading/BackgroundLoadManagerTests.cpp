@@ -11,23 +11,10 @@
 #include <vector>
 
 #include "Runtime/Startup/EngineCallbacks.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 
 namespace
 {
-// Waits (bounded) until the condition holds.
-template <class Condition>
-bool WaitFor(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 struct OperationLog
 {
     void Add(std::vector<std::string>& list, const std::string& name)
@@ -58,7 +45,7 @@ public:
     void Perform() override
     {
         m_Performing = true;
-        WaitFor([this] { return m_Gate.load(); });
+        EXPECT_TRUE(WaitUntil([this] { return m_Gate.load(); }, "the gate to open"));
         SetProgress(0.9f);
         m_Log->Add(m_Log->performed, m_Name);
     }
@@ -115,14 +102,16 @@ protected:
             operation->Release();
         }
     }
-    // Frames until the condition holds (bounded).
+    // Frames until the condition holds.
     template <class Condition>
     bool RunFramesUntil(Condition condition)
     {
-        return WaitFor([&] {
-            m_Manager.UpdatePreloading();
-            return condition();
-        });
+        return WaitUntil(
+            [&] {
+                m_Manager.UpdatePreloading();
+                return condition();
+            },
+            "a frame in which the condition holds");
     }
 
     OperationLog m_Log;
@@ -142,7 +131,7 @@ void OnDone(void* userData)
     TestLoadOperation* operation = static_cast<TestLoadOperation*>(userData);
     operation->m_Log->Add(operation->m_Log->callbacks, "done " + operation->m_Name);
 }
-}
+} // namespace
 
 TEST(BackgroundLoadManagerBudget, FollowsThreadPriority)
 {
@@ -176,7 +165,7 @@ TEST_F(BackgroundLoadManagerTest, DoneOnlyAfterMainThreadIntegration)
     EXPECT_EQ(operation->GetProgress(), 0.0f);
     operation->m_StepsFinish = false;
     m_Manager.UpdatePreloading(); // starts the thread
-    ASSERT_TRUE(WaitFor([&] { return operation->IsPerformed(); }));
+    ASSERT_TRUE(WaitUntil([&] { return operation->IsPerformed(); }, "the operation to be performed"));
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
     m_Manager.UpdatePreloading();
     EXPECT_FALSE(operation->IsDone()); // its time-sliced step is not finished
@@ -190,7 +179,8 @@ TEST_F(BackgroundLoadManagerTest, FrameBudgetComesFromThreadPriority)
     TestLoadOperation* operation = Queue("a");
     operation->m_StepsFinish = false;
     m_Manager.StartThreadIfNeeded(0);
-    ASSERT_TRUE(WaitFor([&] { return operation->m_Performing.load(); })); // taken by the thread
+    ASSERT_TRUE(WaitUntil([&] { return operation->m_Performing.load(); },
+                          "the loading thread to take the operation")); // taken by the thread
     for (ThreadPriority priority : {kLowPriority, kNormalPriority, kHighPriority, kBelowNormalPriority})
     {
         m_Manager.SetThreadPriority(priority);
@@ -246,11 +236,11 @@ TEST_F(BackgroundLoadManagerTest, LoadingThreadWaitsForIntegrationWhenAsked)
     TestLoadOperation* second = Queue("b");
     first->m_MayContinue = false;
     m_Manager.StartThreadIfNeeded(0);
-    ASSERT_TRUE(WaitFor([&] { return first->IsPerformed(); }));
+    ASSERT_TRUE(WaitUntil([&] { return first->IsPerformed(); }, "the first operation"));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(second->m_Performing); // the thread waits for the main thread
     EXPECT_TRUE(m_Manager.IntegrateNextOperation(0, 10));
-    ASSERT_TRUE(WaitFor([&] { return second->IsPerformed(); }));
+    ASSERT_TRUE(WaitUntil([&] { return second->IsPerformed(); }, "the second operation"));
     m_Manager.WaitForAllOperations();
     EXPECT_TRUE(second->IsDone());
 }
@@ -266,7 +256,7 @@ TEST_F(BackgroundLoadManagerTest, StopCompletesTakenAndDiscardsPending)
     quiet->SetCompletionCallback(nullptr, nullptr, quiet, &OnDone); // done alone never runs
 
     m_Manager.StartThreadIfNeeded(0);
-    ASSERT_TRUE(WaitFor([&] { return taken->m_Performing.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return taken->m_Performing.load(); }, "the loading thread to take the operation"));
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         taken->m_Gate = true;

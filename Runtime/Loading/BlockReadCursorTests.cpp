@@ -73,7 +73,8 @@ public:
 
 std::string CorruptedMessage()
 {
-    return std::string(kCorruptedFileMessageHead) + "test.bytes" + kCorruptedFileMessageTail;
+    return std::string("The file '") + "test.bytes" +
+           "' is corrupted! Remove it and launch tolvo again!\n[Position out of bounds!]";
 }
 
 uint32_t Expected32(const TestCacheReader& cache, uint32_t position)
@@ -289,5 +290,5 @@ TEST(BlockWriteCursor, WritesPastFourGigabytesAreRefused)
     EXPECT_FALSE(cursor.End());
     const auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].message, kSerializedDataTooLargeMessage);
+    EXPECT_EQ(entries[0].message, "Serialized data of 4 GB or more cannot be written.");
 }

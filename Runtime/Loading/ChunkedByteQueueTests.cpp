@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "Runtime/Threads/WaitTestSupport.h"
+
 namespace
 {
 struct UploadRecord
@@ -77,20 +79,22 @@ TEST(ChunkedByteQueue, SingleProducerSingleConsumer)
         }
     });
     int32_t expected = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (expected < kCount && std::chrono::steady_clock::now() < deadline)
-    {
-        UploadRecord record{};
-        if (!queue.Read(&record, 12))
-        {
-            std::this_thread::yield();
-            continue;
-        }
-        ASSERT_EQ(record.id, expected);
-        ASSERT_EQ(record.fence, static_cast<uint64_t>(expected) * 3);
-        ++expected;
-    }
+    bool inOrder = true;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            UploadRecord record{};
+            while (inOrder && queue.Read(&record, 12))
+            {
+                EXPECT_EQ(record.id, expected);
+                EXPECT_EQ(record.fence, static_cast<uint64_t>(expected) * 3);
+                inOrder = record.id == expected && record.fence == static_cast<uint64_t>(expected) * 3;
+                ++expected;
+            }
+            return expected == kCount || !inOrder;
+        },
+        "every record the writer wrote"));
     writer.join();
+    ASSERT_TRUE(inOrder);
     EXPECT_EQ(expected, kCount);
     EXPECT_EQ(queue.GetPendingBytes(), 0u);
 }

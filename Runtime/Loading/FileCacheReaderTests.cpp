@@ -97,7 +97,7 @@ TEST_F(FileCacheReaderTest, UncachedReadPastTheEndReportsAndZeroFills)
     EXPECT_EQ(out.substr(50), std::string(50, '\0'));
     const auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].message, kFileSizeMismatchMessage);
+    EXPECT_EQ(entries[0].message, "m_FileSize - position < size");
     EXPECT_EQ(entries[0].mode, 0x8011);
 }
 
@@ -130,8 +130,12 @@ TEST_F(FileCacheReaderTest, ShortReadsAreCorruptionNotStaleData)
 
     const auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].message,
-              std::string(Format(kFileReadIncompleteFormat, path.c_str(), 476u, 1024u, 1024u).c_str()));
+    EXPECT_EQ(
+        entries[0].message,
+        std::string(
+            Format("The file '%s' is corrupted! Remove it and launch tolvo again!\n[Read %u of %u bytes at offset %u]",
+                   path.c_str(), 476u, 1024u, 1024u)
+                .c_str()));
     EXPECT_EQ(entries[0].mode, 0x8011);
 }
 

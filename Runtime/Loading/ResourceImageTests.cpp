@@ -48,7 +48,7 @@ TEST_F(ResourceImageTest, GroupSlotsFollowTheCompanionFiles)
     EXPECT_EQ(cursor.GetResourceImageData(kResourceGroupShared, 0), nullptr);
     auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].message, std::string(kResourceImageMissingHead) + "none" + kResourceImageMissingTail);
+    EXPECT_EQ(entries[0].message, std::string("Resource image for '") + "none" + "' couldn't be loaded!");
     EXPECT_EQ(entries[0].mode, kLogModeError);
     cursor.End();
     DestroyResourceImages(images);

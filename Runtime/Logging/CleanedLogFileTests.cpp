@@ -60,7 +60,7 @@ TEST_F(CleanedLogFileTest, MissingOptionOrUnopenableFileIsReported)
     LogTestCapture capture;
     SetArguments({"player"});
     EXPECT_FALSE(OpenCleanedLogFile());
-    EXPECT_EQ(std::string(Format(kUnableToOpenLogMessage, "").c_str()), capture.Text());
+    EXPECT_EQ(std::string(Format("Unable to open log %s\n", "").c_str()), capture.Text());
 
     capture.Clear();
     WriteText(Path("file"), "x");

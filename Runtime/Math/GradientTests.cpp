@@ -103,12 +103,20 @@ TEST(Gradient, TransferNamesAndReadRepair)
     // Read data with one colour key and a count byte past the arrays is repaired.
     writer.fields[49].value = 1;
     writer.fields[50].value = 200;
+    // Key 0 is (0.2, 0.4, 0.6, alpha 0.5); key 1 holds another colour the repair must replace.
+    const double keyValues[7] = {0.2, 0.4, 0.6, 0.5, 0.9, 0.9, 0.9};
+    for (int i = 0; i < 7; ++i)
+        writer.fields[i].value = keyValues[i];
     writer.reading = true;
     Gradient read;
     read.Transfer(writer);
     EXPECT_EQ(read.m_NumColorKeys, 2);
     EXPECT_EQ(read.m_NumAlphaKeys, 8);
-    (void)read.Evaluate(0.7f);
+    // The single colour key holds everywhere. The eight alpha times read are 0, 65535 and six zeros, so the
+    // last time (0) bounds the evaluation: alpha is key 0's at every time, without reading past the arrays.
+    EXPECT_EQ(read.Evaluate(0.7f), ColorRGBA(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_EQ(read.Evaluate(0.0f), ColorRGBA(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_EQ(read.Evaluate(1.0f), ColorRGBA(0.2f, 0.4f, 0.6f, 0.5f));
 }
 
 TEST(OptimizedGradient, BakeOfDefaultAndFullGradients)
@@ -139,6 +147,24 @@ TEST(OptimizedGradient, BakeOfDefaultAndFullGradients)
     EXPECT_EQ(o.times[15], 1.0f);
     for (int k = 1; k < 16; ++k)
         EXPECT_LT(o.times[k - 1], o.times[k]);
+}
+
+TEST(OptimizedGradient, BakedColoursKeepChannelOrderAndRoundHalfUp)
+{
+    // Colour and alpha keys at 0 and 1 share their times: samples 0 and 1, then the appended end.
+    Gradient g;
+    const GradientColorKey colors[] = {{ColorRGBA(1.0f, 0.5f, 0.2f, 1.0f), 0.0f},
+                                       {ColorRGBA(0.0f, 0.25f, 0.75f, 1.0f), 1.0f}};
+    const GradientAlphaKey alphas[] = {AlphaKey(0.6f, 0.0f), AlphaKey(0.1f, 1.0f)};
+    g.SetKeys(colors, 2, alphas, 2);
+    OptimizedGradient o;
+    o.Bake(g);
+    ASSERT_EQ(o.count, 3);
+    // Bytes r | g << 8 | b << 16 | a << 24, each channel * 255 + 0.5 truncated: 0.5 gives 128 (127.5 rounds
+    // up), 0.2 gives 51, 0.6 gives 153; 0.25 gives 64 (63.75), 0.75 gives 191 (191.25), 0.1 gives 26 (25.5).
+    EXPECT_EQ(o.colors[0], 0x993380FFu);
+    EXPECT_EQ(o.colors[1], 0x1ABF4000u);
+    EXPECT_EQ(o.colors[2], 0x1ABF4000u);
 }
 
 TEST(OptimizedGradient, FixedModeShiftsAndLastBitTimes)

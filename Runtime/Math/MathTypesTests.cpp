@@ -82,11 +82,13 @@ TEST(MathTypes, ColorConversions)
 
 TEST(MathTypes, GammaToLinearSpaceBranches)
 {
-    EXPECT_EQ(GammaToLinearSpace(0.04045f), 0.04045f / 12.92f);
-    EXPECT_EQ(GammaToLinearSpace(-0.5f), -0.5f / 12.92f);
+    // Worked values, not the formula: 0.04045 / 12.92, -0.5 / 12.92, (0.555 / 1.055)^2.4 and 2^2.2.
+    EXPECT_EQ(GammaToLinearSpace(0.04045f), 0.00313080495f);
+    EXPECT_EQ(GammaToLinearSpace(-0.5f), -0.0386996904f);
     EXPECT_NEAR(GammaToLinearSpace(0.5f), 0.2140f, 1e-4f);
+    EXPECT_FLOAT_EQ(GammaToLinearSpace(0.5f), 0.214041140f);
     EXPECT_EQ(GammaToLinearSpace(1.0f), 1.0f);
-    EXPECT_EQ(GammaToLinearSpace(2.0f), std::pow(2.0f, 2.2f));
+    EXPECT_FLOAT_EQ(GammaToLinearSpace(2.0f), 4.59479342f); // the power 2.2, not the curve's 2.4
     EXPECT_NEAR(GammaToLinearSpace(2.0f), 4.5948f, 1e-4f);
     EXPECT_TRUE(std::isnan(GammaToLinearSpace(NAN)));
 }

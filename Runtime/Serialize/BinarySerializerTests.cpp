@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
+#include "Runtime/Serialize/SerializeTestSupport.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 
 namespace
@@ -199,14 +200,9 @@ std::vector<uint8_t> Write(T& value, uint32_t flags = 0)
 
 // Reads value back; returns whether the read succeeded and consumed exactly the bytes.
 template <class Reader, class T>
-bool Read(const std::vector<uint8_t>& bytes, T& value, uint32_t flags = 0)
+::testing::AssertionResult Read(const std::vector<uint8_t>& bytes, T& value, uint32_t flags = 0)
 {
-    MemoryStreamCacheReader cache(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Reader serializer(flags, kMemBaseObject);
-    serializer.GetCursor().Begin(&cache, 0, static_cast<uint32_t>(bytes.size()));
-    serializer.Transfer(value, "Base");
-    const uint32_t end = serializer.GetCursor().End();
-    return !serializer.HasFailed() && end == bytes.size();
+    return ReadValueBytes<Reader>(bytes, value, flags);
 }
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values)
@@ -318,11 +314,7 @@ TEST(BinarySerializer, ObjectsThroughTheirVirtualSerialize)
     source->VirtualSerialize(writer);
     ASSERT_TRUE(writer.GetCursor().End());
 
-    MemoryStreamCacheReader readCache(bytes);
-    BinaryReadSerializer reader(0, copy->GetMemoryLabel());
-    reader.GetCursor().Begin(&readCache, 0, bytes.size());
-    copy->VirtualSerialize(reader);
-    EXPECT_EQ(reader.GetCursor().End(), bytes.size());
+    EXPECT_TRUE(ReadObjectBytes(*copy, bytes)); // not failed, and every byte read
     EXPECT_STREQ(copy->GetName(), "Source widget");
     EXPECT_EQ(copy->m_Value, 77);
     EXPECT_EQ(copy->m_Other.Get(), copy);

@@ -142,8 +142,36 @@ Requested Convert(Stored stored, Requested initial, uint32_t flags = 0)
                                            ? WriteValueBytes<SwappedBinaryWriteSerializer>(source)
                                            : WriteValueBytes(source);
     Single<Requested> target{initial};
+    // Not every byte is read when no converter exists (the member keeps its value), so only failure is checked.
     EXPECT_FALSE(ConvertingReadValue(tree, bytes, target, flags).failed);
     return target.value;
+}
+
+// A field followed by a marker field.
+template <class T>
+struct Followed
+{
+    T value{};
+    int32_t marker = 0;
+    static const char* GetTypeString() { return "Followed"; }
+    template <class S>
+    void Serialize(S& s)
+    {
+        s.Transfer(value, "value");
+        s.Transfer(marker, "marker");
+    }
+};
+
+// Like Convert, with a marker stored after the field: the read must stay in step past the field.
+template <class Requested, class Stored>
+std::pair<Requested, int32_t> ConvertFollowed(Stored stored, Requested initial)
+{
+    Followed<Stored> source{stored, 0x5EED};
+    const TypeTree tree = BuildValueTypeTree(source);
+    const std::vector<uint8_t> bytes = WriteValueBytes(source);
+    Followed<Requested> target{initial, 0};
+    EXPECT_FALSE(ConvertingReadValue(tree, bytes, target).failed);
+    return {target.value, target.marker};
 }
 
 // A field read into a class pointer through the "Type*" converters.
@@ -194,9 +222,7 @@ TEST_F(ConvertingReadSerializerTest, MatchingLayoutReadsLikeTheBinaryReader)
         const std::vector<uint8_t> bytes =
             swapped ? WriteValueBytes<SwappedBinaryWriteSerializer>(thing) : WriteValueBytes(thing);
         ThingV1 back;
-        const ConvertingReadResult result =
-            ConvertingReadValue(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u);
-        EXPECT_FALSE(result.failed);
+        EXPECT_TRUE(ConvertingReadValueBytes(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u));
         ExpectSameThing(thing, back);
     }
 }
@@ -286,7 +312,7 @@ TEST_F(ConvertingReadSerializerTest, WrongRootNameIsReportedAndReadingGoesOn)
     ConvertingReadValue(tree, bytes, back);
     EXPECT_EQ(back.value, 5);
     ASSERT_EQ(capture.Entries().size(), 1u);
-    EXPECT_EQ(capture.Entries()[0].message, kConvertingReadRootNameMessage);
+    EXPECT_EQ(capture.Entries()[0].message, "name != m_OldBaseType.Name()");
 }
 
 TEST_F(ConvertingReadSerializerTest, BuiltinConverters)
@@ -302,10 +328,15 @@ TEST_F(ConvertingReadSerializerTest, BuiltinConverters)
     EXPECT_EQ(Convert<float>(int32_t(16777217), 0.0f), 16777216.0f);
     EXPECT_EQ(Convert<double>(0.1f, 0.0), static_cast<double>(0.1f));
     EXPECT_EQ(Convert<float>(0.1, 0.0f), 0.1f);
-    // Without a converter the member keeps its value.
+    // Without a converter the member keeps its value. That alone would also pass for a read that did
+    // nothing, so the field after it must still arrive, and a converted field must change the value.
     EXPECT_EQ(Convert<double>(int32_t(3), 8.5), 8.5);
     EXPECT_EQ(Convert<int32_t>(int64_t(3), 9), 9);
     EXPECT_EQ(Convert<int32_t>(0.5f, 9), 9);
+    EXPECT_EQ(ConvertFollowed<double>(int32_t(3), 8.5), std::make_pair(8.5, int32_t(0x5EED)));
+    EXPECT_EQ(ConvertFollowed<int32_t>(int64_t(3), 9), std::make_pair(int32_t(9), int32_t(0x5EED)));
+    EXPECT_EQ(ConvertFollowed<int32_t>(0.5f, 9), std::make_pair(int32_t(9), int32_t(0x5EED)));
+    EXPECT_EQ(ConvertFollowed<int64_t>(int16_t(-2), int64_t(9)), std::make_pair(int64_t(-2), int32_t(0x5EED)));
     // Byte-swapped stored values convert the same.
     EXPECT_EQ(Convert<int64_t>(int32_t(-123456), int64_t(0), kSerializeSwapEndianness), -123456);
     EXPECT_EQ(Convert<double>(-1.25f, 0.0, kSerializeSwapEndianness), -1.25);
@@ -402,11 +433,7 @@ TEST_F(ConvertingReadSerializerTest, ObjectsReadThroughTheirVirtualSerialize)
     writer.TransferPPtr(other);
     writer.GetCursor().End();
 
-    MemoryStreamCacheReader readCache(all);
-    ConvertingReadSerializer reader;
-    reader.Start(withoutName.Root(), 0, all.size(), 0, kMemBaseObject).Begin(&readCache, 0, all.size());
-    target->VirtualSerialize(reader);
-    EXPECT_EQ(reader.GetCursor().End(), all.size());
+    EXPECT_TRUE(ConvertingReadObjectBytes(*target, withoutName, all)); // every byte read
     EXPECT_STREQ(target->GetName(), "kept");
     EXPECT_EQ(target->m_Value, 31);
     EXPECT_EQ(target->m_Other.GetInstanceID(), source->GetInstanceID());
@@ -422,7 +449,7 @@ TEST_F(ConvertingReadSerializerTest, CurvesReadThroughTheirTransfer)
     const TypeTree tree = BuildValueTypeTree(curve);
     const std::vector<uint8_t> bytes = WriteValueBytes(curve);
     AnimationCurve back;
-    EXPECT_FALSE(ConvertingReadValue(tree, bytes, back).failed);
+    EXPECT_TRUE(ConvertingReadValueBytes(tree, bytes, back));
     ASSERT_EQ(back.GetKeyCount(), 2);
     EXPECT_EQ(back.GetKey(1).time, 2.0f);
     EXPECT_EQ(back.GetKey(1).value, -3.0f);
@@ -542,7 +569,7 @@ TEST_F(ConvertingReadSerializerTest, TypelessDataAndStreamingInfo)
         const std::vector<uint8_t> bytes =
             swapped ? WriteValueBytes<SwappedBinaryWriteSerializer>(source) : WriteValueBytes(source);
         Blobs back;
-        EXPECT_FALSE(ConvertingReadValue(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u).failed);
+        EXPECT_TRUE(ConvertingReadValueBytes(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u));
         ASSERT_EQ(back.blob.size(), 7u);
         EXPECT_EQ(back.blob[6], 180);
         EXPECT_EQ(back.info.offset, 1024u);

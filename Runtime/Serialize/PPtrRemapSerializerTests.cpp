@@ -208,7 +208,7 @@ TEST(SerializedObjectBytes, WriteReadCompareAndCopy)
         LogTestCapture capture;
         CopySerializedData(*widget, *d);
         ASSERT_EQ(capture.Entries().size(), 1u);
-        EXPECT_EQ(capture.Entries()[0].message, kSourceAndDestinationTypesMismatchMessage);
+        EXPECT_EQ(capture.Entries()[0].message, "Source and Destination Types do not match");
     }
 
     // An empty array: the corrupt source is reported, fields read as zeros, no read error.
@@ -219,7 +219,7 @@ TEST(SerializedObjectBytes, WriteReadCompareAndCopy)
         EXPECT_EQ(d->m_Number, 0);
         bool reading = false;
         for (const auto& entry : capture.Entries())
-            reading |= entry.message == kErrorReadingSerializedDataMessage;
+            reading |= entry.message == "Error while reading serialized data.";
         EXPECT_FALSE(reading);
         EXPECT_FALSE(capture.Entries().empty());
     }

@@ -29,12 +29,7 @@ uint32_t GetBigEndian(const std::vector<uint8_t>& bytes, size_t offset)
 
 bool HasEntry(LogTestCapture& capture, const std::string& message)
 {
-    for (const LogTestCapture::Entry& entry : capture.Entries())
-    {
-        if (entry.message == message)
-            return true;
-    }
-    return false;
+    return capture.HasEntry(message);
 }
 
 bool HasEntryStartingWith(LogTestCapture& capture, const std::string& prefix)
@@ -257,7 +252,7 @@ TEST_F(SerializedObjectFileTest, TypeTableRulesByVersion)
         EXPECT_EQ(MemorySerializedFile(LayoutBytes(layout)).Result(), kSerializedFileOpenSuccess);
         layout.version = 15;
         EXPECT_EQ(MemorySerializedFile(LayoutBytes(layout)).Result(), kSerializedFileOpenInvalid);
-        EXPECT_TRUE(HasEntry(capture, kUnableToLoadTypeInformationMessage));
+        EXPECT_TRUE(HasEntry(capture, "Unable to load type information from this file."));
     }
     // A version 12 file always has type trees (no type-trees byte) and skips the engine version check.
     {
@@ -307,13 +302,17 @@ TEST_F(SerializedObjectFileTest, ParseMessages)
     };
     const Case cases[] = {
         {"build target not accepted", 17, [](SerializedFileLayout& l) { l.buildTarget = 9; },
-         Format(kBuildTargetNotCompatibleFormat, 9).c_str()},
+         Format("The file can not be loaded because it was created for another build target that is not compatible "
+                "with this platform.\nPlease make sure to build AssetBundles using the build target platform that it "
+                "is used by.\nFile's Build target is: %d\n",
+                9)
+             .c_str()},
         {"stripped flags differ", 16,
          [](SerializedFileLayout& l) {
              l.objects[0].stripped = 1;
              l.objects[1].stripped = 0;
          },
-         Format(kInvalidSerializedFileFormat, "MemoryStream").c_str()},
+         Format("Invalid serialized file. File: \"%s\"", "MemoryStream").c_str()},
         {"engine version with a line break and 2", 17,
          [](SerializedFileLayout& l) {
              l.typeTreesEnabled = false;
@@ -326,8 +325,8 @@ TEST_F(SerializedObjectFileTest, ParseMessages)
              l.typeTreesEnabled = false;
              l.engineVersion = TOLVO_ENGINE_VERSION " ";
          },
-         (Format(kInvalidSerializedFileVersionFormat, "MemoryStream") + kPlayerEngineVersionText +
-          Format(kInvalidSerializedFileVersionActual, TOLVO_ENGINE_VERSION " "))
+         (Format("Invalid serialized file version. File: \"%s\". Expected version: ", "MemoryStream") +
+          kPlayerEngineVersionText + Format(". Actual version: %s.", TOLVO_ENGINE_VERSION " "))
              .c_str()},
     };
     for (const Case& c : cases)
@@ -544,12 +543,25 @@ TEST_F(SerializedObjectFileTest, SizeMismatchesAreReported)
     SerializedFileLayout probe = AssetLayout(17, 1);
     const int size = static_cast<int>(probe.objects[0].data.size());
     const Case cases[] = {
-        {"fewer bytes read", 0, 4, Format(kMismatchedBuiltinClassFormat, "FileTestAsset", size, size + 4).c_str()},
+        {"fewer bytes read", 0, 4,
+         Format("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                "FileTestAsset", size, size + 4)
+             .c_str()},
         {"more bytes than stored", 0, -4, "Mismatched serialization in the builtin class 'FileTestAsset'."},
-        {"no class", -1, 4, Format(kMismatchedUnknownClassFormat, size, size + 4).c_str()},
-        {"class without a factory", 910777, 4, Format(kMismatchedUnknownClassIDFormat, 910777, size, size + 4).c_str()},
+        {"no class", -1, 4,
+         Format("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", size, size + 4)
+             .c_str()},
+        {"class without a factory", 910777, 4,
+         Format(
+             "Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but expected %d bytes)",
+             910777, size, size + 4)
+             .c_str()},
         {"script behaviour", kMonoBehaviourClassID, 4,
-         Format(kMismatchedScriptLayoutFormat, kScriptUnknownOrNotLoadedText, size, size + 4).c_str()},
+         Format(
+             "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected "
+             "%d bytes)\nDid you #ifdef TOLVO_EDITOR a section of your serialized properties in any of your scripts?",
+             "script unknown or not yet loaded", size, size + 4)
+             .c_str()},
     };
     for (const Case& c : cases)
     {
@@ -719,6 +731,6 @@ TEST_F(SerializedObjectFileTest, OldScriptBehavioursTakeTheirScriptFromTheirData
     }
     LogTestCapture capture;
     EXPECT_EQ(MemorySerializedFile(LayoutBytes(layout)).Result(), kSerializedFileOpenInvalid);
-    EXPECT_TRUE(HasEntry(capture, kScriptExtractionFailureMessage));
+    EXPECT_TRUE(HasEntry(capture, "Script extraction failure"));
 }
 }

@@ -18,12 +18,7 @@ namespace
 {
 bool HasEntry(LogTestCapture& capture, const std::string& message)
 {
-    for (const LogTestCapture::Entry& entry : capture.Entries())
-    {
-        if (entry.message == message)
-            return true;
-    }
-    return false;
+    return capture.HasEntry(message);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -110,7 +105,7 @@ TEST(SerializedObjectManagerIdentity, IdsNeverReachTheRunTimeSpace)
     LogTestCapture capture;
     EXPECT_EQ(manager.ObjectIdentifierToInstanceID({0, 1}), 0);
     EXPECT_EQ(manager.ObjectIdentifierToInstanceID({0, 2}), 0);
-    EXPECT_TRUE(HasEntry(capture, kInstanceIDSpaceExhaustedMessage));
+    EXPECT_TRUE(HasEntry(capture, "The instance ids for objects in serialized files are used up."));
     EXPECT_FALSE(manager.PreallocateInstanceIDs(0, 0));
 }
 
@@ -262,7 +257,10 @@ TEST_F(SerializedObjectManagerTest, OpeningAndLoadErrors)
         uint8_t versionByte;
         const char* format;
     };
-    const Case cases[] = {{"invalid.file", 1, kUnknownLoadErrorFormat}, {"newer.file", 18, kVersionTooNewLoadErrorFormat}};
+    const Case cases[] = {{"invalid.file", 1, "Unknown error occurred while loading '%s'."},
+                          {"newer.file", 18,
+                           "Failed to load '%s' because its serialized file version is higher than what this version "
+                           "of Tolvo supports."}};
     for (const Case& c : cases)
     {
         std::vector<uint8_t> edited = bytes;
@@ -340,7 +338,7 @@ TEST_F(SerializedObjectManagerTest, StreamsInsideOtherFiles)
     {
         LogTestCapture capture;
         EXPECT_FALSE(manager.LoadStream(registered, CorePath("container.bin"), 0, 64, int64_t(64 + size)));
-        EXPECT_TRUE(HasEntry(capture, kStreamAlreadyLoadedMessage));
+        EXPECT_TRUE(HasEntry(capture, "Tryng to load a stream which is already loaded."));
     }
     FileTestAsset* asset = Loaded(IDOf(registered, 2));
     ASSERT_NE(asset, nullptr);
@@ -370,7 +368,10 @@ TEST_F(SerializedObjectManagerTest, UnloadingKeepsFilesWithDestroyedObjects)
 
     LogTestCapture capture;
     manager.UnloadUnusedFiles();
-    EXPECT_NE(capture.Text().find(Format(kUnloadUnusedFilesFormat, 1, 1).c_str()), std::string::npos) << capture.Text();
+    EXPECT_NE(capture.Text().find(
+                  Format("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", 1, 1).c_str()),
+              std::string::npos)
+        << capture.Text();
     EXPECT_TRUE(manager.IsFileLoaded(kept));
     EXPECT_FALSE(manager.IsFileLoaded(closed));
     // Objects of a closed file stay loaded; the file reopens when needed.
@@ -466,7 +467,9 @@ TEST_F(SerializedObjectManagerTest, RecursiveDereferenceIsRefused)
     manager.SetActiveFile(0, manager.PathToFileIndex(path, true));
     EXPECT_EQ(manager.ReadPersistentObject(IDOf(path, 1)), nullptr);
     manager.ClearActiveFile(0);
-    EXPECT_TRUE(HasEntry(capture, kRecursiveSerializationMessage));
+    EXPECT_TRUE(HasEntry(capture,
+                         "Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                         "(Constructors of C# classes may not load objects either. See stacktrace.)"));
     EXPECT_NE(manager.ReadPersistentObject(IDOf(path, 1)), nullptr);
 }
 
@@ -486,7 +489,7 @@ TEST_F(SerializedObjectManagerTest, ProductionFailures)
     m_Paths.push_back(path);
     LogTestCapture capture;
     EXPECT_EQ(PPtrToObject(IDOf(path, 1)), nullptr);
-    EXPECT_TRUE(HasEntry(capture, Format(kCouldNotProduceClassFormat, 30102).c_str()));
+    EXPECT_TRUE(HasEntry(capture, Format("Could not produce class with ID %d.", 30102).c_str()));
     EXPECT_EQ(manager.GetPendingObjectCount(), 0u);
 }
 
@@ -553,8 +556,8 @@ TEST_F(SerializedObjectManagerTest, ReloadFromDisk)
     DeleteObject(missing);
     const std::vector<LogTestCapture::Entry> entries = capture.Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].message, kReloadNotOnDiskMessage);
-    EXPECT_EQ(entries[1].message, kReloadCantFindObjectMessage);
+    EXPECT_EQ(entries[0].message, "Trying to reload asset from disk that is not stored on disk");
+    EXPECT_EQ(entries[1].message, "Trying to reload asset but can't find object on disk");
 }
 
 ManagedObject* const kFakeWrapper = reinterpret_cast<ManagedObject*>(uintptr_t(0x1000));

@@ -419,7 +419,7 @@ TEST(TypeTreeStorage, RecursiveLimits)
         EXPECT_EQ(capture.Entries().size(), deepest == 49 ? 0u : 1u);
         if (deepest == 50)
         {
-            EXPECT_EQ(capture.Entries()[0].message, kTypeTreeHeaderInvalidMessage);
+            EXPECT_EQ(capture.Entries()[0].message, "Fatal error while reading file. Header is invalid!");
         }
     }
 

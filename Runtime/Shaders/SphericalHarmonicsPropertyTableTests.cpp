@@ -100,7 +100,7 @@ TEST(SphericalHarmonicsPropertyTable, OutOfRangeAndClampedCounts)
         ShaderPropertyTable table(kMemDefault);
         CopySHCoefficientArraysToPropertyTable(table, many.data(), 2, 0, 1022, 2);
         EXPECT_EQ(table.GetArraySize(FindSH(table, kShaderVecSHAr)), 2);
-        EXPECT_EQ(CountOccurrences(log.Text(), kDestStartOutOfRangeMessage), 1);
+        EXPECT_EQ(CountOccurrences(log.Text(), "destStart is out of range. Ignoring."), 1);
     }
     log.Clear();
     {
@@ -122,7 +122,8 @@ TEST(SphericalHarmonicsPropertyTable, OutOfRangeAndClampedCounts)
         CopySHCoefficientArraysToPropertyTable(table, many.data(), 3, 0, -1, 1);
         CopySHCoefficientArraysToPropertyTable(table, many.data(), 3, 0x7FFFFFFF, 0, 0x7FFFFFFF);
         EXPECT_EQ(table.GetEntryCount(), 0);
-        EXPECT_EQ(CountOccurrences(log.Text(), kSourceRangeOutOfRangeMessage), 4);
+        EXPECT_EQ(CountOccurrences(log.Text(), "sourceStart and count are out of range of the source array. Ignoring."),
+                  4);
         EXPECT_EQ(CountOccurrences(log.Text(), kDestStartOutOfRangeMessage), 1);
     }
 }

@@ -104,7 +104,7 @@ TEST_F(FixedCallbackArrayTest, TheEntryAfterTheLastIsRefusedWithTheMessage)
     EXPECT_FALSE(m_Array.Register(B));
     const std::vector<LogTestCapture::Entry> entries = capture.Entries();
     ASSERT_EQ(1u, entries.size());
-    EXPECT_EQ(kCallbackRegistrationFailedMessage, entries[0].message);
+    EXPECT_EQ("Callback registration failed. Increase kMaxCallback.", entries[0].message);
     EXPECT_EQ(kLogModeFatalError, entries[0].mode);
     EXPECT_EQ(kMaxCallback, m_Array.GetCount());
     EXPECT_EQ(std::string(kMaxCallback, 'A'), Invoke());

@@ -131,7 +131,7 @@ TEST(NumberConversion, NumbersToText)
 TEST(NumberConversion, FloatToStringSpecialValues)
 {
     const float infinity = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(FloatToString(infinity, "%.2f"), kFloatPositiveInfinityText);
+    EXPECT_EQ(FloatToString(infinity, "%.2f"), "Infinity");
     EXPECT_EQ(FloatToString(infinity, "%g"), "Infinity");
     EXPECT_EQ(FloatToString(-infinity, "%g"), "-Infinity");
     EXPECT_EQ(FloatToString(std::numeric_limits<float>::quiet_NaN(), "%g"), "NaN");

@@ -1,5 +1,6 @@
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,10 @@
 
 namespace
 {
-// Polls the lock state until pred holds (bounded).
+// Waits until the lock state satisfies pred.
 bool WaitForState(const ReadWriteLock& lock, const std::function<bool(uint32_t)>& pred)
 {
-    for (int i = 0; i < 5000; ++i)
-    {
-        if (pred(lock.GetState()))
-            return true;
-        Thread::Sleep(0.0002);
-    }
-    return false;
+    return WaitUntil([&] { return pred(lock.GetState()); }, "the lock state");
 }
 } // namespace
 
@@ -66,8 +61,7 @@ TEST(ReadWriteLock, QueuedReadersAreReleasedTogetherByTheWriter)
     EXPECT_EQ(reading.load(), 0);
     lock.WriteUnlock();
     // All three hold the lock at the same time.
-    for (int i = 0; i < 5000 && reading.load() < 3; ++i)
-        Thread::Sleep(0.0002);
+    EXPECT_TRUE(WaitUntil([&] { return reading.load() >= 3; }, "the three readers to hold the lock"));
     EXPECT_EQ(reading.load(), 3);
     EXPECT_EQ(ReadWriteLock::ActiveReaders(lock.GetState()), 3);
     release = true;

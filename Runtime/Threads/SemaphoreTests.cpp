@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,7 @@ TEST(Semaphore, WaitInterruptedByASignalKeepsWaiting)
     });
     Thread::Sleep(0.01);
     pthread_kill(waiter.native_handle(), SIGUSR1);
-    for (int i = 0; i < 1000 && s_SignalsSeen.load() == 0; ++i)
-        Thread::Sleep(0.001);
+    EXPECT_TRUE(WaitUntil([] { return s_SignalsSeen.load() != 0; }, "the waiter to see the signal"));
     Thread::Sleep(0.01);
     EXPECT_EQ(s_SignalsSeen.load(), 1);
     EXPECT_FALSE(returned.load());

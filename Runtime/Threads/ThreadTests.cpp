@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,30 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
+// The console text of what f reported; the entries themselves (type and context) go to entries.
 template <class F>
-std::string CaptureLog(F&& f)
+std::string CaptureLog(F&& f, std::vector<LogTestCapture::Entry>* entries = nullptr)
 {
-    testing::internal::CaptureStdout();
+    LogTestCapture capture;
     f();
-    return testing::internal::GetCapturedStdout();
+    if (entries != nullptr)
+        *entries = capture.Entries();
+    return capture.Text();
+}
+
+// Whether an entry of the type carries exactly message.
+bool HasEntry(const std::vector<LogTestCapture::Entry>& entries, LogType type, const std::string& message)
+{
+    for (const LogTestCapture::Entry& entry : entries)
+        if (entry.type == type && entry.message == message)
+            return true;
+    return false;
 }
 
 std::string Formatted(const char* format, const char* argument)
@@ -155,8 +171,10 @@ TEST(Thread, RunsEntryWithUserDataAndClearsRunningWhenDone)
 TEST(Thread, WaitForExitOnANeverStartedThreadReturnsAtOnce)
 {
     Thread thread;
-    const std::string log = CaptureLog([&] { thread.WaitForExit(true); });
+    std::vector<LogTestCapture::Entry> entries;
+    const std::string log = CaptureLog([&] { thread.WaitForExit(true); }, &entries);
     EXPECT_EQ(log, "");
+    EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(thread.IsQuitSignaled());
 }
 
@@ -234,17 +252,21 @@ TEST(Thread, JoiningItselfReportsBothMessagesAndDoesNotHang)
 {
     SelfJoin self;
     self.thread.SetName("selfish");
-    const std::string log = CaptureLog([&] {
-        ASSERT_TRUE(self.thread.Run(&JoinSelf, &self));
-        while (self.thread.IsRunning())
-            Thread::Sleep(0.001);
-        // The handle was cleared by the failed self-join: nothing left to join here.
-        self.thread.WaitForExit(false);
-    });
-    EXPECT_NE(log.find(Formatted(kThreadJoinItselfFormat, "selfish")), std::string::npos) << log;
+    std::vector<LogTestCapture::Entry> entries;
+    const std::string log = CaptureLog(
+        [&] {
+            ASSERT_TRUE(self.thread.Run(&JoinSelf, &self));
+            ASSERT_TRUE(WaitUntil([&] { return !self.thread.IsRunning(); }, "the self-joining thread to end"));
+            // The handle was cleared by the failed self-join: nothing left to join here.
+            self.thread.WaitForExit(false);
+        },
+        &entries);
+    EXPECT_NE(log.find(Formatted("***Thread '%s' tried to join itself!***", "selfish")), std::string::npos) << log;
     char joinError[64];
-    std::snprintf(joinError, sizeof(joinError), kThreadJoinErrorFormat, EDEADLK);
+    std::snprintf(joinError, sizeof(joinError), "Error joining threads: %d", EDEADLK);
     EXPECT_NE(log.find(joinError), std::string::npos) << log;
+    EXPECT_TRUE(HasEntry(entries, kLogTypeError, "***Thread 'selfish' tried to join itself!***")) << log;
+    EXPECT_TRUE(HasEntry(entries, kLogTypeError, "Error joining threads: " + std::to_string(EDEADLK))) << log;
 }
 
 TEST(Thread, DestroyingARunningThreadReportsAndJoinsIt)
@@ -259,11 +281,19 @@ TEST(Thread, DestroyingARunningThreadReportsAndJoinsIt)
             return nullptr;
         }
     };
-    const std::string log = CaptureLog([&] {
-        Thread thread;
-        thread.SetName("orphan");
-        ASSERT_TRUE(thread.Run(&Body::Run, &finished));
-    });
+    std::vector<LogTestCapture::Entry> entries;
+    const std::string log = CaptureLog(
+        [&] {
+            Thread thread;
+            thread.SetName("orphan");
+            ASSERT_TRUE(thread.Run(&Body::Run, &finished));
+        },
+        &entries);
     EXPECT_TRUE(finished.load()); // joined, not left running with a dangling object
-    EXPECT_NE(log.find(Formatted(kThreadDestroyedWhileRunningFormat, "orphan")), std::string::npos) << log;
+    EXPECT_NE(log.find(Formatted("Thread '%s' was destroyed while still running; waiting for it to exit", "orphan")),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(
+        HasEntry(entries, kLogTypeWarning, "Thread 'orphan' was destroyed while still running; waiting for it to exit"))
+        << log;
 }

@@ -9,16 +9,21 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 
 namespace
 {
+// The console text of what f reported; the entries themselves (type and context) go to entries.
 template <class F>
-std::string CaptureLog(F&& f)
+std::string CaptureLog(F&& f, std::vector<LogTestCapture::Entry>* entries = nullptr)
 {
-    testing::internal::CaptureStdout();
+    LogTestCapture capture;
     f();
-    return testing::internal::GetCapturedStdout();
+    if (entries != nullptr)
+        *entries = capture.Entries();
+    return capture.Text();
 }
 
 std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
@@ -62,8 +67,13 @@ TEST(ThreadedRingBuffer, ReservationsLargerThanTheRingAreRefused)
     ThreadedRingBuffer ring(ThreadedRingBuffer::kModeThreaded, 64, kMemTest);
     EXPECT_NE(ring.WriteReserve(ring.GetLargestWrite()), nullptr); // exactly the largest single write
     ring.WriteSubmit();
-    const std::string log = CaptureLog([&] { EXPECT_EQ(ring.WriteReserve(65), nullptr); });
+    std::vector<LogTestCapture::Entry> entries;
+    const std::string log = CaptureLog([&] { EXPECT_EQ(ring.WriteReserve(65), nullptr); }, &entries);
     EXPECT_NE(log.find("ThreadedRingBuffer: a reservation of 65 bytes"), std::string::npos) << log;
+    ASSERT_EQ(entries.size(), 1u) << log;
+    EXPECT_EQ(entries[0].type, kLogTypeError);
+    EXPECT_EQ(entries[0].message,
+              "ThreadedRingBuffer: a reservation of 65 bytes can never be satisfied (buffer size 64 bytes)");
 }
 
 TEST(ThreadedRingBuffer, GrowableModeGrowsTo4096ThenDoubles)
@@ -227,8 +237,7 @@ TEST(GrowableThreadedRingBuffer, WakeReaderRunsThePollHookOfASleepingReader)
     Thread::Sleep(0.01);
     EXPECT_EQ(polls.load(), 0);
     stream.WakeReader();
-    for (int i = 0; i < 5000 && polls.load() == 0; ++i)
-        Thread::Sleep(0.0002);
+    EXPECT_TRUE(WaitUntil([&] { return polls.load() != 0; }, "the reader's poll hook"));
     EXPECT_EQ(polls.load(), 1);
     stream.WriteValue<uint32_t>(77);
     stream.WriteSubmit();

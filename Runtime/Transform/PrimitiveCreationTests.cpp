@@ -197,7 +197,9 @@ TEST_F(PrimitiveCreationTest, WithoutServicesTheShapeIsCreatedAndTheGapsReported
     std::vector<std::string> messages;
     for (const LogTestCapture::Entry& e : log.Entries())
         messages.push_back(e.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{kPrimitiveNoBuiltinMeshServiceMessage,
-                                                  kPrimitiveNoPhysicsModuleMessage,
-                                                  kPrimitiveNoMaterialServiceMessage}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "CreatePrimitive: no mesh code is installed; the mesh filter stays empty.",
+                  "CreatePrimitive: the physics module is not installed; the capsule collider keeps its height.",
+                  "CreatePrimitive: no renderer or material code is installed; the renderer has no material."}));
 }

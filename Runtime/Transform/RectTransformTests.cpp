@@ -202,19 +202,10 @@ TEST_F(RectTransformTest, SerializedLayoutAndFormerFieldName)
     EXPECT_EQ(FindTypeTreeNodeByPath(tree.Root(), "m_Pivot.y").GetNode().m_ByteSize, 4);
 
     // Binary round trip into another rect transform: the layout arrives and the rectangle is recomputed.
-    dynamic_array<uint8_t> bytes;
-    MemoryStreamCacheWriter writeCache(bytes);
-    BinaryWriteSerializer writer(kSerializeIgnoreHierarchyLinks);
-    writer.GetCursor().Begin(&writeCache);
-    source->VirtualSerialize(writer);
-    writer.GetCursor().End();
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source, kSerializeIgnoreHierarchyLinks);
     EXPECT_EQ(bytes.size(), 40u + 5u * 8u);
     RectTransform* target = MakeRect("target");
-    MemoryStreamCacheReader readCache(bytes);
-    BinaryReadSerializer reader(kSerializeIgnoreHierarchyLinks, kMemBaseObject);
-    reader.GetCursor().Begin(&readCache, 0, bytes.size());
-    target->VirtualSerialize(reader);
-    reader.GetCursor().End();
+    EXPECT_TRUE(ReadObjectBytes(*target, bytes, kSerializeIgnoreHierarchyLinks));
     EXPECT_TRUE(target->IsRectDirty());
     EXPECT_EQ(target->GetPivot(), Vector2f(1, 0));
     EXPECT_TRUE(RectEquals(target->GetRect(), Rectf(-12, 0, 12, 34)));
@@ -223,13 +214,7 @@ TEST_F(RectTransformTest, SerializedLayoutAndFormerFieldName)
     FormerRectLayout former;
     const TypeTree formerTree = BuildValueTypeTree(former);
     const std::vector<uint8_t> formerBytes = WriteValueBytes(former);
-    MemoryStreamCacheReader formerCache(formerBytes.data(), static_cast<uint32_t>(formerBytes.size()));
-    ConvertingReadSerializer converting;
-    converting.Start(formerTree.Root(), 0, formerBytes.size(), 0, kMemBaseObject)
-        .Begin(&formerCache, 0, static_cast<uint32_t>(formerBytes.size()));
-    target->VirtualSerialize(converting);
-    converting.GetCursor().End();
-    EXPECT_FALSE(converting.HasFailed());
+    EXPECT_TRUE(ConvertingReadObjectBytes(*target, formerTree, formerBytes)); // not failed, and everything read
     EXPECT_EQ(target->GetAnchoredPosition(), Vector2f(7, -3));
     EXPECT_EQ(target->GetSizeDelta(), Vector2f(10, 20));
 }
@@ -277,7 +262,7 @@ TEST_F(RectTransformTest, FittingToASprite)
         LogTestCapture log;
         rect->ResetWithContext();
         ASSERT_EQ(log.Entries().size(), 1u);
-        EXPECT_EQ(log.Entries()[0].message, kRectTransformSpriteZeroPixelsPerUnitMessage);
+        EXPECT_EQ(log.Entries()[0].message, "RectTransform cannot fit to a sprite whose pixels per unit is zero.");
     }
     EXPECT_EQ(rect->GetSizeDelta(), Vector2f(5, 5));
     EXPECT_EQ(RectTransform::GetUpdateDepth(), 0);

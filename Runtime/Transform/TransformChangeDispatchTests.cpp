@@ -77,7 +77,8 @@ TEST_F(ChangeDispatchTest, SixtyFourSystemsThenAnErrorAndReuseOfTheLowestFreeNum
     LogTestCapture capture;
     EXPECT_EQ(d.RegisterSystem(kTransformChangePosition), -1);
     ASSERT_EQ(capture.Entries().size(), 1u);
-    EXPECT_EQ(capture.Entries()[0].message, Format(kTransformChangeDispatchTooManySystemsFormat, 64).c_str());
+    EXPECT_EQ(capture.Entries()[0].message,
+              Format("Only up to %d systems are supported in TransformChangeDispatch", 64).c_str());
 
     int32_t freed = numbers[5];
     d.UnregisterSystem(&freed);

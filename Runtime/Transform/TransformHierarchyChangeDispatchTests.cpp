@@ -34,7 +34,7 @@ TEST(TransformHierarchyChangeDispatch, ThirtyOneSlotsThenAnErrorAndCleanReuse)
         LogTestCapture capture;
         EXPECT_EQ(d.RegisterSystem(kHierarchyChangeParent, &Record), -1);
         ASSERT_EQ(capture.Entries().size(), 1u);
-        EXPECT_EQ(capture.Entries()[0].message, kTransformHierarchyChangeDispatchTooManySystemsMessage);
+        EXPECT_EQ(capture.Entries()[0].message, "TransformHierarchyChangeDispatch only supports up to 31 systems");
     }
     EXPECT_FALSE(d.IsSystemRegistered(31));
 

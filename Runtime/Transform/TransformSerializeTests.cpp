@@ -10,6 +10,7 @@
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
+#include "Runtime/Serialize/SerializeTestSupport.h"
 #include "Runtime/Transform/TransformTestSupport.h"
 
 namespace
@@ -59,25 +60,16 @@ dynamic_array<uint8_t> WriteObject(Transform& object, uint32_t flags = 0)
     return bytes;
 }
 
+// Reads must succeed and consume every byte.
 void ReadObject(Object& object, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0)
 {
-    MemoryStreamCacheReader cache(bytes);
-    BinaryReadSerializer reader(flags, object.GetMemoryLabel());
-    reader.GetCursor().Begin(&cache, 0, bytes.size());
-    object.VirtualSerialize(reader);
-    EXPECT_EQ(reader.GetCursor().End(), bytes.size());
-    EXPECT_FALSE(reader.HasFailed());
+    EXPECT_TRUE(ReadObjectBytes(object, bytes, flags));
 }
 
 void ConvertingReadObject(Object& object, const TypeTree& stored, const dynamic_array<uint8_t>& bytes,
                           uint32_t flags = 0)
 {
-    MemoryStreamCacheReader cache(bytes);
-    ConvertingReadSerializer reader;
-    reader.Start(stored.Root(), 0, bytes.size(), flags, object.GetMemoryLabel()).Begin(&cache, 0, bytes.size());
-    object.VirtualSerialize(reader);
-    reader.GetCursor().End();
-    EXPECT_FALSE(reader.HasFailed());
+    EXPECT_TRUE(ConvertingReadObjectBytes(object, stored, bytes, flags));
 }
 
 class TransformSerializeTest : public TransformTest
@@ -364,7 +356,9 @@ TEST_F(TransformSerializeTest, ConsistencyRepairsChildLinks)
     parent->CheckConsistency();
     EXPECT_EQ(Children(parent), (std::vector<Transform*>{a, b}));
     ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_EQ(log.Entries()[0].message, kTransformChildLinkedMultipleTimesMessage);
+    EXPECT_EQ(
+        log.Entries()[0].message,
+        "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent");
     EXPECT_EQ(log.Entries()[0].mode & kLogModeError, kLogModeError);
 
     log.Clear();
@@ -373,8 +367,8 @@ TEST_F(TransformSerializeTest, ConsistencyRepairsChildLinks)
     EXPECT_TRUE(Children(parent).empty());
     const std::vector<LogTestCapture::Entry> entries = log.Entries();
     ASSERT_EQ(entries.size(), 3u); // the first capture's entry is still recorded
-    EXPECT_EQ(entries[1].message, kTransformChildCantBeLoadedMessage);
-    EXPECT_EQ(entries[2].message, kTransformChildHasAnotherParentMessage);
+    EXPECT_EQ(entries[1].message, "CheckConsistency: Transform child can't be loaded");
+    EXPECT_EQ(entries[2].message, "CheckConsistency: Transform child has another parent");
 
     // A child whose parent does not list it is appended to the parent's children.
     c->CheckConsistency();

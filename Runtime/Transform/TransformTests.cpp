@@ -302,7 +302,8 @@ TEST_F(TransformReparentTest, RefusalsWhileDestroyingOrActivating)
     EXPECT_FALSE(child->SetParent(other));
     root->GetGameObjectPtr()->SetActivationState(kActivationStateIdle);
     ASSERT_EQ(capture.Entries().size(), 1u);
-    EXPECT_EQ(capture.Entries()[0].message, kTransformHierarchyChangeWhileActivatingMessage);
+    EXPECT_EQ(capture.Entries()[0].message,
+              "Cannot change GameObject hierarchy while activating or deactivating the parent.");
     EXPECT_EQ(child->GetParent(), root);
     EXPECT_TRUE(Log().empty());
     ExpectConsistent(root);

@@ -1,11 +1,30 @@
 #include "Runtime/Utilities/File.h"
 
+#include <atomic>
+
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 const char* const kClosingFileFailedMessage = "Closing file ";
+
+namespace
+{
+void SleepBetweenAttempts(double seconds, void*)
+{
+    Thread::Sleep(seconds);
+}
+
+std::atomic<File::OpenRetryWait> s_OpenRetryWait{&SleepBetweenAttempts};
+std::atomic<void*> s_OpenRetryWaitData{nullptr};
+} // namespace
+
+void File::SetOpenRetryWait(OpenRetryWait wait, void* userData)
+{
+    s_OpenRetryWaitData.store(userData);
+    s_OpenRetryWait.store(wait != nullptr ? wait : &SleepBetweenAttempts);
+}
 
 File::~File() { Close(); }
 
@@ -46,7 +65,7 @@ bool File::OpenEntry(const FileEntry& entry, int permission, uint32_t behaviour)
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         if (attempt != 0)
-            Thread::Sleep(kOpenRetryDelaySeconds);
+            s_OpenRetryWait.load()(kOpenRetryDelaySeconds, s_OpenRetryWaitData.load());
         if (m_Accessor->Open(*m_Entry, static_cast<FileOpenMode>(permission), 0))
             return true;
     }

@@ -50,6 +50,12 @@ public:
     // Where the bookkeeping position stands.
     uint64_t GetPosition() const { return m_Position; }
 
+    // What runs between two open attempts (Thread::Sleep for the delay unless replaced). Tests install their
+    // own to see the retries and change the disk between them without real time passing; null restores the
+    // sleep.
+    typedef void (*OpenRetryWait)(double seconds, void* userData);
+    static void SetOpenRetryWait(OpenRetryWait wait, void* userData = nullptr);
+
 private:
     void Release();
 

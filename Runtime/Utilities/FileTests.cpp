@@ -1,9 +1,13 @@
 #include "Runtime/Utilities/File.h"
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/TestFileSystemHandlers.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 namespace
@@ -53,20 +57,84 @@ TEST_F(FileTest, OpenReadWriteAndPositions)
     EXPECT_TRUE(capture.Entries().empty());
 }
 
+// Records the waits between open attempts instead of sleeping; beforeWait runs at the start of each.
+struct RetryRecorder
+{
+    std::vector<double> waits;
+    std::function<void(int)> beforeWait;
+    RetryRecorder() { File::SetOpenRetryWait(&Wait, this); }
+    ~RetryRecorder() { File::SetOpenRetryWait(nullptr); }
+    static void Wait(double seconds, void* userData)
+    {
+        RetryRecorder* recorder = static_cast<RetryRecorder*>(userData);
+        recorder->waits.push_back(seconds);
+        if (recorder->beforeWait)
+            recorder->beforeWait(static_cast<int>(recorder->waits.size()));
+    }
+};
+
 TEST_F(FileTest, OpenRetriesOnlyWhenAsked)
 {
+    RetryRecorder retries;
     File file;
-    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(file.Open("missing", kFileOpenRead, 0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_TRUE(retries.waits.empty()); // no retry: given up at once
     EXPECT_FALSE(file.IsOpen());
 
-    start = std::chrono::steady_clock::now();
     EXPECT_FALSE(file.Open("missing", kFileOpenRead, 3));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(790)); // four sleeps of 0.2 seconds
-    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    // Five attempts in all: four waits of 0.2 seconds, and no more.
+    EXPECT_EQ((std::vector<double>{0.2, 0.2, 0.2, 0.2}), retries.waits);
     EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(FileTest, TheDefaultWaitBetweenAttemptsSleeps)
+{
+    // Without an installed wait the four waits are real sleeps of 0.2 seconds. Only the lower bound is checked:
+    // a loaded machine may take longer, never shorter.
+    File file;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(file.Open("missing", kFileOpenRead, kFileOpenRetry));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(790));
+}
+
+TEST_F(FileTest, AFileThatAppearsDuringTheRetriesIsOpened)
+{
+    RetryRecorder retries;
+    retries.beforeWait = [this](int wait) {
+        if (wait == 2)
+            WriteText(Path("late"), "arrived");
+    };
+    File file;
+    ASSERT_TRUE(file.Open("late", kFileOpenRead, kFileOpenRetry));
+    EXPECT_EQ(2u, retries.waits.size()); // the third attempt found it
+    char buffer[8] = {};
+    EXPECT_EQ(7u, file.Read(0, buffer, sizeof(buffer)));
+    EXPECT_STREQ("arrived", buffer);
+}
+
+TEST_F(FileTest, AFailedCloseIsReportedWithThePath)
+{
+    std::filesystem::create_directories(Path("failing"));
+    WriteText(Path("failing/f"), "x");
+    TestSubtreeHandler handler(Path("failing"));
+    handler.m_FailClose = true;
+    ASSERT_TRUE(GetFileSystem().MountHandler(&handler));
+    {
+        LogTestCapture capture;
+        File file;
+        ASSERT_TRUE(file.Open(CorePath("failing/f"), kFileOpenRead));
+        EXPECT_FALSE(file.Close());
+        EXPECT_FALSE(file.IsOpen());
+        const std::vector<LogTestCapture::Entry> entries = capture.Entries();
+        ASSERT_EQ(1u, entries.size());
+        EXPECT_EQ("Closing file " + Path("failing/f"), entries[0].message);
+        EXPECT_EQ(kLogTypeError, entries[0].type);
+        EXPECT_EQ(kLogModeError, entries[0].mode);
+        EXPECT_NE(std::string::npos, entries[0].file.find("File.cpp")) << entries[0].file; // reported by File
+        EXPECT_TRUE(file.Close()); // nothing left to close: no second report
+        EXPECT_EQ(1u, capture.Entries().size());
+    }
+    GetFileSystem().UnmountHandler(&handler);
 }
 
 TEST_F(FileTest, LocksBetweenOpenFiles)

@@ -1,6 +1,9 @@
 #include "Runtime/Utilities/FileUtilities.h"
 
 #include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -33,8 +36,13 @@ TEST_F(FileUtilitiesTest, QueriesResolveAgainstTheCurrentDirectory)
     EXPECT_FALSE(IsDirectoryEmpty(""));
     EXPECT_TRUE(IsDirectoryEmpty("missing"));
     EXPECT_TRUE(SetFileFlags("file", 10, 10));
+    const utimbuf old{1000000000, 1000000000}; // 2001: the touch must move the time stamp to now
+    ASSERT_EQ(0, utime(Path("file").c_str(), &old));
+    EXPECT_EQ(DateTime::FromUnixSeconds(1000000000), GetFileModificationTime(CorePath("file")));
+    const time_t beforeTouch = time(nullptr);
     EXPECT_TRUE(TouchFile(CorePath("file")));
     EXPECT_LT(DateTime::FromUnixSeconds(1600000000), GetFileModificationTime(CorePath("file")));
+    EXPECT_FALSE(GetFileModificationTime(CorePath("file")) < DateTime::FromUnixSeconds(beforeTouch));
     EXPECT_EQ(0, GetFileModificationTime(CorePath("missing")).ticks);
     EXPECT_FALSE(IsFileSymbolicLink(CorePath("file")));
     EXPECT_FALSE(IsFileOrDirectoryLocked(CorePath("file")));
@@ -65,7 +73,8 @@ TEST_F(FileUtilitiesTest, CreateDirectories)
 
     // A failure other than "exists" is printed with the caller's path.
     EXPECT_FALSE(CreateDirectory(CoreString("missing/sub")));
-    EXPECT_EQ(S(Format(kCreateDirectoryFailedMessage, "missing/sub", "", m_Root.c_str())), capture.Text());
+    EXPECT_EQ(S(Format("CreateDirectory '%s' failed: %s (current dir: %s)\n", "missing/sub", "", m_Root.c_str())),
+              capture.Text());
 
     EXPECT_TRUE(CreateEmptyFile("empty"));
     EXPECT_TRUE(CreateEmptyFile("file")); // an existing file is fine ...
@@ -93,7 +102,7 @@ TEST_F(FileUtilitiesTest, MoveReplaceFile)
     std::filesystem::create_directories(Path("folder"));
     EXPECT_FALSE(MoveReplaceFile("folder", "elsewhere"));
     ASSERT_EQ(1u, capture.Entries().size());
-    EXPECT_EQ(S(Format(kPathIsDirectoryMessage, "folder")), capture.Entries()[0].message);
+    EXPECT_EQ(S(Format("Path %s is a directory", "folder")), capture.Entries()[0].message);
     EXPECT_EQ(kLogModeError, capture.Entries()[0].mode & kLogModeError);
 
     WriteText(Path("a"), "A");

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
@@ -59,4 +61,36 @@ TEST(SoundUserData, ConcurrentReleasesFreeExactlyOnce)
             holder.join();
     }
     EXPECT_EQ(20, g_Destroyed);
+}
+
+TEST(SoundUserData, TheLastReleaseFreesTheBlockUnderTheStoredLabel)
+{
+    // For the few calls below a manager of the test's own serves the process, routing "Audio" to a spy and
+    // everything else to another: only a free under the stored label reaches the audio spy.
+    SpyAllocator fallback("TEST_FALLBACK");
+    SpyAllocator audio("TEST_AUDIO");
+    std::unique_ptr<MemoryManager> manager = std::make_unique<MemoryManager>(&fallback);
+    manager->RegisterAllocator(&audio);
+    manager->SetLabelAllocator(kMemAudio, &audio);
+    manager->SetActive(true);
+    g_Destroyed = 0;
+
+    MemoryManager* const previous = g_MemoryManager.exchange(manager.get());
+    TestSoundUserData* data = TOLVO_NEW(TestSoundUserData, kMemAudio)(kMemAudio, nullptr);
+    const int allocations = audio.allocateCalls;
+    const size_t liveAfterNew = audio.LiveBlocks();
+    data->AddReference();
+    data->Release();
+    const size_t liveAfterFirstRelease = audio.LiveBlocks();
+    data->Release();
+    g_MemoryManager.store(previous);
+
+    EXPECT_EQ(1, allocations);
+    EXPECT_EQ(1u, liveAfterNew);
+    EXPECT_EQ(1u, liveAfterFirstRelease); // a holder remained
+    EXPECT_EQ(1, g_Destroyed);
+    EXPECT_EQ(1, audio.deallocateCalls);
+    EXPECT_EQ(0u, audio.LiveBlocks()); // freed by the allocator of its label
+    EXPECT_EQ(0, fallback.allocateCalls);
+    EXPECT_EQ(0, fallback.tryDeallocateCalls + fallback.deallocateCalls); // never offered to another label's
 }

@@ -76,7 +76,8 @@ TEST_F(SpecialFoldersTest, UniquePaths)
     EXPECT_FALSE(IsFileCreated(unique));
     const CoreString inFolder = GetUniquePathInFolder(CorePath("folder"));
     EXPECT_EQ(Path("folder/"), S(inFolder).substr(0, m_Root.size() + 8));
-    EXPECT_EQ(std::string(kUniqueTempFilePrefix), S(GetUniqueTempFilePath()).substr(0, std::strlen(kUniqueTempFilePrefix)));
+    EXPECT_EQ(std::string("Temp/TolvoTempFile-"),
+              S(GetUniqueTempFilePath()).substr(0, std::strlen("Temp/TolvoTempFile-")));
 }
 
 TEST_F(SpecialFoldersTest, IsFolderWritableLeavesNothingBehind)

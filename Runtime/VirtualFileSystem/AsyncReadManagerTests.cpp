@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 #include "Runtime/VirtualFileSystem/TestFileSystemHandlers.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
@@ -204,17 +205,16 @@ TEST_F(AsyncReadManagerTest, ShutdownFailsPendingCommandsAndWakesWaiters)
         waiters.emplace_back([&commands, i] { commands[i].WaitForCompletion(); });
 
     std::thread shutdown([manager] { delete manager; });
-    // Requests fail at once once shutdown has begun; probe until they do (bounded).
+    // Requests fail at once once shutdown has begun; probe until they do.
     std::vector<std::unique_ptr<AsyncReadCommand>> probes;
-    for (int attempt = 0; attempt < 2000; ++attempt)
-    {
-        probes.push_back(std::make_unique<AsyncReadCommand>());
-        Prepare(*probes.back(), path, buffers[0], 4, 0);
-        manager->Request(probes.back().get());
-        if (probes.back()->GetStatus() == kAsyncReadFailed)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            probes.push_back(std::make_unique<AsyncReadCommand>());
+            Prepare(*probes.back(), path, buffers[0], 4, 0);
+            manager->Request(probes.back().get());
+            return probes.back()->GetStatus() == kAsyncReadFailed;
+        },
+        "a request made during shutdown to fail at once"));
     EXPECT_EQ(kAsyncReadFailed, probes.back()->GetStatus());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     handler.OpenGate();

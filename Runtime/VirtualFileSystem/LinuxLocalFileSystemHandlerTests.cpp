@@ -102,9 +102,8 @@ TEST_F(LinuxLocalFileSystemTest, UserFoldersFollowXdgThenHome)
     LogTestCapture capture;
     EXPECT_EQ(CoreString(""), GetEnvFolderOrHomeSubfolder("XDG_CONFIG_HOME", ".config", true));
     const auto entries = capture.Entries();
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const LogTestCapture::Entry& e) {
-        return e.message == kNoHomeDirectoryMessage;
-    }));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const LogTestCapture::Entry& e) { return e.message == "Can't get home directory!"; }));
 }
 
 TEST_F(LinuxLocalFileSystemTest, ApplicationFolders)

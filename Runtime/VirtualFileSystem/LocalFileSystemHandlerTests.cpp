@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 #include "Runtime/Utilities/DateTime.h"
@@ -275,7 +277,13 @@ TEST_F(LocalFileSystemTest, QueriesOnFiles)
     EXPECT_EQ(5u, file.Size());
     const uint64_t modified = file.GetModificationTime();
     EXPECT_GT(modified, static_cast<uint64_t>(DateTime::kUnixEpochTicks));
+    // Touching moves the time stamp to now: it is first set back to 2001 so the move shows without waiting.
+    const utimbuf old{1000000000, 1000000000};
+    ASSERT_EQ(0, utime(Path("f").c_str(), &old));
+    EXPECT_EQ(static_cast<uint64_t>(DateTime::FromUnixSeconds(1000000000).ticks), file.GetModificationTime());
+    const time_t beforeTouch = time(nullptr);
     EXPECT_TRUE(file.Touch());
+    EXPECT_GE(file.GetModificationTime(), static_cast<uint64_t>(DateTime::FromUnixSeconds(beforeTouch).ticks));
     EXPECT_TRUE(file.SetFileFlags(10, 10));
     chmod(Path("f").c_str(), 0444);
     EXPECT_TRUE(file.IsReadOnly());

@@ -317,7 +317,7 @@ TEST_F(ManagedStreamFileTest, UnusableLengthsAnswerZero)
         ManagedStreamFile file = MakeFile(50);
         stream.lengthAnswer = -7;
         EXPECT_EQ(0u, file.Size());
-        EXPECT_TRUE(HasError(Format(kManagedStreamNegativeLengthMessage, -7LL).c_str()));
+        EXPECT_TRUE(HasError(Format("ManagedStreamFile: stream Length returned a negative length %lld", -7LL).c_str()));
         // Not cached: a stream that recovers is believed.
         stream.lengthAnswer.reset();
         EXPECT_EQ(50u, file.Size());
@@ -336,7 +336,7 @@ TEST_F(ManagedStreamFileTest, UnusableLengthsAnswerZero)
         SetManagedStreamServices(services);
         ManagedStreamFile file = MakeFile(50);
         EXPECT_EQ(0u, file.Size());
-        EXPECT_TRUE(HasError(kManagedStreamSizeMethodInvalidMessage));
+        EXPECT_TRUE(HasError("ManagedStreamFile: Stream Size method is not valid"));
     }
 }
 
@@ -350,7 +350,8 @@ TEST_F(ManagedStreamFileTest, OverclaimingReadStopsWithWhatWasCopied)
     EXPECT_TRUE(file.ReadAt(0, 40, out.data(), &read));
     EXPECT_EQ(16u, read);
     ExpectStreamBytes(out, 0, 16);
-    EXPECT_TRUE(HasError(Format(kManagedStreamReadTooManyBytesMessage, 17, 16).c_str()));
+    EXPECT_TRUE(HasError(
+        Format("ManagedStreamFile: stream Read returned more bytes read %d than requested %d", 17, 16).c_str()));
 
     // The managed stream moved during the refused read: the next read seeks back before trusting it.
     EXPECT_TRUE(file.ReadAt(16, 24, out.data(), &read));
@@ -369,15 +370,19 @@ TEST_F(ManagedStreamFileTest, FailedManagedCallsEndTheRead)
     } cases[] = {
         {"read throws", [](FakeManagedStream& s) { s.throwOnRead = true; }, ""},
         {"seek throws", [](FakeManagedStream& s) { s.throwOnSeek = true; }, ""},
-        {"negative count", [](FakeManagedStream& s) { s.readToLie = 1; s.liedCount = -4; },
-         Format(kManagedStreamReadNegativeCountMessage, -4).c_str()},
+        {"negative count",
+         [](FakeManagedStream& s) {
+             s.readToLie = 1;
+             s.liedCount = -4;
+         },
+         Format("ManagedStreamFile: stream Read returned a negative byte count %d", -4).c_str()},
         // Landing past the requested position would have the read seek again forever.
         {"seek lands elsewhere", [](FakeManagedStream& s) { s.seekAnswer = 50; },
-         Format(kManagedStreamSeekWrongPositionMessage, 20ULL, 50LL).c_str()},
+         Format("ManagedStreamFile: stream Seek to %llu moved the stream to %lld instead", 20ULL, 50LL).c_str()},
         {"seek answers negative", [](FakeManagedStream& s) { s.seekAnswer = -1; },
          Format(kManagedStreamSeekWrongPositionMessage, 20ULL, -1LL).c_str()},
         {"no array", [](FakeManagedStream& s) { s.failAllocation = true; },
-         Format(kManagedStreamReadBufferAllocationFailedMessage, 32, 32768).c_str()},
+         Format("ManagedStreamFile: failed to allocate managed read buffer %dKB %dB", 32, 32768).c_str()},
     };
     for (const Case& c : cases)
     {
@@ -427,7 +432,8 @@ TEST_F(ManagedStreamFileTest, StreamsBeyondFourGigabytesKeepFullPositions)
 
     EXPECT_FALSE(file.ReadAt(1ull << 63, 8, out, &read));
     EXPECT_EQ(0u, read);
-    EXPECT_TRUE(HasError(Format(kManagedStreamPositionOutOfRangeMessage, 1ull << 63).c_str()));
+    EXPECT_TRUE(
+        HasError(Format("ManagedStreamFile: read position %llu is beyond the range of a stream", 1ull << 63).c_str()));
     EXPECT_EQ(2, stream.seeks);
 }
 
@@ -446,7 +452,7 @@ TEST_F(ManagedStreamFileTest, ClosedFileReportsAndFails)
     EXPECT_EQ(0u, read);
     std::vector<LogTestCapture::Entry> entries = log.Entries();
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(kManagedStreamSeekMethodInvalidMessage, entries[0].message);
+    EXPECT_EQ("ManagedStreamFile: Stream Seek method is not valid", entries[0].message);
     EXPECT_EQ(1, stream.seeks);
     EXPECT_EQ(1, stream.reads);
 }
@@ -471,7 +477,7 @@ TEST_F(ManagedStreamFileTest, MissingRuntimeMethodsAreReported)
         uint64_t read = 9;
         EXPECT_FALSE(file.ReadAt(0, 4, out, &read));
         EXPECT_EQ(0u, read);
-        EXPECT_TRUE(HasError(kManagedStreamReadMethodInvalidMessage));
+        EXPECT_TRUE(HasError("ManagedStreamFile: Stream Read method is not valid"));
     }
 }
 
@@ -492,7 +498,9 @@ TEST_F(ManagedStreamFileTest, BufferSizeFromTheCreator)
         uint64_t read = 0;
         EXPECT_TRUE(file.ReadAt(0, 1, out, &read));
         EXPECT_EQ(c.used, stream.lastCount);
-        EXPECT_EQ(c.reported, HasError(Format(kManagedStreamInvalidBufferSizeMessage, c.given, 32768).c_str()));
+        EXPECT_EQ(
+            c.reported,
+            HasError(Format("ManagedStreamFile: read buffer size %d is not valid, using %d", c.given, 32768).c_str()));
     }
 }
 

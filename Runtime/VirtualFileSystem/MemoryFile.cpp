@@ -437,6 +437,7 @@ uint8_t* StreamingMemoryFileData::AcquireBlock()
         }
         return static_cast<uint8_t*>(MallocWithLabel(m_BlockSize, 16, m_DataLabel));
     wait:
+        m_WriterWaits.fetch_add(1, std::memory_order_acq_rel);
         m_FreeBlock.Wait();
         if (!m_Blocking.load(std::memory_order_seq_cst))
         {

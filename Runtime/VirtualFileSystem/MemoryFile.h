@@ -172,6 +172,9 @@ public:
     // Waits until data is committed or writing finishes (or blocking is switched off); returns at once when a
     // wake-up is pending.
     void WaitForData() { m_DataAvailable.Wait(); }
+    // How many times the writer has found every block in use and begun to wait for the reader; lets a test
+    // see the writer waiting instead of guessing from elapsed time.
+    uint32_t GetWriterWaitCount() const { return m_WriterWaits.load(std::memory_order_acquire); }
 
 private:
     // At most one remembered signal; waiters block only when none is pending.
@@ -206,6 +209,7 @@ private:
     Event m_DataAvailable;
     // Read by both threads without a lock.
     std::atomic<bool> m_Blocking{false};
+    std::atomic<uint32_t> m_WriterWaits{0};
 };
 
 // An open file over in-memory contents; holds one reference on them.

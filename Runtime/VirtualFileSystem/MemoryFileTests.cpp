@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/StreamFileHandler.h"
 
@@ -257,16 +257,15 @@ TEST(StreamingMemoryFileData, LimitedWriterWaitsForTheReaderAndUnblocksWhenBlock
     std::thread writer([&] { written = stream->Write(0, bytes.size(), bytes.data()); });
 
     // Four blocks fill; the fifth request waits.
-    for (int i = 0; i < 200 && stream->GetSize() < 64 * 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitUntil([&] { return stream->GetWriterWaitCount() == 1; }, "the writer to wait for a block"));
     EXPECT_EQ(64u * 4, stream->GetSize());
     EXPECT_EQ(UINT64_MAX, written.load());
 
     // The reader releases one block: the writer fills it and waits again for the sixth.
     stream->ReleaseBefore(64);
-    for (int i = 0; i < 200 && stream->GetSize() < 64 * 5; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitUntil([&] { return stream->GetWriterWaitCount() == 2; }, "the writer to wait again"));
     EXPECT_EQ(64u * 5, stream->GetSize());
+    EXPECT_EQ(UINT64_MAX, written.load());
 
     stream->SetBlocking(false);
     writer.join();

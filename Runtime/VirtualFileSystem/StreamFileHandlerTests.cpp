@@ -36,10 +36,7 @@ FileEntry MakeCountingEntry(char* bytes, uint64_t size, int& destroyed)
 
 std::vector<std::string> Messages(LogTestCapture& log)
 {
-    std::vector<std::string> out;
-    for (const LogTestCapture::Entry& entry : log.Entries())
-        out.push_back(entry.message);
-    return out;
+    return log.Messages();
 }
 
 // Before the handler kept its closed state, opening the entry or a copy after the close reached the deleted
@@ -69,7 +66,8 @@ TEST(StreamFileHandler, OpeningAnyCopyAfterTheCloseIsRefused)
         FileAccessor file;
         EXPECT_FALSE(file.Open(*again, kFileOpenRead, 0));
         EXPECT_EQ(kFileErrorFailed, file.GetEntry().GetError());
-        EXPECT_EQ(std::vector<std::string>{kStreamFileEntryReopenedMessage}, Messages(log));
+        EXPECT_EQ(std::vector<std::string>{"A stream file entry opens once; it was already opened or closed."},
+                  Messages(log));
         char out[4] = {};
         EXPECT_FALSE(file.Read(4, out, nullptr));
         EXPECT_TRUE(file.Close());

@@ -1,7 +1,7 @@
 // Test helpers: handlers besides the local one, built on the local disk so tests can look at the result.
 // TestSubtreeHandler serves a folder of the disk as a handler of its own (moves into or out of it cross
-// handlers) and can refuse to write chosen names; TestOverlayHandler serves the files of another folder under
-// a root path, read-only, the way an archive handler serves its files.
+// handlers), can refuse to write chosen names and can report its closes as failed; TestOverlayHandler serves the files
+// of another folder under a root path, read-only, the way an archive handler serves its files.
 #pragma once
 
 #include <cstring>
@@ -30,9 +30,16 @@ public:
         }
         return PosixLocalFileSystemHandler::Open(entry, mode, flags);
     }
+    // With m_FailClose the file is closed but the close reports failure, as a late write error would.
+    bool Close(FileEntry& entry) override
+    {
+        const bool closed = PosixLocalFileSystemHandler::Close(entry);
+        return closed && !m_FailClose;
+    }
 
     std::string m_Prefix;
     std::string m_RefusedName;
+    bool m_FailClose = false;
 };
 
 class TestOverlayHandler : public PosixLocalFileSystemHandler

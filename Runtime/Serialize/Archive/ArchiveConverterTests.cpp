@@ -4,7 +4,7 @@
 
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/Archive/ArchiveTestSupport.h"
-#include "Runtime/Utilities/LZ4Codec.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 using namespace ArchiveTest;
@@ -31,16 +31,6 @@ struct TestListener : ArchiveConverterListener
         return true;
     }
 };
-
-Bytes LZ4Encode(const Bytes& input)
-{
-    LZ4Compressor compressor;
-    Bytes out(compressor.GetMaxCompressedSize(static_cast<uint32_t>(input.size())));
-    uint32_t size = static_cast<uint32_t>(out.size());
-    EXPECT_TRUE(compressor.Compress(input.data(), static_cast<uint32_t>(input.size()), out.data(), &size));
-    out.resize(size);
-    return out;
-}
 
 class ArchiveConverterTest : public TestTemporaryFolder
 {
@@ -203,11 +193,12 @@ TEST_F(ArchiveConverterTest, StepsWaitForInputAndReportFailures)
         ArchiveConverter converter(&listener, true);
         EXPECT_EQ(0, converter.Feed(source.data(), 40000));
         int result = 0;
-        for (int i = 0; i < 500 && result == 0; ++i)
-        {
-            Thread::Sleep(0.002);
-            result = converter.Feed(source.data(), 1);
-        }
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                result = converter.Feed(source.data(), 1);
+                return result != 0;
+            },
+            "the converter to refuse input"));
         EXPECT_EQ(-1, result);
         EXPECT_FALSE(converter.Finish(nullptr));
     }

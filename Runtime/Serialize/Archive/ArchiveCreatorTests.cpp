@@ -36,13 +36,7 @@ protected:
         return contents;
     }
 
-    std::vector<std::string> Messages(LogTestCapture& log)
-    {
-        std::vector<std::string> out;
-        for (const auto& entry : log.Entries())
-            out.push_back(entry.message);
-        return out;
-    }
+    std::vector<std::string> Messages(LogTestCapture& log) { return log.Messages(); }
 };
 } // namespace
 
@@ -201,11 +195,11 @@ TEST_F(ArchiveCreatorTest, DuplicateOverlappingAndOutOfRangeNodesAreRefused)
     EXPECT_FALSE(creator.AddNode("e3", 0, 15, 0));
     EXPECT_FALSE(creator.AddNode("wraps", 0, ~0ull - 2, 10));
     const std::vector<std::string> expected = {
-        Format(kArchiveNodeOverlapsMessage, "c", "a").c_str(),
-        Format(kArchiveNodeExistsMessage, "a").c_str(),
+        Format("Node '%s' overlaps with existing node '%s' in the archive", "c", "a").c_str(),
+        Format("Node '%s' already exists in the archive", "a").c_str(),
         Format(kArchiveNodeExistsMessage, "c").c_str(),
         Format(kArchiveNodeOverlapsMessage, "e3", "b").c_str(),
-        Format(kArchiveNodePastDataMessage, "wraps", Path("nodes.tolvo").c_str()).c_str(),
+        Format("Node '%s' ends past the data of the archive '%s'", "wraps", Path("nodes.tolvo").c_str()).c_str(),
     };
     EXPECT_EQ(expected, Messages(log));
     ASSERT_EQ(4u, creator.GetNodes().size());
@@ -236,9 +230,9 @@ TEST_F(ArchiveCreatorTest, MisuseIsReported)
         EXPECT_FALSE(creator.AddData("x", 1));
         EXPECT_FALSE(creator.Finalize(nullptr));
         const std::vector<std::string> expected = {
+            Format("BeginBlock must be called before adding any data to the archive '%s'!", path.c_str()).c_str(),
             Format(kArchiveBeginBlockFirstMessage, path.c_str()).c_str(),
-            Format(kArchiveBeginBlockFirstMessage, path.c_str()).c_str(),
-            Format(kArchiveFinalBlockMessage, path.c_str()).c_str(),
+            Format("Unable to process final block of to archive file: '%s'", path.c_str()).c_str(),
         };
         EXPECT_EQ(expected, Messages(log));
     }
@@ -248,7 +242,9 @@ TEST_F(ArchiveCreatorTest, MisuseIsReported)
         ArchiveCreator creator;
         ASSERT_TRUE(creator.Open(path, false));
         EXPECT_FALSE(creator.BeginChunkedBlock(kCompressionLZ4, 1, 0));
-        EXPECT_EQ(std::vector<std::string>{Format(kArchiveZeroChunkSizeMessage, path.c_str()).c_str()}, Messages(log));
+        EXPECT_EQ(
+            std::vector<std::string>{Format("Chunk size 0 is not valid for the archive '%s'!", path.c_str()).c_str()},
+            Messages(log));
     }
     {
         LogTestCapture log;

@@ -9,23 +9,12 @@
 #include "Runtime/Serialize/Archive/ArchiveTestSupport.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/EngineVersionText.h"
-#include "Runtime/Utilities/LZ4Codec.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 using namespace ArchiveTest;
 
 namespace
 {
-Bytes LZ4Encode(const Bytes& input)
-{
-    LZ4Compressor compressor;
-    Bytes out(compressor.GetMaxCompressedSize(static_cast<uint32_t>(input.size())));
-    uint32_t size = static_cast<uint32_t>(out.size());
-    EXPECT_TRUE(compressor.Compress(input.data(), static_cast<uint32_t>(input.size()), out.data(), &size));
-    out.resize(size);
-    return out;
-}
-
 Bytes Slice(const Bytes& data, size_t from, size_t count)
 {
     return Bytes(data.begin() + from, data.begin() + from + count);
@@ -293,7 +282,8 @@ TEST_F(ArchiveReaderTest, OpenFailures)
         LogTestCapture log;
         ArchiveReader reader(kMemFile);
         EXPECT_EQ(c.expected, Open(reader, c.bytes)) << c.name;
-        const std::string message = Format(kArchiveReadHeaderMessage, Path("archive.tolvo").c_str()).c_str();
+        const std::string message =
+            Format("Unable to read header from archive file: %s", Path("archive.tolvo").c_str()).c_str();
         EXPECT_EQ(c.headerMessage ? 1u : 0u, log.Entries().size()) << c.name;
         if (c.headerMessage && !log.Entries().empty())
         {
@@ -305,7 +295,8 @@ TEST_F(ArchiveReaderTest, OpenFailures)
     ArchiveReader reader(kMemFile);
     EXPECT_EQ(-1, reader.OpenFromPath(CorePath("missing.tolvo"), 0));
     ASSERT_EQ(1u, log.Entries().size());
-    EXPECT_EQ(Format(kArchiveOpenFileMessage, Path("missing.tolvo").c_str()).c_str(), log.Entries()[0].message);
+    EXPECT_EQ(Format("Unable to open archive file: %s", Path("missing.tolvo").c_str()).c_str(),
+              log.Entries()[0].message);
 }
 
 TEST_F(ArchiveReaderTest, DirectoryVariants)
@@ -471,22 +462,8 @@ TEST_F(ArchiveReaderTest, LegacyStreamedArchives)
     for (bool web : {false, true})
     {
         const Bytes stored = web ? LzmaEncode(plain, true) : plain;
-        Bytes header;
-        PutString(header, web ? "TolvoWeb" : "TolvoRaw");
-        PutU32(header, 3);
-        PutString(header, "fusion-2.x");
-        PutString(header, "2.6.1");
-        PutU32(header, 0);
-        const uint32_t headerSize = static_cast<uint32_t>(header.size() + 4 + 4 + 4 + 8 + 4 + 4);
-        PutU32(header, headerSize);
-        PutU32(header, 1);
-        PutU32(header, 1);
-        PutU32(header, static_cast<uint32_t>(stored.size()));
-        PutU32(header, static_cast<uint32_t>(plain.size()));
-        PutU32(header, static_cast<uint32_t>(headerSize + stored.size()));
-        PutU32(header, 0);
-        ASSERT_EQ(headerSize, header.size());
-        Bytes bytes = header;
+        Bytes bytes = LegacyStreamHeader(web ? "TolvoWeb" : "TolvoRaw", static_cast<uint32_t>(stored.size()),
+                                         static_cast<uint32_t>(plain.size()));
         bytes.insert(bytes.end(), stored.begin(), stored.end());
 
         ArchiveReader reader(kMemFile);
@@ -515,22 +492,7 @@ TEST_F(ArchiveReaderTest, LegacyWebDirectoryCountBoundedByCollectedBytes)
     for (int i = 0; i < 60; ++i)
         plain.push_back(static_cast<uint8_t>('a' + i % 26));
     const Bytes stored = LzmaEncode(plain, true);
-    Bytes header;
-    PutString(header, "TolvoWeb");
-    PutU32(header, 3);
-    PutString(header, "fusion-2.x");
-    PutString(header, "2.6.1");
-    PutU32(header, 0);
-    const uint32_t headerSize = static_cast<uint32_t>(header.size() + 4 + 4 + 4 + 8 + 4 + 4);
-    PutU32(header, headerSize);
-    PutU32(header, 1);
-    PutU32(header, 1);
-    PutU32(header, static_cast<uint32_t>(stored.size()));
-    PutU32(header, 0xFFFFFFFFu);
-    PutU32(header, static_cast<uint32_t>(headerSize + stored.size()));
-    PutU32(header, 0);
-    ASSERT_EQ(headerSize, header.size());
-    Bytes bytes = header;
+    Bytes bytes = LegacyStreamHeader("TolvoWeb", static_cast<uint32_t>(stored.size()), 0xFFFFFFFFu);
     bytes.insert(bytes.end(), stored.begin(), stored.end());
 
     ArchiveReader reader(kMemFile);

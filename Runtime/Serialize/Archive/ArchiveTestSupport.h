@@ -1,5 +1,6 @@
-// Test helpers for the archive code: deterministic data, LZMA blocks made with the system's liblzma (loaded at
-// run time, so the library needs no link entry), and archive bytes assembled from given stored blocks.
+// Test helpers for the archive code, the one place for archive test data: deterministic data, LZ4 blocks made
+// with the engine's own compressor, LZMA blocks made with the system's liblzma (loaded at run time, so the
+// library needs no link entry), archive bytes assembled from given stored blocks, and legacy stream headers.
 #pragma once
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/Archive/ArchiveHeaderIO.h"
+#include "Runtime/Utilities/LZ4Codec.h"
 #include "Runtime/VirtualFileSystem/StreamFileHandler.h"
 
 namespace ArchiveTest
@@ -46,6 +48,17 @@ inline Bytes Noise(size_t size, uint32_t seed = 11)
         byte = static_cast<uint8_t>(seed >> 24);
     }
     return data;
+}
+
+// An LZ4 block as archives store it.
+inline Bytes LZ4Encode(const Bytes& input)
+{
+    LZ4Compressor compressor;
+    Bytes out(compressor.GetMaxCompressedSize(static_cast<uint32_t>(input.size())));
+    uint32_t size = static_cast<uint32_t>(out.size());
+    EXPECT_TRUE(compressor.Compress(input.data(), static_cast<uint32_t>(input.size()), out.data(), &size));
+    out.resize(size);
+    return out;
 }
 
 // liblzma's LZMA-alone encoder, found at run time.
@@ -241,5 +254,27 @@ inline void PutString(Bytes& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
     out.push_back(0);
+}
+
+// The header of a legacy streamed archive (signature "TolvoWeb" or "TolvoRaw", version 3) with one level whose
+// storedSize bytes decode to uncompressedSize; the stored bytes follow the header directly.
+inline Bytes LegacyStreamHeader(const char* signature, uint32_t storedSize, uint32_t uncompressedSize)
+{
+    Bytes header;
+    PutString(header, signature);
+    PutU32(header, 3);
+    PutString(header, "fusion-2.x");
+    PutString(header, "2.6.1");
+    PutU32(header, 0);
+    const uint32_t headerSize = static_cast<uint32_t>(header.size() + 4 + 4 + 4 + 8 + 4 + 4);
+    PutU32(header, headerSize);
+    PutU32(header, 1);
+    PutU32(header, 1);
+    PutU32(header, storedSize);
+    PutU32(header, uncompressedSize);
+    PutU32(header, headerSize + storedSize);
+    PutU32(header, 0);
+    EXPECT_EQ(headerSize, header.size());
+    return header;
 }
 } // namespace ArchiveTest
