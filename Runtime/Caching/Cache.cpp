@@ -75,7 +75,7 @@ bool Cache::Initialize(bool readIndex)
     {
         Mutex::AutoLock lock(m_Lock);
         m_UsedBytes.store(0, std::memory_order_relaxed);
-        m_Index.clear();
+        ClearIndex();
     }
     m_IndexThread.SetName(kCacheIndexThreadName);
     // When no thread can be started the index is read here: late is better than never ready.
@@ -142,12 +142,43 @@ bool Cache::ReadCachedVersion(const CoreString& relative, CoreString& fullPath, 
 
 Cache::EntryIndex::iterator Cache::FindEntry(const CoreString& folder)
 {
-    for (auto it = m_Index.begin(); it != m_Index.end(); ++it)
+    // The oldest entry of that path: the lowest stamp, and among equal stamps the first inserted (the
+    // path's list keeps insertion order, as the index does among equal stamps).
+    const auto found = m_EntriesByPath.find(folder);
+    if (found == m_EntriesByPath.end())
+        return m_Index.end();
+    EntryIndex::iterator oldest = found->second.front();
+    for (const EntryIndex::iterator& candidate : found->second)
     {
-        if (it->second.path == folder)
-            return it;
+        if (candidate->first < oldest->first)
+            oldest = candidate;
     }
-    return m_Index.end();
+    return oldest;
+}
+
+void Cache::InsertEntry(const IndexEntry& entry)
+{
+    const EntryIndex::iterator inserted = m_Index.emplace(entry.timestamp, entry);
+    m_EntriesByPath[entry.path].push_back(inserted);
+}
+
+void Cache::EraseEntry(EntryIndex::iterator entry)
+{
+    const auto found = m_EntriesByPath.find(entry->second.path);
+    if (found != m_EntriesByPath.end())
+    {
+        std::vector<EntryIndex::iterator>& entries = found->second;
+        entries.erase(std::find(entries.begin(), entries.end(), entry));
+        if (entries.empty())
+            m_EntriesByPath.erase(found);
+    }
+    m_Index.erase(entry);
+}
+
+void Cache::ClearIndex()
+{
+    m_EntriesByPath.clear();
+    m_Index.clear();
 }
 
 void Cache::UpdateTimestamp(const CoreString& folder, int32_t timestamp)
@@ -157,9 +188,9 @@ void Cache::UpdateTimestamp(const CoreString& folder, int32_t timestamp)
     if (it == m_Index.end())
         return;
     IndexEntry entry = it->second;
-    m_Index.erase(it);
+    EraseEntry(it);
     entry.timestamp = timestamp;
-    m_Index.emplace(timestamp, entry);
+    InsertEntry(entry);
 }
 
 void Cache::AddEntry(const CoreString& folder, uint64_t size)
@@ -172,7 +203,7 @@ void Cache::AddEntry(const CoreString& folder, uint64_t size)
         return;
     Mutex::AutoLock lock(m_Lock);
     m_UsedBytes.fetch_add(size, std::memory_order_relaxed);
-    m_Index.emplace(timestamp, IndexEntry{timestamp, folder, size});
+    InsertEntry(IndexEntry{timestamp, folder, size});
 }
 
 void Cache::RemoveEntry(const CoreString& folder)
@@ -182,7 +213,7 @@ void Cache::RemoveEntry(const CoreString& folder)
         return;
     const uint64_t used = GetUsedBytes();
     m_UsedBytes.store(used > it->second.size ? used - it->second.size : 0, std::memory_order_relaxed);
-    m_Index.erase(it);
+    EraseEntry(it);
 }
 
 uint64_t Cache::GetAvailableSpace()
@@ -214,6 +245,20 @@ bool Cache::DeleteVersionFolder(const CoreString& folder, const CoreString& name
     return false;
 }
 
+bool Cache::ClearVersionFolder(const CoreString& folder, const CoreString& name, const CoreString& hashText)
+{
+    if (m_InUse.find(folder) != m_InUse.end())
+    {
+        ReportWarning(Format(kCacheVersionInUseMessage, name.c_str(), hashText.c_str()));
+        return false;
+    }
+    // A folder that could not be deleted keeps its index entry: its bytes are still there.
+    if (!DeleteVersionFolder(folder, name, hashText))
+        return false;
+    RemoveEntry(folder);
+    return true;
+}
+
 bool Cache::EvictEntry(EntryIndex::iterator entry)
 {
     const CoreString& folder = entry->second.path;
@@ -223,7 +268,7 @@ bool Cache::EvictEntry(EntryIndex::iterator entry)
         return false;
     const uint64_t used = GetUsedBytes();
     m_UsedBytes.store(used > entry->second.size ? used - entry->second.size : 0, std::memory_order_relaxed);
-    m_Index.erase(entry);
+    EraseEntry(entry);
     return true;
 }
 
@@ -268,7 +313,7 @@ bool Cache::ClearCache()
     if (result != kCacheDeleteDone && result != kCacheDeleteMissing)
         return false;
     m_UsedBytes.store(0, std::memory_order_relaxed);
-    m_Index.clear();
+    ClearIndex();
     EnsureCacheDirectory(m_Path);
     return true;
 }
@@ -287,17 +332,7 @@ bool Cache::ClearCachedVersion(const CoreString& name, const Hash128& hash)
     Mutex::AutoLock lock(m_Lock);
     if (GetCacheEntryType(folder) == kCacheEntryMissing)
         return true;
-    const CoreString hashText = Hash128ToString(hash);
-    if (m_InUse.find(folder) != m_InUse.end())
-    {
-        ReportWarning(Format(kCacheVersionInUseMessage, name.c_str(), hashText.c_str()));
-        return false;
-    }
-    // A folder that could not be deleted keeps its index entry: its bytes are still there.
-    if (!DeleteVersionFolder(folder, name, hashText))
-        return false;
-    RemoveEntry(folder);
-    return true;
+    return ClearVersionFolder(folder, name, Hash128ToString(hash));
 }
 
 bool Cache::ClearCachedVersions(const CoreString& name, const Hash128& hash, bool keepGiven)
@@ -320,15 +355,8 @@ bool Cache::ClearCachedVersions(const CoreString& name, const Hash128& hash, boo
         Hash128 version;
         if (!ParseVersionFolderName(subfolder, &version) || (keepGiven && version == hash))
             continue;
-        const CoreString folder = AppendPathName(bundleFolder, subfolder);
-        if (m_InUse.find(folder) != m_InUse.end())
-        {
-            ReportWarning(Format(kCacheVersionInUseMessage, name.c_str(), subfolder.c_str()));
+        if (!ClearVersionFolder(AppendPathName(bundleFolder, subfolder), name, subfolder))
             return false;
-        }
-        if (!DeleteVersionFolder(folder, name, subfolder))
-            return false;
-        RemoveEntry(folder);
     }
     return true;
 }

@@ -112,8 +112,13 @@ private:
     static void* ReadCacheIndexThread(void* userData);
     void ReadCacheIndex();
     EntryIndex::iterator FindEntry(const CoreString& folder);
+    void InsertEntry(const IndexEntry& entry);
+    void EraseEntry(EntryIndex::iterator entry);
+    void ClearIndex();
     // Deletes one version folder for eviction or expiry (the lock held): true when it is gone.
     bool EvictEntry(EntryIndex::iterator entry);
+    // Deletes one version folder for the clear operations (the lock held), warning when it is in use.
+    bool ClearVersionFolder(const CoreString& folder, const CoreString& name, const CoreString& hashText);
     bool DeleteVersionFolder(const CoreString& folder, const CoreString& name, const CoreString& hashText);
 
     MemoryLabel m_Label;
@@ -130,6 +135,8 @@ private:
     Mutex m_Lock;
     std::atomic<bool> m_Ready{false};
     EntryIndex m_Index;
+    // The index entries of each path, in insertion order: path lookups without a walk of the index.
+    std::map<CoreString, std::vector<EntryIndex::iterator>, CoreStringLessFunctor> m_EntriesByPath;
     InUseMap m_InUse;
 };
 

@@ -86,14 +86,15 @@ bool IsTransientOpenError(int error)
     return error == EINTR || error == EAGAIN || error == EBUSY || error == ETXTBSY || error == EMFILE || error == ENFILE;
 }
 
-// Creates or truncates a regular file (never through a link) and writes the text whole: up to five attempts
-// 0.2 s apart while the open fails for a passing reason.
+// Makes a regular file (never through a link) hold exactly the text: up to five attempts 0.2 s apart while
+// the open fails for a passing reason. The text is written over the old content and the file cut only
+// when it was longer: rewriting a last-used stamp then costs no truncation.
 bool WriteSmallFile(const CoreString& path, const CoreString& text)
 {
     int descriptor = -1;
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+        descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
         if (descriptor >= 0 || !IsTransientOpenError(errno))
             break;
         Thread::Sleep(0.2);
@@ -105,13 +106,15 @@ bool WriteSmallFile(const CoreString& path, const CoreString& text)
     uint32_t written = 0;
     while (ok && written < text.size())
     {
-        const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+        const ssize_t count = pwrite(descriptor, text.data() + written, text.size() - written, written);
         if (count < 0 && errno == EINTR)
             continue;
         ok = count > 0;
         if (ok)
             written += static_cast<uint32_t>(count);
     }
+    if (ok && status.st_size > static_cast<off_t>(written))
+        ok = ftruncate(descriptor, written) == 0;
     ok = close(descriptor) == 0 && ok;
     return ok;
 }
@@ -259,9 +262,9 @@ bool IsAcceptableCacheFolderPath(const CoreString& path, CoreString* reason)
             if (folder.empty())
                 continue;
             const CoreString realFolder = RealPathOrEmpty(folder);
-            if (IsSameOrAncestor(normalized, NormalizeSlashes(folder)) ||
+            if (IsSameOrAncestor(normalized, NormalizeSlashes(folder)) || (&folder == &guarded[3] && IsSameOrAncestor(NormalizeSlashes(folder), normalized)) ||
                 (!realPath.empty() && !realFolder.empty() && IsSameOrAncestor(realPath, realFolder)))
-                refusal = "the path is the home, user cache or caching folder, or holds one of them";
+                refusal = "the path is the home, user cache or caching folder, holds one of them or lies in \"Temp\"";
         }
     }
     if (refusal != nullptr && reason != nullptr)

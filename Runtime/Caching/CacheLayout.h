@@ -36,8 +36,8 @@ CoreString GetCacheFolderPath(const CoreString& name);
 // and not "Temp".
 bool IsPlainCacheFolderName(const CoreString& name);
 // Whether path may be a cache folder: absolute, without ".", ".." or empty inner components, not a symbolic
-// link, and neither "/", $HOME, the user cache folder, the root, the "Temp" area nor an ancestor of any of
-// them (symbolic links in the path resolved). The reason for a refusal goes to reason when given.
+// link, not inside the "Temp" area, and neither "/", $HOME, the user cache folder, the root, the "Temp" area
+// nor an ancestor of any of them (symbolic links in the path resolved). The reason for a refusal goes to reason when given.
 bool IsAcceptableCacheFolderPath(const CoreString& path, CoreString* reason = nullptr);
 // Whether relative is a path that stays below the folder it is joined to: not empty, not absolute, no
 // empty, "." or ".." component, no newline or NUL.

@@ -280,6 +280,7 @@ TEST_F(CacheLayoutFilesTest, CacheFolderPathsThatAreRefused)
         {Path("xdg-cache"), false}, // an ancestor of the user cache folder
         {RootFolder(), false},
         {RootFolder() + "/Temp", false},
+        {RootFolder() + "/Temp/0123456789abcdef0123456789abcdef", false},
         {m_Root, false},
         {Path("games/./mine"), false},
         {Path("games/../games/mine"), false},
