@@ -349,3 +349,21 @@ TEST_F(CachingManagerTest, TemporaryFoldersAreHandedOutLocked)
     ASSERT_FALSE(log.Entries().empty());
     EXPECT_EQ("Failed to get Caching Temp directory!", log.Entries().back().message);
 }
+
+TEST_F(CachingManagerTest, WithoutAUserCacheFolderNothingTouchesTheDisk)
+{
+    LogTestCapture log;
+    SetVariable("HOME", std::nullopt);
+    SetVariable("XDG_CACHE_HOME", std::nullopt);
+    CachingManager& manager = Manager();
+    EXPECT_TRUE(manager.GetDefaultCache()->GetPath().empty());
+    EXPECT_TRUE(manager.ClearCache());
+    EXPECT_TRUE(manager.ClearCachedVersions(CoreString("pack"), MakeHash(1), false) == false);
+    Cache* found = nullptr;
+    CoreString path;
+    EXPECT_FALSE(manager.FindCachedVersion(CoreString("http://h/pack"), CoreString(), MakeHash(1), &found, path, nullptr));
+    CacheFileLock lock;
+    EXPECT_TRUE(CreateCachingTempDirectory(lock).empty());
+    EXPECT_FALSE(Exists(Path("xdg-cache")));
+    EXPECT_EQ("Failed to get Caching Temp directory!", log.Entries().back().message);
+}
