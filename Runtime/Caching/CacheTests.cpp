@@ -297,3 +297,28 @@ TEST_F(CacheTest, CachedVersionsAreSortedWithoutDuplicates)
     cache.GetCachedVersions(CoreString("pack"), hashes);
     EXPECT_EQ((std::vector<Hash128>{low, middle, high}), hashes);
 }
+
+TEST_F(CacheTest, IndexReadStopsWhenTheCacheGoesOrIsCleared)
+{
+    for (int i = 0; i < 200; ++i)
+        Version("bundle" + std::to_string(i), MakeHash(1), 10, 1);
+    for (int run = 0; run < 2; ++run)
+    {
+        Cache* cache = TOLVO_NEW(Cache, kMemDefault)(kMemDefault);
+        cache->SetPath(CoreString(m_Folder.c_str()));
+        cache->SetMaximumAvailableDiskSpace(kUnlimitedCacheDiskSpace);
+        cache->Initialize(true);
+        if (run == 1)
+        {
+            // Clearing waits for the index read to end, then empties everything.
+            EXPECT_TRUE(cache->ClearCache());
+            EXPECT_TRUE(cache->IsReady());
+            EXPECT_TRUE(cache->GetIndexSnapshot().empty());
+            EXPECT_EQ(0u, cache->GetUsedBytes());
+        }
+        // Released while (possibly) still reading: the walk ends and the thread is joined.
+        cache->Release();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder));
+    EXPECT_TRUE(std::filesystem::is_empty(m_Folder));
+}
