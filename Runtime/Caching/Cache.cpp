@@ -135,7 +135,7 @@ bool Cache::ReadCachedVersion(const CoreString& relative, CoreString& fullPath, 
     if (names != nullptr)
         names->clear();
     fullPath = GetFullPath(relative, false);
-    if (fullPath.empty())
+    if (fullPath.empty() || !IsFolderChainWithoutLinks(m_Path, relative))
         return false;
     return ReadVersionInfo(fullPath, nullptr, names);
 }

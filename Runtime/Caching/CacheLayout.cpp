@@ -272,6 +272,20 @@ bool IsAcceptableCacheFolderPath(const CoreString& path, CoreString* reason)
     return refusal == nullptr;
 }
 
+bool IsFolderChainWithoutLinks(const CoreString& base, const CoreString& relative)
+{
+    if (base.empty() || !IsSafeRelativeCachePath(relative))
+        return false;
+    CoreString path(base);
+    for (const CoreString& part : SplitString(relative.data(), relative.size(), '/'))
+    {
+        path = AppendPathName(path, part);
+        if (GetCacheEntryType(path) != kCacheEntryFolder)
+            return false;
+    }
+    return true;
+}
+
 bool ParseCacheInfo(const char* text, uint32_t length, CacheInfo& info)
 {
     const std::vector<CoreStringView> lines = SplitLines(text, length);

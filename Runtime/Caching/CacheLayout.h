@@ -43,6 +43,10 @@ bool IsAcceptableCacheFolderPath(const CoreString& path, CoreString* reason = nu
 // empty, "." or ".." component, no newline or NUL.
 bool IsSafeRelativeCachePath(const CoreString& relative);
 
+// Whether every component of relative below base is a real folder (no link, no file): versions are only
+// found where the cache's own folders lead.
+bool IsFolderChainWithoutLinks(const CoreString& base, const CoreString& relative);
+
 // The cache information file: expiration time, format version, oldest stamp.
 struct CacheInfo
 {

@@ -322,3 +322,22 @@ TEST_F(CacheTest, IndexReadStopsWhenTheCacheGoesOrIsCleared)
     EXPECT_TRUE(std::filesystem::is_directory(m_Folder));
     EXPECT_TRUE(std::filesystem::is_empty(m_Folder));
 }
+
+TEST_F(CacheTest, VersionsBehindLinksAreNotFound)
+{
+    const std::string outside = MakeVersion(Path("outside"), "pack", MakeHash(1), m_Now, 5);
+    std::filesystem::create_directories(m_Folder + "/pack");
+    std::filesystem::create_directory_symlink(outside, m_Folder + "/pack/" + HashText(MakeHash(1)));
+    std::filesystem::create_directory_symlink(Path("outside/pack"), m_Folder + "/linkedpack");
+    Cache& cache = Open(false);
+    CoreString path;
+    CoreStringSequence files;
+    const CoreString key = GetCachedVersionRelativePath(CoreString(), CoreString("pack"), MakeHash(1));
+    EXPECT_FALSE(cache.ReadCachedVersion(key, path, &files));
+    EXPECT_STREQ((m_Folder + "/pack/" + HashText(MakeHash(1))).c_str(), path.c_str());
+    EXPECT_FALSE(cache.ReadCachedVersion(
+        GetCachedVersionRelativePath(CoreString(), CoreString("linkedpack"), MakeHash(1)), path, &files));
+    const std::string real = Version("real", MakeHash(1), 10);
+    EXPECT_TRUE(cache.ReadCachedVersion(GetCachedVersionRelativePath(CoreString(), CoreString("real"), MakeHash(1)),
+                                        path, &files));
+}
