@@ -135,9 +135,9 @@ bool Cache::ReadCachedVersion(const CoreString& relative, CoreString& fullPath, 
     if (names != nullptr)
         names->clear();
     fullPath = GetFullPath(relative, false);
-    if (fullPath.empty() || !IsFolderChainWithoutLinks(m_Path, relative))
+    if (fullPath.empty())
         return false;
-    return ReadVersionInfo(fullPath, nullptr, names);
+    return ReadVersionInfoBelow(m_Path, relative, nullptr, names);
 }
 
 Cache::EntryIndex::iterator Cache::FindEntry(const CoreString& folder)

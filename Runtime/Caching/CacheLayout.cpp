@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
@@ -48,10 +50,11 @@ std::vector<CoreStringView> SplitLines(const char* text, uint32_t length)
     return lines;
 }
 
-// The whole of a regular file of at most kMaxCacheInfoFileSize bytes, never read through a link.
-bool ReadSmallFile(const CoreString& path, CoreString& out)
+const int kReadInfoFlags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// The whole of an open regular file of at most kMaxCacheInfoFileSize bytes; closes the descriptor.
+bool ReadOpenedSmallFile(int descriptor, CoreString& out)
 {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0)
         return false;
     struct stat status;
@@ -59,8 +62,8 @@ bool ReadSmallFile(const CoreString& path, CoreString& out)
               status.st_size <= static_cast<off_t>(kMaxCacheInfoFileSize);
     if (ok)
     {
-        // One byte more than the limit shows a file that grew past it while being read.
-        out.resize(kMaxCacheInfoFileSize + 1);
+        // One byte more than the file's size shows a file that grew while being read.
+        out.resize(static_cast<size_t>(status.st_size) + 1);
         uint32_t total = 0;
         while (total < out.size())
         {
@@ -79,6 +82,42 @@ bool ReadSmallFile(const CoreString& path, CoreString& out)
     }
     close(descriptor);
     return ok;
+}
+
+// Never read through a link at the last component.
+bool ReadSmallFile(const CoreString& path, CoreString& out)
+{
+    return ReadOpenedSmallFile(open(path.c_str(), kReadInfoFlags), out);
+}
+
+// Opens relative below the folder without passing any link: one openat2 where the kernel has it, else each
+// folder opened from its parent.
+int OpenBelowWithoutLinks(int folder, const CoreString& relative)
+{
+    struct open_how how = {};
+    how.flags = static_cast<uint64_t>(kReadInfoFlags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long opened = syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof(how));
+    // Kernels without it, and sandboxes that refuse it, get the walk.
+    if (opened >= 0 || (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG))
+        return static_cast<int>(opened);
+    const CoreStringSequence parts = SplitString(relative.data(), relative.size(), '/');
+    int current = dup(folder);
+    for (size_t i = 0; i + 1 < parts.size() && current >= 0; ++i)
+    {
+        const int child = openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(current);
+        current = child;
+    }
+    if (current < 0 || parts.empty())
+    {
+        if (current >= 0)
+            close(current);
+        return -1;
+    }
+    const int descriptor = openat(current, parts.back().c_str(), kReadInfoFlags);
+    close(current);
+    return descriptor;
 }
 
 bool IsTransientOpenError(int error)
@@ -272,18 +311,20 @@ bool IsAcceptableCacheFolderPath(const CoreString& path, CoreString* reason)
     return refusal == nullptr;
 }
 
-bool IsFolderChainWithoutLinks(const CoreString& base, const CoreString& relative)
+bool ReadVersionInfoBelow(const CoreString& base, const CoreString& relative, int32_t* time, CoreStringSequence* names)
 {
+    if (names != nullptr)
+        names->clear();
     if (base.empty() || !IsSafeRelativeCachePath(relative))
         return false;
-    CoreString path(base);
-    for (const CoreString& part : SplitString(relative.data(), relative.size(), '/'))
-    {
-        path = AppendPathName(path, part);
-        if (GetCacheEntryType(path) != kCacheEntryFolder)
-            return false;
-    }
-    return true;
+    const int folder = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    CoreString text(kMemString);
+    const bool read = ReadOpenedSmallFile(
+        OpenBelowWithoutLinks(folder, AppendPathName(relative, CoreString(kCacheInfoFileName))), text);
+    close(folder);
+    return read && ParseVersionInfo(text.data(), text.size(), time, names);
 }
 
 bool ParseCacheInfo(const char* text, uint32_t length, CacheInfo& info)

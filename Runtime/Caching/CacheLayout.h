@@ -43,10 +43,6 @@ bool IsAcceptableCacheFolderPath(const CoreString& path, CoreString* reason = nu
 // empty, "." or ".." component, no newline or NUL.
 bool IsSafeRelativeCachePath(const CoreString& relative);
 
-// Whether every component of relative below base is a real folder (no link, no file): versions are only
-// found where the cache's own folders lead.
-bool IsFolderChainWithoutLinks(const CoreString& base, const CoreString& relative);
-
 // The cache information file: expiration time, format version, oldest stamp.
 struct CacheInfo
 {
@@ -69,6 +65,9 @@ bool WriteCacheInfoFile(const CoreString& cacheFolder, int32_t expirationTime, i
 // lines present, and a name that is empty, ".", ".." or holds '/' makes the file invalid.
 bool ParseVersionInfo(const char* text, uint32_t length, int32_t* time, CoreStringSequence* names);
 bool ReadVersionInfo(const CoreString& versionFolder, int32_t* time, CoreStringSequence* names);
+// ReadVersionInfo of base joined with relative, where every component of relative must be a real folder (no
+// link): versions are only found where the cache's own folders lead.
+bool ReadVersionInfoBelow(const CoreString& base, const CoreString& relative, int32_t* time, CoreStringSequence* names);
 // Writes "__info" of the version folder: -1, the time, the count and the names, one per line. The number of
 // bytes written, 0 on failure (a name holding a newline cannot be stored: 0).
 uint32_t WriteVersionInfo(const CoreString& versionFolder, const CoreStringSequence& names, int32_t time);
