@@ -90,36 +90,6 @@ bool ReadSmallFile(const CoreString& path, CoreString& out)
     return ReadOpenedSmallFile(open(path.c_str(), kReadInfoFlags), out);
 }
 
-// Opens relative below the folder without passing any link: one openat2 where the kernel has it, else each
-// folder opened from its parent.
-int OpenBelowWithoutLinks(int folder, const CoreString& relative)
-{
-    struct open_how how = {};
-    how.flags = static_cast<uint64_t>(kReadInfoFlags);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    const long opened = syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof(how));
-    // Kernels without it, and sandboxes that refuse it, get the walk.
-    if (opened >= 0 || (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG))
-        return static_cast<int>(opened);
-    const CoreStringSequence parts = SplitString(relative.data(), relative.size(), '/');
-    int current = dup(folder);
-    for (size_t i = 0; i + 1 < parts.size() && current >= 0; ++i)
-    {
-        const int child = openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        close(current);
-        current = child;
-    }
-    if (current < 0 || parts.empty())
-    {
-        if (current >= 0)
-            close(current);
-        return -1;
-    }
-    const int descriptor = openat(current, parts.back().c_str(), kReadInfoFlags);
-    close(current);
-    return descriptor;
-}
-
 bool IsTransientOpenError(int error)
 {
     return error == EINTR || error == EAGAIN || error == EBUSY || error == ETXTBSY || error == EMFILE || error == ENFILE;
@@ -311,6 +281,39 @@ bool IsAcceptableCacheFolderPath(const CoreString& path, CoreString* reason)
     return refusal == nullptr;
 }
 
+int OpenCacheFileBelow(int folder, const CoreString& relative, bool useOpenat2)
+{
+    if (!IsSafeRelativeCachePath(relative))
+        return -1;
+    struct open_how how = {};
+    how.flags = static_cast<uint64_t>(kReadInfoFlags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    if (useOpenat2)
+    {
+        const long opened = syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof(how));
+        // Kernels without it, and sandboxes that refuse it, get the walk.
+        if (opened >= 0 || (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG))
+            return static_cast<int>(opened);
+    }
+    const CoreStringSequence parts = SplitString(relative.data(), relative.size(), '/');
+    int current = dup(folder);
+    for (size_t i = 0; i + 1 < parts.size() && current >= 0; ++i)
+    {
+        const int child = openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(current);
+        current = child;
+    }
+    if (current < 0 || parts.empty())
+    {
+        if (current >= 0)
+            close(current);
+        return -1;
+    }
+    const int descriptor = openat(current, parts.back().c_str(), kReadInfoFlags);
+    close(current);
+    return descriptor;
+}
+
 bool ReadVersionInfoBelow(const CoreString& base, const CoreString& relative, int32_t* time, CoreStringSequence* names)
 {
     if (names != nullptr)
@@ -322,7 +325,7 @@ bool ReadVersionInfoBelow(const CoreString& base, const CoreString& relative, in
         return false;
     CoreString text(kMemString);
     const bool read = ReadOpenedSmallFile(
-        OpenBelowWithoutLinks(folder, AppendPathName(relative, CoreString(kCacheInfoFileName))), text);
+        OpenCacheFileBelow(folder, AppendPathName(relative, CoreString(kCacheInfoFileName)), true), text);
     close(folder);
     return read && ParseVersionInfo(text.data(), text.size(), time, names);
 }

@@ -67,6 +67,10 @@ bool ParseVersionInfo(const char* text, uint32_t length, int32_t* time, CoreStri
 bool ReadVersionInfo(const CoreString& versionFolder, int32_t* time, CoreStringSequence* names);
 // ReadVersionInfo of base joined with relative, where every component of relative must be a real folder (no
 // link): versions are only found where the cache's own folders lead.
+// Opens the file at relative below folder (a descriptor) for reading without passing any link or leaving
+// the folder (relative must pass IsSafeRelativeCachePath): one openat2 where the kernel allows it (useOpenat2), else each folder opened from its parent.
+// The descriptor, or -1.
+int OpenCacheFileBelow(int folder, const CoreString& relative, bool useOpenat2);
 bool ReadVersionInfoBelow(const CoreString& base, const CoreString& relative, int32_t* time, CoreStringSequence* names);
 // Writes "__info" of the version folder: -1, the time, the count and the names, one per line. The number of
 // bytes written, 0 on failure (a name holding a newline cannot be stored: 0).

@@ -323,3 +323,33 @@ TEST_F(CacheLayoutFilesTest, MovesReportAnExistingDestination)
     EXPECT_EQ("Unable to move cache file '" + Path("missing") + "' to '" + Path("elsewhere") + "': error code - 2",
               log.Entries().back().message);
 }
+
+TEST_F(CacheLayoutFilesTest, FilesBelowAFolderAreOpenedWithoutPassingLinks)
+{
+    std::filesystem::create_directories(Path("base/a/b"));
+    WriteText(Path("base/a/b/file"), "inside");
+    WriteText(Path("secret"), "outside");
+    std::filesystem::create_directory_symlink(Path("base/a"), Path("base/link"));
+    std::filesystem::create_symlink(Path("secret"), Path("base/a/b/filelink"));
+    struct Case
+    {
+        const char* relative;
+        bool opens;
+    } const cases[] = {
+        {"a/b/file", true}, {"link/b/file", false}, {"a/b/filelink", false}, {"a/b/missing", false},
+        {"a/../a/b/file", false},
+    };
+    const int base = open(Path("base").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(base, 0);
+    for (bool useOpenat2 : {true, false})
+    {
+        for (const Case& c : cases)
+        {
+            const int descriptor = OpenCacheFileBelow(base, CoreString(c.relative), useOpenat2);
+            EXPECT_EQ(c.opens, descriptor >= 0) << c.relative << " openat2 " << useOpenat2;
+            if (descriptor >= 0)
+                close(descriptor);
+        }
+    }
+    close(base);
+}
