@@ -13,7 +13,7 @@ PACKAGES=(
   # geometry (polygon tessellation)
   libglu1-mesa-dev
   # codecs and hashes
-  zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev
+  zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
   # benchmark-only comparison libraries
   libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev
   # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
