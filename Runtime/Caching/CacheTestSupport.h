@@ -13,6 +13,7 @@
 #include "Runtime/Caching/Cache.h"
 #include "Runtime/Caching/CacheLayout.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WaitTestSupport.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
@@ -53,9 +54,7 @@ protected:
     // Waits (bounded) for the index thread to finish.
     static bool WaitUntilReady(const Cache& cache)
     {
-        for (int i = 0; i < 20000 && !cache.IsReady(); ++i)
-            Thread::Sleep(0.001);
-        return cache.IsReady();
+        return WaitUntil([&] { return cache.IsReady(); }, "the cache's index read");
     }
 };
 
