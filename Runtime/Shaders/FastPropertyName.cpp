@@ -1,43 +1,224 @@
-// Names of the built-in vector properties known so far; the shader runtime completes the table.
+// The shader property-name registry: ids by name under a spinning reader/writer word, the queue of names set
+// before the registry exists, and the built-in ids.
 #include "Runtime/Shaders/FastPropertyName.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderRegistryLock.h"
+#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+const char* const kPendingPropertyNameLimitMessage =
+    "FastPropertyName::SetName has reached the limit %d MaxLimit %d";
 
 namespace
 {
-struct BuiltinVectorName
+const char* const kNoName = "<noninit>";
+
+struct PendingName
 {
-    int32_t index;
+    FastPropertyName* target;
     const char* name;
 };
 
-const BuiltinVectorName kBuiltinVectorNames[] = {
-    {kShaderVecProbesOcclusion, "tolvo_ProbesOcclusion"},
-    {kShaderVecSHAr, "tolvo_SHAr"},
-    {kShaderVecSHAg, "tolvo_SHAg"},
-    {kShaderVecSHAb, "tolvo_SHAb"},
-    {kShaderVecSHBr, "tolvo_SHBr"},
-    {kShaderVecSHBg, "tolvo_SHBg"},
-    {kShaderVecSHBb, "tolvo_SHBb"},
-    {kShaderVecSHC, "tolvo_SHC"},
-};
-} // namespace
-
-const char* GetBuiltinVectorPropertyName(int32_t builtinIndex)
+struct NameEntry
 {
-    for (const BuiltinVectorName& entry : kBuiltinVectorNames)
-        if (entry.index == builtinIndex)
-            return entry.name;
-    return nullptr;
+    const char* name;
+    int32_t id;
+};
+
+struct Registry
+{
+    // Sorted by byte-wise comparison of the names; holds built-in names too, as a cache.
+    dynamic_array<NameEntry> ids{kMemShader};
+    dynamic_array<const char*> names{kMemDynamicArray};
+    int32_t nextIndex = 0;
+};
+
+// Static storage, usable from the first static initialiser on.
+constinit PendingName s_Pending[kPendingPropertyNameQueueSize] = {};
+constinit int32_t s_PendingCount = 0;
+// Set by the first start: from then on nothing is queued, so a queued target never outlives its owner.
+constinit std::atomic<bool> s_Started{false};
+constinit std::atomic<Registry*> s_Registry{nullptr};
+constinit ShaderRegistryLock s_Lock;
+
+bool NameLess(const NameEntry& entry, const char* name)
+{
+    return std::strcmp(entry.name, name) < 0;
 }
 
-const char* GetFastPropertyNameText(FastPropertyName name)
+const NameEntry* FindLocked(const Registry& registry, const char* name)
 {
-    if (name.index == -1)
-        return "<noninit>";
-    if (name.IsBuiltinVector())
+    const NameEntry* found = std::lower_bound(registry.ids.begin(), registry.ids.end(), name, &NameLess);
+    return found != registry.ids.end() && std::strcmp(found->name, name) == 0 ? found : nullptr;
+}
+
+char* CopyName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(MallocWithLabel(length + 1, 16, kMemShader, kAllocateOptionNone, __FILE__, __LINE__));
+    std::memcpy(copy, name, length + 1);
+    return copy;
+}
+
+void Enqueue(FastPropertyName* target, const char* name)
+{
+    if (s_PendingCount >= kPendingPropertyNameQueueSize)
     {
-        const char* text = GetBuiltinVectorPropertyName(name.index & ~kShaderPropBuiltinVectorFlag);
-        if (text != nullptr)
-            return text;
+        // Formatted on the stack: this runs in a static initialiser, before anything else exists.
+        char message[128];
+        std::snprintf(message, sizeof(message), kPendingPropertyNameLimitMessage, s_PendingCount,
+                      static_cast<int>(kPendingPropertyNameQueueSize));
+        ReportLogMessage(message, kLogModeFatalError, __FILE__, __LINE__);
+        std::exit(kPendingPropertyNameLimitExitStatus);
     }
-    return "<unknown>";
+    s_Pending[s_PendingCount++] = PendingName{target, name};
+}
+
+int32_t BuiltinID(const char* name)
+{
+    int32_t index = 0;
+    if (FindBuiltinVectorParam(name, &index))
+        return kShaderPropBuiltinVectorFlag | index;
+    if (FindBuiltinMatrixParam(name, &index))
+        return kShaderPropBuiltinMatrixFlag | index;
+    if (FindBuiltinTextureParam(name, &index))
+        return kShaderPropBuiltinTextureFlag | index;
+    return -1;
+}
+
+int32_t Intern(Registry& registry, const char* name)
+{
+    if (std::strcmp(name, kNoName) == 0)
+        return -1;
+    {
+        ShaderRegistryLock::AutoReadLock lock(s_Lock);
+        if (const NameEntry* found = FindLocked(registry, name))
+            return found->id;
+    }
+    // Neither the built-in search nor the copy happens under the lock.
+    const int32_t builtin = BuiltinID(name);
+    char* copy = CopyName(name);
+    ShaderRegistryLock::AutoWriteLock lock(s_Lock);
+    NameEntry* position = std::lower_bound(registry.ids.begin(), registry.ids.end(), name, &NameLess);
+    if (position != registry.ids.end() && std::strcmp(position->name, name) == 0)
+    {
+        // Another thread entered it between the two locks.
+        FreeWithLabel(copy, kMemShader);
+        return position->id;
+    }
+    int32_t id = builtin;
+    if (id == -1)
+    {
+        id = registry.nextIndex++;
+        registry.names.push_back(copy);
+    }
+    registry.ids.insert(position, NameEntry{copy, id});
+    return id;
+}
+
+void InitializeCallback(void*)
+{
+    FastPropertyNameRegistry::StaticInitialize();
+}
+void CleanupCallback(void*)
+{
+    FastPropertyNameRegistry::StaticCleanup();
+}
+RegisterRuntimeInitializeAndCleanup s_RegistryRegistration(&InitializeCallback, &CleanupCallback, 0);
+} // namespace
+
+void FastPropertyName::SetName(const char* name)
+{
+    Registry* registry = s_Registry.load(std::memory_order_acquire);
+    if (registry == nullptr)
+    {
+        if (!s_Started.load(std::memory_order_relaxed))
+            Enqueue(this, name);
+        else
+            index = -1;
+        return;
+    }
+    index = Intern(*registry, name != nullptr ? name : "");
+}
+
+const char* FastPropertyName::GetName() const
+{
+    if (index == -1)
+        return kNoName;
+    const int32_t builtinIndex = index & kShaderPropBuiltinIndexMask;
+    switch (static_cast<uint32_t>(index) >> 30)
+    {
+    case 1u:
+        return GetBuiltinVectorName(builtinIndex);
+    case 2u:
+        return GetBuiltinMatrixName(builtinIndex);
+    case 3u:
+        return GetBuiltinTextureName(builtinIndex);
+    default:
+        break;
+    }
+    Registry* registry = s_Registry.load(std::memory_order_acquire);
+    if (registry == nullptr)
+        return kNoName;
+    ShaderRegistryLock::AutoReadLock lock(s_Lock);
+    return static_cast<size_t>(index) < registry->names.size() ? registry->names[static_cast<size_t>(index)] : kNoName;
+}
+
+int32_t PropertyNameToID(const char* name)
+{
+    Registry* registry = s_Registry.load(std::memory_order_acquire);
+    return registry != nullptr ? Intern(*registry, name != nullptr ? name : "") : -1;
+}
+
+void FastPropertyNameRegistry::StaticInitialize(void*)
+{
+    if (s_Registry.load(std::memory_order_acquire) != nullptr)
+        return;
+    s_Started.store(true, std::memory_order_relaxed);
+    BuiltinShaderParamNames::Create();
+    s_Registry.store(TOLVO_NEW(Registry, kMemShader)(), std::memory_order_release);
+    FastPropertyName empty;
+    empty.SetName("");
+    for (int32_t i = 0; i < s_PendingCount; ++i)
+        s_Pending[i].target->SetName(s_Pending[i].name);
+}
+
+void FastPropertyNameRegistry::StaticCleanup(void*)
+{
+    Registry* registry = s_Registry.exchange(nullptr, std::memory_order_acq_rel);
+    if (registry == nullptr)
+        return;
+    // Every copy is a key of the map; the index list shares them.
+    for (const NameEntry& entry : registry->ids)
+        FreeWithLabel(const_cast<char*>(entry.name), kMemShader);
+    TOLVO_DELETE(registry, kMemShader);
+    BuiltinShaderParamNames::Destroy();
+}
+
+bool FastPropertyNameRegistry::Exists()
+{
+    return s_Registry.load(std::memory_order_acquire) != nullptr;
+}
+
+int32_t FastPropertyNameRegistry::GetRegisteredNameCount()
+{
+    Registry* registry = s_Registry.load(std::memory_order_acquire);
+    if (registry == nullptr)
+        return 0;
+    ShaderRegistryLock::AutoReadLock lock(s_Lock);
+    return registry->nextIndex;
+}
+
+int32_t FastPropertyNameRegistry::GetPendingCount()
+{
+    return s_PendingCount;
 }
