@@ -41,6 +41,23 @@ void AddTable(EntryArray& entries, const char* const* names, int32_t count)
         entries.push_back(Entry{names[i], i});
 }
 
+// Names in index order with array size 1, then the aliases, then the array names with their element counts.
+void AddSizedTable(EntryArray& entries, dynamic_array<uint16_t>& sizes, const char* const* names, int32_t count,
+                   const BuiltinParamAlias* aliases, int32_t aliasCount, const BuiltinParamArray* arrays,
+                   int32_t arrayCount)
+{
+    AddTable(entries, names, count);
+    sizes.resize_initialized(static_cast<size_t>(count));
+    std::fill(sizes.begin(), sizes.end(), uint16_t(1));
+    for (int32_t i = 0; i < aliasCount; ++i)
+        entries.push_back(Entry{aliases[i].name, aliases[i].index});
+    for (int32_t i = 0; i < arrayCount; ++i)
+    {
+        entries.push_back(Entry{arrays[i].name, arrays[i].firstIndex});
+        sizes[static_cast<size_t>(arrays[i].firstIndex)] = static_cast<uint16_t>(arrays[i].count);
+    }
+}
+
 bool Find(const EntryArray* entries, const char* name, int32_t* index)
 {
     if (entries == nullptr || name == nullptr)
@@ -76,28 +93,10 @@ void BuiltinShaderParamNames::Create()
 
     AddTable(a.slots, kBuiltinSlotNames, kBuiltinSlotParamCount);
 
-    AddTable(a.vectors, kBuiltinVectorNames, kBuiltinVectorParamCount);
-    a.vectorArraySizes.resize_initialized(kBuiltinVectorParamCount);
-    std::fill(a.vectorArraySizes.begin(), a.vectorArraySizes.end(), uint16_t(1));
-    for (const BuiltinParamAlias& alias : kBuiltinVectorAliases)
-        a.vectors.push_back(Entry{alias.name, alias.index});
-    for (const BuiltinParamArray& array : kBuiltinVectorArrays)
-    {
-        a.vectors.push_back(Entry{array.name, array.firstIndex});
-        a.vectorArraySizes[static_cast<size_t>(array.firstIndex)] = static_cast<uint16_t>(array.count);
-    }
-
-    AddTable(a.matrices, kBuiltinMatrixNames, kBuiltinMatrixParamCount);
-    a.matrixArraySizes.resize_initialized(kBuiltinMatrixParamCount);
-    std::fill(a.matrixArraySizes.begin(), a.matrixArraySizes.end(), uint16_t(1));
-    for (const BuiltinParamAlias& alias : kBuiltinMatrixAliases)
-        a.matrices.push_back(Entry{alias.name, alias.index});
-    for (const BuiltinParamArray& array : kBuiltinMatrixArrays)
-    {
-        a.matrices.push_back(Entry{array.name, array.firstIndex});
-        a.matrixArraySizes[static_cast<size_t>(array.firstIndex)] = static_cast<uint16_t>(array.count);
-    }
-
+    AddSizedTable(a.vectors, a.vectorArraySizes, kBuiltinVectorNames, kBuiltinVectorParamCount,
+                  kBuiltinVectorAliases, kBuiltinVectorAliasCount, kBuiltinVectorArrays, kBuiltinVectorArrayCount);
+    AddSizedTable(a.matrices, a.matrixArraySizes, kBuiltinMatrixNames, kBuiltinMatrixParamCount,
+                  kBuiltinMatrixAliases, kBuiltinMatrixAliasCount, kBuiltinMatrixArrays, kBuiltinMatrixArrayCount);
     AddTable(a.textures, kBuiltinTextureNames, kBuiltinTextureParamCount);
 
     for (EntryArray* entries : {&a.slots, &a.vectors, &a.matrices, &a.textures})

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderRegistryLock.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
@@ -71,15 +68,10 @@ char* CopyName(const char* name)
 
 void Enqueue(FastPropertyName* target, const char* name)
 {
+    // Nothing guards the queue otherwise: a 501st declaration would write past it.
     if (s_PendingCount >= kPendingPropertyNameQueueSize)
-    {
-        // Formatted on the stack: this runs in a static initialiser, before anything else exists.
-        char message[128];
-        std::snprintf(message, sizeof(message), kPendingPropertyNameLimitMessage, s_PendingCount,
-                      static_cast<int>(kPendingPropertyNameQueueSize));
-        ReportLogMessage(message, kLogModeFatalError, __FILE__, __LINE__);
-        std::exit(kPendingPropertyNameLimitExitStatus);
-    }
+        ReportStartupLimitAndExit(kPendingPropertyNameLimitMessage, s_PendingCount, kPendingPropertyNameQueueSize,
+                                  kPendingPropertyNameLimitExitStatus);
     s_Pending[s_PendingCount++] = PendingName{target, name};
 }
 

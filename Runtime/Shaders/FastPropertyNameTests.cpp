@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <map>
 #include <string>
 
-#include "Runtime/Logging/LogListeners.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/StartupPropertyNames.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Startup/RuntimeInitializeTestSupport.h"
 
 namespace
 {
@@ -22,12 +20,6 @@ FastPropertyName s_QueuedDuplicate;
 int32_t Id(const char* name)
 {
     return PropertyNameToID(name);
-}
-
-int32_t EchoToStandardError(LogType, const char* format, va_list args)
-{
-    std::vfprintf(stderr, format, args);
-    return 0;
 }
 } // namespace
 
@@ -178,7 +170,7 @@ TEST(FastPropertyNameDeathTest, The501stQueuedNameEndsTheProcessWithStatus255)
 {
     EXPECT_EXIT(
         {
-            AddLogListener(&EchoToStandardError);
+            AddLogListener(&EchoLogToStandardError);
             static FastPropertyName extra[kPendingPropertyNameQueueSize];
             for (FastPropertyName& name : extra)
                 name.SetName("_Extra");

@@ -14,6 +14,10 @@ enum : int32_t
 extern const char* const kRuntimeInitializeLimitMessage;
 constexpr int kRuntimeInitializeLimitExitStatus = -1;
 
+// Reports a fixed table of start-up registrations as full (format with the current count and the limit) as a
+// fatal error and ends the process with exitStatus. Formats on the stack: it may run in a static initialiser.
+[[noreturn]] void ReportStartupLimitAndExit(const char* format, int32_t count, int32_t limit, int exitStatus);
+
 class RegisterRuntimeInitializeAndCleanup
 {
 public:

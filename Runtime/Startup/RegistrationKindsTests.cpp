@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/FixedBlockPool.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Startup/RuntimeInitializeTestSupport.h"
 #include "Runtime/Startup/SharedFixedBlockPool.h"
 #include "Runtime/Startup/StartupOrder.h"
 #include "Runtime/Startup/StaticHolder.h"
@@ -40,29 +41,14 @@ void ObserveKey(void*)
     s_Trace.push_back(s_Key->GetValue() == &s_Marker ? "key still set" : "key already reset");
 }
 
-// Tracks each record it adds and withdraws them when the test ends, as the exit destructors would.
-class RegistrationKinds : public testing::Test
+class RegistrationKinds : public RuntimeInitializeRecordsTest
 {
 protected:
     void TearDown() override
     {
-        for (uint64_t handle : m_Handles)
-            RegisterRuntimeInitializeAndCleanup::Unregister(handle);
+        RuntimeInitializeRecordsTest::TearDown();
         s_Trace.clear();
     }
-    void Add(RegisterRuntimeInitializeAndCleanup::CallbackFunction initialize,
-             RegisterRuntimeInitializeAndCleanup::CallbackFunction cleanup, int32_t order, const char* name)
-    {
-        uint64_t handle = 0;
-        RegisterRuntimeInitializeAndCleanup::Register(&handle, initialize, cleanup, order, const_cast<char*>(name));
-        m_Handles.push_back(handle);
-    }
-    void AddLast()
-    {
-        m_Handles.push_back(RegisterRuntimeInitializeAndCleanup::GetRecordHandle(
-            RegisterRuntimeInitializeAndCleanup::GetRecordCount() - 1));
-    }
-    std::vector<uint64_t> m_Handles;
 };
 } // namespace
 
@@ -84,11 +70,11 @@ TEST_F(RegistrationKinds, BothPassesFollowTheOrderClassesOfEveryKind)
     DeclareSharedFixedBlockPool(s_SharedPool, 20);
     DeclareSharedFixedBlockPool(s_SharedPool, 20);
     EXPECT_EQ(RegisterRuntimeInitializeAndCleanup::GetRecordCount(), recordsBefore + 1);
-    AddLast();
+    TrackLastRecord();
     s_AtStart.RegisterWithRuntime(kRuntimeOrderDefault, true);
-    AddLast();
+    TrackLastRecord();
     s_OnFirstUse.RegisterWithRuntime(kRuntimeOrderDefault, true);
-    AddLast();
+    TrackLastRecord();
 
     // Used before start-up: created now, and the start-up pass does not create a second one.
     Singleton* early = &s_OnFirstUse.GetOrCreate();
