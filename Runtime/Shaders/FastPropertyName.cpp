@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderRegistryLock.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 const char* const kPendingPropertyNameLimitMessage =
@@ -169,6 +170,23 @@ int32_t PropertyNameToID(const char* name)
 {
     Registry* registry = s_Registry.load(std::memory_order_acquire);
     return registry != nullptr ? Intern(*registry, name != nullptr ? name : "") : -1;
+}
+
+uint32_t PropertyNameHash(const char* name)
+{
+    return ComputeCRC32(name, std::strlen(name)) & 0x0FFFFFFFu;
+}
+
+void FindPropertyNameByHash(uint32_t hash, FastPropertyName* out)
+{
+    out->index = -1;
+    Registry* registry = s_Registry.load(std::memory_order_acquire);
+    if (registry == nullptr)
+        return;
+    ShaderRegistryLock::AutoReadLock lock(s_Lock);
+    for (const NameEntry& entry : registry->ids)
+        if (PropertyNameHash(entry.name) == hash)
+            out->index = entry.id;
 }
 
 void FastPropertyNameRegistry::StaticInitialize(void*)

@@ -62,6 +62,11 @@ inline FastPropertyName MakeBuiltinVectorPropertyName(int32_t builtinIndex)
 // The id of a name. Never queues: without a registry the result is -1.
 int32_t PropertyNameToID(const char* name);
 
+// The 28-bit name hash of animation bindings: CRC-32 of the name's bytes, masked with 0x0FFFFFFF.
+uint32_t PropertyNameHash(const char* name);
+// The id of a registered name with that hash (the one that sorts last when several share it), else -1.
+void FindPropertyNameByHash(uint32_t hash, FastPropertyName* out);
+
 // The registry's start-up and clean-up callbacks (registered at order 0). The start builds the built-in
 // search tables, declares the empty name (id 0) and replays the queue; the clean-up frees every name and
 // resets the counter.

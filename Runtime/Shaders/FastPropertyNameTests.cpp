@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/StartupPropertyNames.h"
@@ -163,6 +165,34 @@ TEST(FastPropertyName, WithoutARegistryAfterCleanupNothingIsQueued)
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     EXPECT_EQ(Id("_MainTex"), mainTex);
     EXPECT_EQ(FastPropertyNameRegistry::GetRegisteredNameCount(), 152);
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+}
+
+TEST(FastPropertyName, ConcurrentInterningAndHashLookup)
+{
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    const int32_t before = FastPropertyNameRegistry::GetRegisteredNameCount();
+    // Eight threads intern the same new names at once: one id each, the counter grows once per name.
+    std::vector<std::vector<int32_t>> ids(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < ids.size(); ++t)
+        threads.emplace_back([&ids, t] {
+            for (int i = 0; i < 64; ++i)
+                ids[t].push_back(Id(("_Shared" + std::to_string(i)).c_str()));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t t = 1; t < ids.size(); ++t)
+        EXPECT_EQ(ids[t], ids[0]);
+    EXPECT_EQ(FastPropertyNameRegistry::GetRegisteredNameCount(), before + 64);
+
+    EXPECT_EQ(PropertyNameHash("abc"), 0x052441C2u);
+    EXPECT_EQ(PropertyNameHash(""), 0u);
+    FastPropertyName found;
+    FindPropertyNameByHash(PropertyNameHash("_Shared7"), &found);
+    EXPECT_EQ(found.index, ids[0][7]);
+    FindPropertyNameByHash(PropertyNameHash("_NeverInterned"), &found);
+    EXPECT_EQ(found.index, -1);
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 
