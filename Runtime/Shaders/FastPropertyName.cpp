@@ -1,5 +1,5 @@
-// The shader property-name registry: ids by name under a spinning reader/writer word, the queue of names set
-// before the registry exists, and the built-in ids.
+// The shader property-name registry: ids by name under a spinning reader/writer word, names by id without a
+// lock, the queue of names set before the registry exists, and the built-in ids.
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <algorithm>
@@ -32,11 +32,71 @@ struct NameEntry
     int32_t id;
 };
 
+// The names by id, in buckets that never move once allocated (bucket b holds 64 << b names), so that
+// GetName reads an entry without a lock: an entry is written before the count that publishes it.
+class NameList
+{
+public:
+    NameList() = default;
+    NameList(const NameList&) = delete;
+    NameList& operator=(const NameList&) = delete;
+    ~NameList()
+    {
+        for (std::atomic<const char**>& bucket : m_Buckets)
+            FreeWithLabel(bucket.load(std::memory_order_relaxed), kMemDynamicArray);
+    }
+
+    // Under the registry's write lock.
+    void Append(const char* name)
+    {
+        const int32_t index = m_Count.load(std::memory_order_relaxed);
+        int32_t bucket = 0;
+        int32_t offset = 0;
+        Locate(index, bucket, offset);
+        const char** entries = m_Buckets[bucket].load(std::memory_order_relaxed);
+        if (entries == nullptr)
+        {
+            entries = static_cast<const char**>(MallocWithLabel(sizeof(const char*) * (size_t(kFirstBucketSize) << bucket),
+                                                                alignof(const char*), kMemDynamicArray,
+                                                                kAllocateOptionNone, __FILE__, __LINE__));
+            m_Buckets[bucket].store(entries, std::memory_order_release);
+        }
+        entries[offset] = name;
+        m_Count.store(index + 1, std::memory_order_release);
+    }
+
+    // Null for an id at or beyond the count.
+    const char* Get(int32_t index) const
+    {
+        if (index < 0 || index >= m_Count.load(std::memory_order_acquire))
+            return nullptr;
+        int32_t bucket = 0;
+        int32_t offset = 0;
+        Locate(index, bucket, offset);
+        return m_Buckets[bucket].load(std::memory_order_acquire)[offset];
+    }
+
+private:
+    static constexpr int32_t kFirstBucketSize = 64;
+    // 64 * (2^25 - 1) slots cover every id the 30 index bits can hold.
+    static constexpr int32_t kBucketCount = 25;
+
+    static void Locate(int32_t index, int32_t& bucket, int32_t& offset)
+    {
+        const uint32_t group = static_cast<uint32_t>(index) / kFirstBucketSize + 1;
+        bucket = 31 - __builtin_clz(group);
+        offset = index - kFirstBucketSize * ((1 << bucket) - 1);
+    }
+
+    std::atomic<const char**> m_Buckets[kBucketCount] = {};
+    std::atomic<int32_t> m_Count{0};
+};
+
 struct Registry
 {
     // Sorted by byte-wise comparison of the names; holds built-in names too, as a cache.
     dynamic_array<NameEntry> ids{kMemShader};
-    dynamic_array<const char*> names{kMemDynamicArray};
+    NameList names;
     int32_t nextIndex = 0;
 };
 
@@ -112,7 +172,7 @@ int32_t Intern(Registry& registry, const char* name)
     if (id == -1)
     {
         id = registry.nextIndex++;
-        registry.names.push_back(copy);
+        registry.names.Append(copy);
     }
     registry.ids.insert(position, NameEntry{copy, id});
     return id;
@@ -162,8 +222,8 @@ const char* FastPropertyName::GetName() const
     Registry* registry = s_Registry.load(std::memory_order_acquire);
     if (registry == nullptr)
         return kNoName;
-    ShaderRegistryLock::AutoReadLock lock(s_Lock);
-    return static_cast<size_t>(index) < registry->names.size() ? registry->names[static_cast<size_t>(index)] : kNoName;
+    const char* name = registry->names.Get(index);
+    return name != nullptr ? name : kNoName;
 }
 
 int32_t PropertyNameToID(const char* name)

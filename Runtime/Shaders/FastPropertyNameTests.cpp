@@ -185,6 +185,18 @@ TEST(FastPropertyName, ConcurrentInterningAndHashLookup)
     for (size_t t = 1; t < ids.size(); ++t)
         EXPECT_EQ(ids[t], ids[0]);
     EXPECT_EQ(FastPropertyNameRegistry::GetRegisteredNameCount(), before + 64);
+    // Names read back by id across the storage's growth steps (64, 192, 448 ... names).
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(FastPropertyName{ids[0][static_cast<size_t>(i)]}.GetName(), "_Shared" + std::to_string(i));
+    std::thread reader([] {
+        for (int round = 0; round < 2000; ++round)
+            for (int32_t id = 0; id < FastPropertyNameRegistry::GetRegisteredNameCount(); id += 17)
+                ASSERT_STRNE(FastPropertyName{id}.GetName(), "<noninit>");
+    });
+    for (int i = 0; i < 600; ++i)
+        Id(("_Growing" + std::to_string(i)).c_str());
+    reader.join();
+    EXPECT_STREQ(FastPropertyName{Id("_Growing599")}.GetName(), "_Growing599");
 
     EXPECT_EQ(PropertyNameHash("abc"), 0x052441C2u);
     EXPECT_EQ(PropertyNameHash(""), 0u);
