@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Sorting/SortingGroup.h"
 #include "Runtime/Graphics/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -38,7 +39,7 @@ void RegisterCoreModuleTypes()
         &EditorExtension::RegisterClass, &NamedObject::RegisterClass,       &GameManager::RegisterClass,
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Transform::RegisterClass,
-        &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass,
+        &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass, &PlayerSettings::RegisterClass,
     };
     RegisterPseudoTypes();
     for (RegisterClassFunction registerClass : kCoreClasses)

@@ -354,6 +354,9 @@ bool PlayerPrefsStore::ReadXml(const char* text, size_t length)
         if (name == nullptr || type == nullptr)
             continue;
         const char* valueText = element->GetText();
+        // A character reference to NUL would give a key that no setter accepts.
+        if (name->find('\0') != std::string::npos)
+            continue;
         const CoreString key(name->data(), name->size());
         if (EqualsIgnoringAsciiCase(type, "int"))
         {
