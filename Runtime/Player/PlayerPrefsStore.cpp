@@ -229,6 +229,12 @@ void PlayerPrefsStore::DeleteAll()
     m_Dirty = true;
 }
 
+void PlayerPrefsStore::AddMissingEntries(const PlayerPrefsStore& other)
+{
+    for (const auto& entry : other.m_Entries)
+        m_Entries.insert(entry);
+}
+
 CoreString PlayerPrefsStore::ToXml() const
 {
     CoreString out;

@@ -53,6 +53,8 @@ public:
 
     void DeleteKey(const CoreString& key);
     void DeleteAll();
+    // Copies the entries of other whose keys this store lacks; the dirty flag is not changed.
+    void AddMissingEntries(const PlayerPrefsStore& other);
 
     bool IsDirty() const { return m_Dirty; }
     const Entries& GetEntries() const { return m_Entries; }
