@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -39,7 +40,8 @@ void RegisterCoreModuleTypes()
         &EditorExtension::RegisterClass, &NamedObject::RegisterClass,       &GameManager::RegisterClass,
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Transform::RegisterClass,
-        &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass, &PlayerSettings::RegisterClass,
+        &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass,
+        &PlayerSettings::RegisterClass, &QualitySettings::RegisterClass,
     };
     RegisterPseudoTypes();
     for (RegisterClassFunction registerClass : kCoreClasses)

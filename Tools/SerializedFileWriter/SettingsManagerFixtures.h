@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
 #include "Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Runtime/Utilities/GUID.h"
@@ -95,4 +96,71 @@ struct PlayerSettingsStoredV11
 struct PlayerSettingsStoredV12 : PlayerSettingsStoredV11
 {
     static constexpr int kSerializeVersion = 12;
+};
+
+// A quality level as stored at version 1: vertical sync as the yes/no "syncToVBL".
+struct QualitySettingStoredV1
+{
+    static constexpr int kSerializeVersion = 1;
+    static const char* GetTypeString() { return "QualitySetting"; }
+
+    CoreString name{"Stored"};
+    int32_t pixelLightCount = 2;
+    int32_t antiAliasing = 3;
+    bool syncToVBL = true;
+
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        serializer.Transfer(name, "name");
+        serializer.Transfer(pixelLightCount, "pixelLightCount");
+        serializer.Transfer(antiAliasing, "antiAliasing");
+        serializer.Transfer(syncToVBL, "syncToVBL");
+        serializer.Align();
+    }
+};
+
+// Quality settings as stored at version 4: the list plus the per-platform default levels.
+struct QualitySettingsStoredV4
+{
+    static constexpr int kSerializeVersion = 4;
+    static const char* GetTypeString() { return "QualitySettings"; }
+
+    int32_t m_CurrentQuality = 0;
+    dynamic_array<QualitySettingStoredV1> m_QualitySettings;
+    int32_t m_DefaultStandaloneQuality = 1;
+    int32_t m_DefaultMobileQuality = 0;
+    int32_t m_EditorQuality = 5;
+    int32_t m_StrippedMaximumLODLevel = 2;
+
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        serializer.Transfer(m_CurrentQuality, "m_CurrentQuality");
+        serializer.Transfer(m_QualitySettings, "m_QualitySettings");
+        serializer.Align();
+        serializer.Transfer(m_DefaultStandaloneQuality, "m_DefaultStandaloneQuality");
+        serializer.Transfer(m_DefaultMobileQuality, "m_DefaultMobileQuality");
+        serializer.Transfer(m_EditorQuality, "m_EditorQuality");
+        serializer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
+    }
+};
+
+// Quality settings as stored at version 3 or 2: six named level fields instead of a list.
+template <int kVersion>
+struct QualitySettingsStoredNamedLevels
+{
+    static constexpr int kSerializeVersion = kVersion;
+    static const char* GetTypeString() { return "QualitySettings"; }
+
+    QualitySettingStoredV1 fastest, good;
+    int32_t m_DefaultStandaloneQuality = 3;
+
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        serializer.Transfer(fastest, "Fastest");
+        serializer.Transfer(good, "Good");
+        serializer.Transfer(m_DefaultStandaloneQuality, "m_DefaultStandaloneQuality");
+    }
 };
