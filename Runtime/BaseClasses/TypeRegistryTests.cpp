@@ -215,5 +215,5 @@ TEST(CoreClasses, RegisteredTreeAndAttributes)
 
     dynamic_array<const Type*> managers;
     FindAllDerivedTypes(GameManager::GetClassType(), managers, true);
-    EXPECT_EQ(Names(managers), (std::vector<std::string>{"PlayerSettings", "QualitySettings", "TagManager"}));
+    EXPECT_EQ(Names(managers), (std::vector<std::string>{"BuildSettings", "PlayerSettings", "QualitySettings", "TagManager"}));
 }

@@ -164,3 +164,28 @@ struct QualitySettingsStoredNamedLevels
         serializer.Transfer(m_DefaultStandaloneQuality, "m_DefaultStandaloneQuality");
     }
 };
+
+// Build settings as another writer may have stored them: the script hashes in the order they were given
+// (not sorted), and the runtime class hashes keyed by raw class ids.
+struct BuildSettingsStoredUnsorted
+{
+    static constexpr int kSerializeVersion = 2;
+    static const char* GetTypeString() { return "BuildSettings"; }
+
+    dynamic_array<CoreString> scenes;
+    CoreString m_Version{"5.0.0a1"};
+    dynamic_array<std::pair<int32_t, Hash128>> runtimeClassHashes;
+    dynamic_array<std::pair<Hash128, Hash128>> scriptHashes;
+
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        serializer.Transfer(scenes, "scenes");
+        serializer.Align();
+        serializer.Transfer(m_Version, "m_Version");
+        serializer.Transfer(runtimeClassHashes, "runtimeClassHashes");
+        serializer.Align();
+        serializer.Transfer(scriptHashes, "scriptHashes");
+        serializer.Align();
+    }
+};
