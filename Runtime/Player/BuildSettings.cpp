@@ -7,7 +7,6 @@
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/EngineVersion.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(BuildSettings)
 
@@ -24,11 +23,11 @@ namespace
 BuildSettings::PluginPreloader s_PluginPreloader = nullptr;
 
 // Same length, equal with 'A'..'Z' folded.
-bool SameNameIgnoringCase(const CoreString& a, const CoreString& b)
+bool SameNameIgnoringCase(const char* a, uint32_t aLength, const CoreString& b)
 {
-    if (a.size() != b.size())
+    if (aLength != b.size())
         return false;
-    for (uint32_t i = 0; i < a.size(); ++i)
+    for (uint32_t i = 0; i < aLength; ++i)
     {
         if (ToLowerAscii(a[i]) != ToLowerAscii(b[i]))
             return false;
@@ -36,13 +35,54 @@ bool SameNameIgnoringCase(const CoreString& a, const CoreString& b)
     return true;
 }
 
+// Views into a scene path, so that a lookup over many scenes allocates nothing.
+struct PathView
+{
+    const char* data;
+    uint32_t length;
+};
+
+// The text after the last '/'.
+PathView LastComponent(const CoreString& path)
+{
+    uint32_t start = path.size();
+    while (start > 0 && path[start - 1] != '/')
+        --start;
+    return PathView{path.data() + start, path.size() - start};
+}
+
+// Drops the last '.' of the last component and what follows it.
+PathView WithoutExtension(PathView view)
+{
+    for (uint32_t i = view.length; i > 0; --i)
+    {
+        if (view.data[i - 1] == '/')
+            break;
+        if (view.data[i - 1] == '.')
+            return PathView{view.data, i - 1};
+    }
+    return view;
+}
+
 // The scene path without its extension and, when it lies in "Assets/", without that first folder.
+PathView ShortScenePathView(const CoreString& path)
+{
+    PathView view = WithoutExtension(PathView{path.data(), path.size()});
+    if (StartsWithPath(path, kSceneFolderPrefix))
+    {
+        uint32_t slash = 0;
+        while (slash < view.length && view.data[slash] != '/')
+            ++slash;
+        view = slash < view.length ? PathView{view.data + slash + 1, view.length - slash - 1}
+                                   : PathView{view.data + view.length, 0};
+    }
+    return view;
+}
+
 CoreString ShortScenePath(const CoreString& path)
 {
-    const CoreString withoutExtension = DeletePathNameExtension(path);
-    if (StartsWithPath(path, kSceneFolderPrefix))
-        return DeleteFirstPathNameComponent(withoutExtension);
-    return withoutExtension;
+    const PathView view = ShortScenePathView(path);
+    return CoreString(view.data, view.length);
 }
 } // namespace
 
@@ -101,7 +141,8 @@ CoreString BuildSettings::GetSceneName(int32_t index) const
 {
     if (!IsValidBuildIndex(index))
         return CoreString();
-    return DeletePathNameExtension(GetLastPathNameComponent(scenes[static_cast<uint32_t>(index)]));
+    const PathView bare = WithoutExtension(LastComponent(scenes[static_cast<uint32_t>(index)]));
+    return CoreString(bare.data, bare.length);
 }
 
 CoreString BuildSettings::SceneNameToPath(const CoreString& name)
@@ -132,24 +173,30 @@ Hash128 BuildSettings::GetScriptTypeHash(const Hash128& scriptID) const
 
 int32_t FindSceneIndexByNameOrPath(const BuildSettings& settings, const CoreString& name)
 {
-    const dynamic_array<CoreString>& scenes = settings.scenes;
+    return FindSceneIndexInList(settings.scenes, name);
+}
+
+int32_t FindSceneIndexInList(const dynamic_array<CoreString>& scenes, const CoreString& name)
+{
     if (std::memchr(name.data(), '/', name.size()) != nullptr)
     {
         for (uint32_t i = 0; i < scenes.size(); ++i)
         {
-            if (SameNameIgnoringCase(scenes[i], name))
+            if (SameNameIgnoringCase(scenes[i].data(), scenes[i].size(), name))
                 return static_cast<int32_t>(i);
         }
         for (uint32_t i = 0; i < scenes.size(); ++i)
         {
-            if (SameNameIgnoringCase(ShortScenePath(scenes[i]), name))
+            const PathView shortPath = ShortScenePathView(scenes[i]);
+            if (SameNameIgnoringCase(shortPath.data, shortPath.length, name))
                 return static_cast<int32_t>(i);
         }
         return -1;
     }
     for (uint32_t i = 0; i < scenes.size(); ++i)
     {
-        if (SameNameIgnoringCase(DeletePathNameExtension(GetLastPathNameComponent(scenes[i])), name))
+        const PathView bare = WithoutExtension(LastComponent(scenes[i]));
+        if (SameNameIgnoringCase(bare.data, bare.length, name))
             return static_cast<int32_t>(i);
     }
     return -1;

@@ -110,6 +110,8 @@ BuildSettings* GetBuildSettingsOrNull();
 // The build index of a scene given by name (no '/') or by path; -1 when the build has no such scene.
 int32_t FindSceneIndexByNameOrPath(const CoreString& name);
 int32_t FindSceneIndexByNameOrPath(const BuildSettings& settings, const CoreString& name);
+// The same over a scene list in build-index order.
+int32_t FindSceneIndexInList(const dynamic_array<CoreString>& scenes, const CoreString& name);
 // Whether path starts with the folder prefix (ASCII case folded, a trailing '/' of either ignored).
 bool StartsWithPath(const CoreString& path, const char* prefix);
 // Whether the stored version text is older than the oldest build this player reads.
