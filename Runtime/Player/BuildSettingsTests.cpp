@@ -27,22 +27,16 @@ class BuildSettingsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { EnsureSerializedFileTests(); }
-    void TearDown() override
-    {
-        SetGameManagerByIndex(kBuildSettingsSlot, nullptr);
-        for (Object* object : m_Objects)
-            DeleteObject(object);
-    }
+    void TearDown() override { SetGameManagerByIndex(kBuildSettingsSlot, nullptr); }
     BuildSettings* Make(std::initializer_list<const char*> sceneList = {})
     {
-        BuildSettings* settings = MakeTestObject<BuildSettings>();
+        BuildSettings* settings = m_Managers.Make<BuildSettings>(false);
         for (const char* scene : sceneList)
             settings->scenes.push_back(CoreString(scene));
         settings->AwakeFromLoad(0);
-        m_Objects.push_back(settings);
         return settings;
     }
-    std::vector<Object*> m_Objects;
+    TestManagers m_Managers;
 };
 } // namespace
 
@@ -166,8 +160,7 @@ TEST_F(BuildSettingsTest, RoundTripAndHashLookups)
     written->scriptHashes[HashOf(5)] = HashOf(6);
     written->scriptHashes[HashOf(3, 1)] = HashOf(7);
 
-    BuildSettings* read = MakeTestObject<BuildSettings>();
-    m_Objects.push_back(read);
+    BuildSettings* read = m_Managers.Make<BuildSettings>(false);
     bool converted = true;
     ASSERT_TRUE(ReadManagerFromFileBytes(CurrentManagerFileBytes(*written), *read, &converted));
     EXPECT_FALSE(converted);
@@ -196,8 +189,7 @@ TEST_F(BuildSettingsTest, UnsortedStoredHashesAreFoundAndUnknownClassesGetPlaceh
         stored.scriptHashes.push_back({HashOf(i), HashOf(static_cast<uint8_t>(100 + i))});
     stored.runtimeClassHashes.push_back({30999, HashOf(50)});
     stored.runtimeClassHashes.push_back({141, HashOf(51)});
-    BuildSettings* read = MakeTestObject<BuildSettings>();
-    m_Objects.push_back(read);
+    BuildSettings* read = m_Managers.Make<BuildSettings>(false);
     ASSERT_TRUE(ReadManagerFromFileBytes(StoredLayoutFileBytes(stored, BuildSettings::kClassID), *read));
     for (uint8_t i = 1; i <= 9; ++i)
         EXPECT_EQ(HashOf(static_cast<uint8_t>(100 + i)), read->GetScriptTypeHash(HashOf(i))) << int(i);
@@ -220,8 +212,7 @@ TEST_F(BuildSettingsTest, VersionCheck)
         BuildSettings* written = Make({"Assets/Main.tolvo"});
         written->m_Version = c.version;
         written->m_AuthToken = "after the version";
-        BuildSettings* read = MakeTestObject<BuildSettings>();
-        m_Objects.push_back(read);
+        BuildSettings* read = m_Managers.Make<BuildSettings>(false);
         EXPECT_EQ(c.accepted, ReadManagerFromFileBytes(CurrentManagerFileBytes(*written), *read)) << c.version;
         EXPECT_EQ(!c.accepted, read->HasIncompatibleVersion());
         if (c.accepted)
@@ -269,8 +260,7 @@ TEST_F(BuildSettingsTest, HostileSceneCountIsRefused)
     const auto at = std::search(bytes.begin(), bytes.end(), std::begin(kCountThenLength), std::end(kCountThenLength));
     ASSERT_NE(bytes.end(), at);
     at[3] = 0x40;
-    BuildSettings* read = MakeTestObject<BuildSettings>();
-    m_Objects.push_back(read);
+    BuildSettings* read = m_Managers.Make<BuildSettings>(false);
     EXPECT_FALSE(ReadManagerFromFileBytes(bytes, *read));
     EXPECT_EQ(0, read->GetSceneCount());
 }

@@ -14,6 +14,7 @@
 #include <tinyxml.h>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/AtomicFileWrite.h"
 #include "Runtime/Utilities/Base64.h"
@@ -68,20 +69,7 @@ void AppendEscapedAttribute(CoreString& out, const CoreString& text)
     }
 }
 
-bool EqualsIgnoringAsciiCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
-}
+bool EqualsIgnoringCase(const char* a, const char* b) { return StrICmp(a, b) == 0; }
 
 const char* SkipToAfter(const char* p, const char* end, const char* terminator)
 {
@@ -364,7 +352,7 @@ bool PlayerPrefsStore::ReadXml(const char* text, size_t length)
         if (name->find('\0') != std::string::npos)
             continue;
         const CoreString key(name->data(), name->size());
-        if (EqualsIgnoringAsciiCase(type, "int"))
+        if (EqualsIgnoringCase(type, "int"))
         {
             if (valueText == nullptr)
                 continue;
@@ -373,7 +361,7 @@ bool PlayerPrefsStore::ReadXml(const char* text, size_t length)
             value.stringValue.clear();
             value.intValue = ParsePrefInt(valueText);
         }
-        else if (EqualsIgnoringAsciiCase(type, "float"))
+        else if (EqualsIgnoringCase(type, "float"))
         {
             if (valueText == nullptr)
                 continue;
@@ -382,7 +370,7 @@ bool PlayerPrefsStore::ReadXml(const char* text, size_t length)
             value.stringValue.clear();
             value.floatValue = ParsePrefFloat(valueText);
         }
-        else if (EqualsIgnoringAsciiCase(type, "string"))
+        else if (EqualsIgnoringCase(type, "string"))
         {
             // An empty string is written without text; reading it back as empty keeps it.
             PrefValue& value = m_Entries[key];

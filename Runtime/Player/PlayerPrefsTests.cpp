@@ -35,14 +35,11 @@ protected:
         PlayerPrefs::DestroyStore();
         ForgetPlayerPrefsFolder();
         SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
-        if (m_Settings != nullptr)
-            DeleteObject(m_Settings);
         TestTemporaryFolder::TearDown();
     }
     void LoadSettings(const char* company, const char* product)
     {
-        m_Settings = MakeTestObject<PlayerSettings>();
-        m_Settings->Reset();
+        m_Settings = m_Managers.Make<PlayerSettings>();
         m_Settings->companyName = company;
         m_Settings->productName = product;
         SetGameManagerByIndex(kPlayerSettingsSlot, m_Settings);
@@ -59,6 +56,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(PrefsPath()).parent_path());
         WriteText(PrefsPath(), "<tolvo_prefs version_major=\"1\" version_minor=\"1\">\n" + body + "</tolvo_prefs>");
     }
+    TestManagers m_Managers;
     PlayerSettings* m_Settings = nullptr;
 };
 } // namespace

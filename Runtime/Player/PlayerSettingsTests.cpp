@@ -19,20 +19,9 @@ protected:
         static const bool s_Renames = (PlayerSettings::InitializeClass(), true);
         (void)s_Renames;
     }
-    void TearDown() override
-    {
-        SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
-        for (Object* object : m_Objects)
-            DeleteObject(object);
-    }
-    PlayerSettings* Make()
-    {
-        PlayerSettings* settings = MakeTestObject<PlayerSettings>();
-        settings->Reset();
-        m_Objects.push_back(settings);
-        return settings;
-    }
-    std::vector<Object*> m_Objects;
+    void TearDown() override { SetGameManagerByIndex(kPlayerSettingsSlot, nullptr); }
+    PlayerSettings* Make() { return m_Managers.Make<PlayerSettings>(); }
+    TestManagers m_Managers;
 };
 } // namespace
 

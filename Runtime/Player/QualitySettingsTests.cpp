@@ -52,19 +52,10 @@ protected:
         SetScreenManagerFactory(nullptr);
         SetQualitySettingsTargets(nullptr);
         PlayerPrefs::DestroyStore();
-        for (Object* object : m_Objects)
-            DeleteObject(object);
     }
-    QualitySettings* Make(bool reset = true)
-    {
-        QualitySettings* settings = MakeTestObject<QualitySettings>();
-        if (reset)
-            settings->Reset();
-        m_Objects.push_back(settings);
-        return settings;
-    }
+    QualitySettings* Make(bool reset = true) { return m_Managers.Make<QualitySettings>(reset); }
     bool RefreshWasRequested() { return GetScreenManager().GetRequestedFullscreenMode() != -1; }
-    std::vector<Object*> m_Objects;
+    TestManagers m_Managers;
 };
 } // namespace
 

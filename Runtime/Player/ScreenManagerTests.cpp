@@ -87,8 +87,8 @@ TEST(ScreenManager, PendingRequestsApplyOnce)
 TEST(ScreenManager, FullscreenSetters)
 {
     EnsureSerializedFileTests();
-    PlayerSettings* settings = MakeTestObject<PlayerSettings>();
-    settings->Reset();
+    TestManagers managers;
+    PlayerSettings* settings = managers.Make<PlayerSettings>();
     settings->fullscreenMode = 3;
     SetGameManagerByIndex(kPlayerSettingsSlot, settings);
 
@@ -113,7 +113,6 @@ TEST(ScreenManager, FullscreenSetters)
     EXPECT_EQ(3, other.GetRequestedFullscreenMode());
 
     SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
-    DeleteObject(settings);
 }
 
 TEST(ScreenManager, RefreshResolutionReRequestsModeOne)

@@ -16,6 +16,34 @@
 
 constexpr int64_t kSettingsFixtureLocalIdentifier = 1;
 
+// Managers made by a test, deleted with it.
+class TestManagers
+{
+public:
+    TestManagers() = default;
+    ~TestManagers()
+    {
+        for (Object* object : m_Objects)
+            DeleteObject(object);
+    }
+    TestManagers(const TestManagers&) = delete;
+    TestManagers& operator=(const TestManagers&) = delete;
+
+    // A new manager, reset to its defaults when reset is set.
+    template <class T>
+    T* Make(bool reset = true)
+    {
+        T* manager = MakeTestObject<T>();
+        if (reset)
+            manager->Reset();
+        m_Objects.push_back(manager);
+        return manager;
+    }
+
+private:
+    std::vector<Object*> m_Objects;
+};
+
 // The file bytes of one manager in its current layout.
 inline std::vector<uint8_t> CurrentManagerFileBytes(Object& manager)
 {
