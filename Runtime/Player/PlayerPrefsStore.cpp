@@ -271,7 +271,9 @@ bool PlayerPrefsStore::WriteFile(const CoreString& path) const
 
 bool PlayerPrefsStore::ReadFile(const CoreString& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe put in the file's place cannot stall the open; anything but a
+    // regular file is refused below.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat status;

@@ -301,6 +301,8 @@ TEST_F(PlayerPrefsFileTest, MissingOversizedOrFolderFilesAreNotRead)
     PlayerPrefsStore store;
     EXPECT_FALSE(store.ReadFile(CorePath("absent")));
     EXPECT_FALSE(store.ReadFile(CoreString(m_Root.c_str())));
+    ASSERT_EQ(0, mkfifo(Path("pipe").c_str(), 0600));
+    EXPECT_FALSE(store.ReadFile(CorePath("pipe"))); // neither blocks nor reads
     {
         std::ofstream big(Path("big"), std::ios::binary);
         big << "<tolvo_prefs>";
