@@ -273,6 +273,21 @@ TEST_F(QualitySettingsTest, RoundTripsThroughTheFileReader)
     const TypeTreeIterator root = tree.Root();
     EXPECT_EQ(5, root.GetNode().m_Version);
     EXPECT_STREQ("m_CurrentQuality", root.FirstChild().Name());
+    // The level element: version 2, and the two meta-flagged fields.
+    TypeTreeIterator levels = root.FirstChild().NextSibling();
+    ASSERT_STREQ("m_QualitySettings", levels.Name());
+    const TypeTreeIterator element = levels.FirstChild().FirstChild().NextSibling();
+    ASSERT_STREQ("QualitySetting", element.Type());
+    EXPECT_EQ(2, element.GetNode().m_Version);
+    int checked = 0;
+    for (TypeTreeIterator field = element.FirstChild(); !field.IsNull(); field = field.NextSibling())
+    {
+        if (std::string(field.Name()) == "softVegetation")
+            checked += (field.GetNode().m_MetaFlag & 0x1) != 0 ? 1 : 0;
+        if (std::string(field.Name()) == "shadowCascade4Split")
+            checked += (field.GetNode().m_MetaFlag & 0x200000) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(2, checked);
 }
 
 TEST_F(QualitySettingsTest, VersionFourRenamesSixLevelsAndTakesTheStandaloneDefault)
