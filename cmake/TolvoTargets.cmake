@@ -42,7 +42,7 @@ function(tolvo_library name)
   target_link_libraries(${name} PUBLIC tolvo_settings ${ARG_DEPENDS})
   # The core areas use each other both ways (the allocator reports through the log, the log formats
   # strings that allocate): let the linker scan the cycle of static libraries enough times.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 6)
 endfunction()
 
 # tolvo_tests(<name> SOURCES ... [DEPENDS ...])

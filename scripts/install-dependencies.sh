@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # core foundation
   libdouble-conversion-dev libunwind-dev
+  # player preferences files (XML)
+  libtinyxml-dev
   # geometry (polygon tessellation)
   libglu1-mesa-dev
   # codecs and hashes

@@ -25,6 +25,9 @@
 #include "Runtime/Graphics/Sorting/SortingGroup.h"
 #include "Runtime/Graphics/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -39,6 +42,7 @@ void RegisterCoreModuleTypes()
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Transform::RegisterClass,
         &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass,
+        &PlayerSettings::RegisterClass, &QualitySettings::RegisterClass, &BuildSettings::RegisterClass,
     };
     RegisterPseudoTypes();
     for (RegisterClassFunction registerClass : kCoreClasses)
