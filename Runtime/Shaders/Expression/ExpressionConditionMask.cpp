@@ -73,7 +73,22 @@ uint64_t ComputeConditionMask(CompiledExpression* const* expressions, uint32_t e
         return 0;
     const uint32_t nameCount = names.Size();
     ExpressionEvalContext context(kMemTempAlloc);
-    context.Reset(nameCount);
+    // Programs name few parameters: their arrays live on this frame unless the table is large.
+    constexpr uint32_t kFrameNames = 64;
+    ExpressionValue frameValues[kFrameNames];
+    ExpressionFunction* frameFunctions[kFrameNames];
+    if (nameCount <= kFrameNames)
+    {
+        for (uint32_t i = 0; i < nameCount; ++i)
+        {
+            frameValues[i] = ExpressionValue::None();
+            frameFunctions[i] = nullptr;
+        }
+        context.m_Values.assign_external(frameValues, nameCount);
+        context.m_Functions.assign_external(frameFunctions, nameCount);
+    }
+    else
+        context.Reset(nameCount);
 
     // The built-ins hold no state; they live on this frame and go with it.
     ExpressionEqualsFunction equals;

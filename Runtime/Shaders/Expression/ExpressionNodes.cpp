@@ -199,20 +199,20 @@ ExpressionValue ExpressionUnaryOp::Evaluate(ExpressionEvalContext* context)
     }
     if (m_Operator == kExpressionOpNegate && (v.m_BaseType == kExpressionInt || v.m_BaseType == kExpressionFloat))
     {
-        ExpressionValue result = ExpressionValue::Cleared(v.m_BaseType, count);
-        for (uint32_t i = 0; i < count; ++i)
+        // Works on the four words at once; the words past the count stay cleared.
+        uint32_t words[4];
+        std::memcpy(words, v.m_Data, sizeof(words));
+        for (uint32_t i = 0; i < 4; ++i)
         {
-            if (v.m_BaseType == kExpressionInt)
-                result.SetInt(i, ExpressionWrappingNegate(v.GetInt(i)));
+            if (i >= count)
+                words[i] = 0;
+            else if (v.m_BaseType == kExpressionInt)
+                words[i] = 0u - words[i]; // two's complement: INT_MIN is its own negation
             else
-            {
-                // Flip the sign bit: 0.0 becomes -0.0 and a NaN keeps its payload.
-                uint32_t bits;
-                std::memcpy(&bits, v.m_Data + i * 4, 4);
-                bits ^= 0x80000000u;
-                std::memcpy(result.m_Data + i * 4, &bits, 4);
-            }
+                words[i] ^= 0x80000000u; // the sign bit: 0.0 becomes -0.0 and a NaN keeps its payload
         }
+        ExpressionValue result = ExpressionValue::Cleared(v.m_BaseType, count);
+        std::memcpy(result.m_Data, words, sizeof(words));
         return result;
     }
     return v;

@@ -53,23 +53,24 @@ struct ExpressionValue
     // A value of the given type and count with cleared data (count clamped to four).
     static ExpressionValue Cleared(ExpressionBaseType type, uint32_t count);
 
-    // Component access by the element size of the value's own base type; index must be below four.
-    bool GetBool(uint32_t index) const { return m_Data[index] != 0; }
+    // Component access by the element size of the value's own base type; the index is masked into the
+    // 16 data bytes (components are below four).
+    bool GetBool(uint32_t index) const { return m_Data[index & 15u] != 0; }
     int32_t GetInt(uint32_t index) const
     {
         int32_t v;
-        std::memcpy(&v, m_Data + index * 4, 4);
+        std::memcpy(&v, m_Data + (index & 3u) * 4, 4);
         return v;
     }
     float GetFloat(uint32_t index) const
     {
         float v;
-        std::memcpy(&v, m_Data + index * 4, 4);
+        std::memcpy(&v, m_Data + (index & 3u) * 4, 4);
         return v;
     }
-    void SetBool(uint32_t index, bool v) { m_Data[index] = v ? 1 : 0; }
-    void SetInt(uint32_t index, int32_t v) { std::memcpy(m_Data + index * 4, &v, 4); }
-    void SetFloat(uint32_t index, float v) { std::memcpy(m_Data + index * 4, &v, 4); }
+    void SetBool(uint32_t index, bool v) { m_Data[index & 15u] = v ? 1 : 0; }
+    void SetInt(uint32_t index, int32_t v) { std::memcpy(m_Data + (index & 3u) * 4, &v, 4); }
+    void SetFloat(uint32_t index, float v) { std::memcpy(m_Data + (index & 3u) * 4, &v, 4); }
 
     // The count a reader may trust: caller-supplied values can claim more than four components.
     uint32_t ClampedCount() const { return m_Count < kMaxComponents ? m_Count : kMaxComponents; }
