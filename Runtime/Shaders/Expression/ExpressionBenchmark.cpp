@@ -28,30 +28,20 @@ struct Parameters
 const char* const kVectors[] = {"_Color", "_Tint", "_Params", "_Scale"};
 const char* const kLetters = "xyzw";
 
-// Condition i: a comparison of two components of two vectors joined with a second comparison, varied by i.
-std::string ExpressionText(int i)
+// Condition i: a comparison of two components of two vectors joined with a comparison of the int vector,
+// varied by i. The expression language writes components as swizzles (separator '.', comparisons
+// parenthesised: a swizzle after a logical operator's right operand would otherwise let the merge preferences
+// regroup the text); muparser gets one scalar variable per component (separator '_').
+std::string ConditionText(int i, char separator)
 {
     const char* a = kVectors[i % 4];
     const char* b = kVectors[(i + 1) % 4];
-    const char la = kLetters[i % 4];
-    const char lb = kLetters[(i / 4) % 4];
-    // Comparisons are parenthesised: a swizzle after a logical operator's right operand would otherwise let
-    // the merge preferences regroup the text.
-    char text[128];
-    std::snprintf(text, sizeof(text), "(%s.%c %s %s.%c) %s (_Mode.%c %s %d)", a, la, i % 2 ? ">" : "<=", b, lb,
-                  i % 3 ? "&&" : "||", kLetters[i % 4], i % 5 ? "!=" : "==", i % 4);
-    return text;
-}
-
-std::string MuparserText(int i)
-{
-    const char* a = kVectors[i % 4];
-    const char* b = kVectors[(i + 1) % 4];
-    const char la = kLetters[i % 4];
-    const char lb = kLetters[(i / 4) % 4];
-    char text[128];
-    std::snprintf(text, sizeof(text), "%s_%c %s %s_%c %s _Mode_%c %s %d", a, la, i % 2 ? ">" : "<=", b, lb,
-                  i % 3 ? "&&" : "||", kLetters[i % 4], i % 5 ? "!=" : "==", i % 4);
+    const char* open = separator == '.' ? "(" : "";
+    const char* close = separator == '.' ? ")" : "";
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s%s%c%c %s %s%c%c%s %s %s_Mode%c%c %s %d%s", open, a, separator,
+                  kLetters[i % 4], i % 2 ? ">" : "<=", b, separator, kLetters[(i / 4) % 4], close,
+                  i % 3 ? "&&" : "||", open, separator, kLetters[i % 4], i % 5 ? "!=" : "==", i % 4, close);
     return text;
 }
 
@@ -84,7 +74,7 @@ void BM_ExpressionConditionMask(benchmark::State& state)
     ExpressionNameTable names;
     std::vector<CompiledExpression*> conditions;
     for (int i = 0; i < kConditionCount; ++i)
-        conditions.push_back(CreateConditionExpression(CoreString(ExpressionText(i).c_str()), names));
+        conditions.push_back(CreateConditionExpression(CoreString(ConditionText(i, '.').c_str()), names));
     const ExpressionParameterValue values[5] = {
         {names.FindName("_Color"), kExpressionFloat, 4, p.color},
         {names.FindName("_Tint"), kExpressionFloat, 4, p.tint},
@@ -130,7 +120,7 @@ void BM_MuparserConditionMask(benchmark::State& state)
                 std::snprintf(name, sizeof(name), "%s_%c", v < 4 ? kVectors[v] : "_Mode", kLetters[c]);
                 parsers[i].DefineVar(name, &vars[v][c]);
             }
-        parsers[i].SetExpr(MuparserText(i));
+        parsers[i].SetExpr(ConditionText(i, '_'));
     }
     auto apply = [&]() {
         for (int v = 0; v < 4; ++v)

@@ -12,11 +12,7 @@
 
 namespace
 {
-struct AcceptedCase
-{
-    const char* text;
-    ExpressionValue expected;
-};
+typedef ExpressionTextCase AcceptedCase;
 
 // Texts that parse, with the value they evaluate to (variables a, b, c, v, f as set in the fixture).
 class ExpressionAcceptedTexts : public ::testing::TestWithParam<AcceptedCase>
@@ -33,14 +29,8 @@ TEST_P(ExpressionAcceptedTexts, EvaluateToTheExpectedValue)
     run.Set("v", MakeFloatValue({1.5f, -2.0f, 3.0f, 4.0f}));
     run.Set("f", MakeFloatValue({2.5f}));
     testing::internal::CaptureStdout();
-    const bool parsed = run.Parse(c.text);
-    const std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(parsed) << c.text << ": " << run.Errors();
-    EXPECT_EQ(out, "") << "the scanner writes nothing of its own";
-    const ExpressionValue value = run.Evaluate();
-    EXPECT_TRUE(SameExpressionValue(value, c.expected))
-        << c.text << " gave " << DescribeExpressionValue(value) << ", expected "
-        << DescribeExpressionValue(c.expected);
+    ExpectTextEvaluatesTo(run, c);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the scanner writes nothing of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(

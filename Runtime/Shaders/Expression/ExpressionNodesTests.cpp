@@ -13,11 +13,7 @@ namespace
 {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct NodeCase
-{
-    const char* text;
-    ExpressionValue expected;
-};
+typedef ExpressionTextCase NodeCase;
 
 // Variables: fv = float (2.7, -1), iv = int (0, 3), bt = bool true, nan = float NaN, x = float (1, 2, 3, 4).
 class ExpressionNodeTexts : public ::testing::TestWithParam<NodeCase>
@@ -34,11 +30,7 @@ TEST_P(ExpressionNodeTexts, Evaluate)
     run.Set("nan", MakeFloatValue({kNaN}));
     run.Set("big", MakeFloatValue({3e9f}));
     run.Set("x", MakeFloatValue({1, 2, 3, 4}));
-    ASSERT_TRUE(run.Parse(c.text)) << c.text << ": " << run.Errors();
-    const ExpressionValue value = run.Evaluate();
-    EXPECT_TRUE(SameExpressionValue(value, c.expected))
-        << c.text << " gave " << DescribeExpressionValue(value) << ", expected "
-        << DescribeExpressionValue(c.expected);
+    ExpectTextEvaluatesTo(run, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(

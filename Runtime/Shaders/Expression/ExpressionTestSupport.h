@@ -6,32 +6,31 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Shaders/Expression/CompiledExpression.h"
 
-inline ExpressionValue MakeIntValue(std::initializer_list<int32_t> components)
+// Bool components are given as the byte each holds (0 or 1, or any other byte a caller might store).
+template <class T>
+ExpressionValue MakeExpressionValue(ExpressionBaseType type, std::initializer_list<T> components)
 {
-    ExpressionValue v = ExpressionValue::Cleared(kExpressionInt, static_cast<uint32_t>(components.size()));
+    ExpressionValue v = ExpressionValue::Cleared(type, static_cast<uint32_t>(components.size()));
     uint32_t i = 0;
-    for (int32_t c : components)
-        v.SetInt(i++, c);
+    for (T c : components)
+    {
+        if (type == kExpressionBool)
+            v.m_Data[i] = static_cast<uint8_t>(c);
+        else if (type == kExpressionInt)
+            v.SetInt(i, static_cast<int32_t>(c));
+        else
+            v.SetFloat(i, static_cast<float>(c));
+        ++i;
+    }
     return v;
 }
-inline ExpressionValue MakeFloatValue(std::initializer_list<float> components)
-{
-    ExpressionValue v = ExpressionValue::Cleared(kExpressionFloat, static_cast<uint32_t>(components.size()));
-    uint32_t i = 0;
-    for (float c : components)
-        v.SetFloat(i++, c);
-    return v;
-}
-inline ExpressionValue MakeBoolValue(std::initializer_list<int> components)
-{
-    ExpressionValue v = ExpressionValue::Cleared(kExpressionBool, static_cast<uint32_t>(components.size()));
-    uint32_t i = 0;
-    for (int c : components)
-        v.m_Data[i++] = static_cast<uint8_t>(c);
-    return v;
-}
+inline ExpressionValue MakeIntValue(std::initializer_list<int32_t> c) { return MakeExpressionValue(kExpressionInt, c); }
+inline ExpressionValue MakeFloatValue(std::initializer_list<float> c) { return MakeExpressionValue(kExpressionFloat, c); }
+inline ExpressionValue MakeBoolValue(std::initializer_list<int> c) { return MakeExpressionValue(kExpressionBool, c); }
 
 // Same base type and count, and the same bytes over the components (floats bit for bit).
 inline bool SameExpressionValue(const ExpressionValue& a, const ExpressionValue& b)
@@ -60,6 +59,13 @@ inline std::string DescribeExpressionValue(const ExpressionValue& v)
     }
     return text + ")";
 }
+
+// A text that parses and the value it evaluates to.
+struct ExpressionTextCase
+{
+    const char* text;
+    ExpressionValue expected;
+};
 
 // One text with its own table, context and error text.
 struct ExpressionRun
@@ -109,3 +115,13 @@ struct ExpressionRun
     }
     std::string Errors() const { return std::string(errors.c_str(), errors.size()); }
 };
+
+// Parses the case's text in the run (whose variables the caller set) and compares the value.
+inline void ExpectTextEvaluatesTo(ExpressionRun& run, const ExpressionTextCase& c)
+{
+    ASSERT_TRUE(run.Parse(c.text)) << c.text << ": " << run.Errors();
+    const ExpressionValue value = run.Evaluate();
+    EXPECT_TRUE(SameExpressionValue(value, c.expected))
+        << c.text << " gave " << DescribeExpressionValue(value) << ", expected "
+        << DescribeExpressionValue(c.expected);
+}
