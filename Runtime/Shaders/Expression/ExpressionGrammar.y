@@ -1,6 +1,12 @@
 /* Grammar of the shader expression language. A GLR parser: the only conflicts left in the tables are a
    swizzle suffix after an operand that could also complete the construct before it; both readings are
-   followed and the merge preferences (%dprec) settle which one stands. Generated into the build folder. */
+   followed and the merge preferences (%dprec) settle which one stands. Generated into the build folder.
+
+   Binary operators prefer the looser operator at the top of a derivation (AND/OR 13 down to MUL/DIV 9).
+   Two readings of one span meet with different binary operators at the top only when the swizzle was pulled
+   over a looser operator onto a tighter one that follows (a + b.x * c read as ((a + b).x) * c); preferring
+   the tighter operator there would regroup the text against the precedence table. Against the swizzle (6)
+   every operator still wins, so the swizzle applies to the nearest operand. */
 
 %glr-parser
 %define api.pure
@@ -151,13 +157,13 @@ EXPRESSION
     | BOOL_CAST EXPRESSION { EXPRESSION_KEEP($$, context->New<ExpressionBoolCast>($2)); }
     | INT_CAST EXPRESSION { EXPRESSION_KEEP($$, context->New<ExpressionIntCast>($2)); }
     | FLOAT_CAST EXPRESSION { EXPRESSION_KEEP($$, context->New<ExpressionFloatCast>($2)); }
-    | EXPRESSION AND EXPRESSION %dprec 9
+    | EXPRESSION AND EXPRESSION %dprec 13
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpAnd)); }
-    | EXPRESSION OR EXPRESSION %dprec 9
+    | EXPRESSION OR EXPRESSION %dprec 13
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpOr)); }
-    | EXPRESSION EQUALS EXPRESSION %dprec 10
+    | EXPRESSION EQUALS EXPRESSION %dprec 12
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpEquals)); }
-    | EXPRESSION NEQUALS EXPRESSION %dprec 10
+    | EXPRESSION NEQUALS EXPRESSION %dprec 12
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpNotEquals)); }
     | EXPRESSION LT EXPRESSION %dprec 11
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpLess)); }
@@ -167,13 +173,13 @@ EXPRESSION
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpGreater)); }
     | EXPRESSION GE EXPRESSION %dprec 11
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpGreaterEqual)); }
-    | EXPRESSION PLUS EXPRESSION %dprec 12
+    | EXPRESSION PLUS EXPRESSION %dprec 10
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpPlus)); }
-    | EXPRESSION MINUS EXPRESSION %dprec 12
+    | EXPRESSION MINUS EXPRESSION %dprec 10
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpMinus)); }
-    | EXPRESSION MUL EXPRESSION %dprec 13
+    | EXPRESSION MUL EXPRESSION %dprec 9
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpMultiply)); }
-    | EXPRESSION DIV EXPRESSION %dprec 13
+    | EXPRESSION DIV EXPRESSION %dprec 9
         { EXPRESSION_KEEP($$, context->New<ExpressionBinaryOp>($1, $3, kExpressionOpDivide)); }
     | NOT EXPRESSION %dprec 14 { EXPRESSION_KEEP($$, context->New<ExpressionUnaryOp>($2, kExpressionOpNot)); }
     | MINUS EXPRESSION %prec NEG %dprec 14

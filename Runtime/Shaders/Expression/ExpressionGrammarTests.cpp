@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"f * f + v.x", MakeFloatValue({7.75f})}, AcceptedCase{"!v.x", MakeBoolValue({0})},
         AcceptedCase{"(float)(v.y)", MakeFloatValue({-2.0f})}, AcceptedCase{"((float)v).y", MakeFloatValue({0.0f})},
         AcceptedCase{"(v + 1.0).y", MakeFloatValue({-1.0f})},
+        // A swizzle inside the right operand of a looser operator stays there when a tighter operator follows.
+        AcceptedCase{"f + v.x * f", MakeFloatValue({6.25f})}, AcceptedCase{"a && v.y != 1.0", MakeBoolValue({1})},
+        AcceptedCase{"f == v.x + f * 0.0", MakeBoolValue({0})}, AcceptedCase{"a || v.x < 0.0", MakeBoolValue({1})},
+        AcceptedCase{"x = v.y * f; x", MakeFloatValue({-5.0f})}, AcceptedCase{"-v.y * f", MakeFloatValue({5.0f})},
         // The right-hand side of an assignment extends over what follows, and assignments chain to the right.
         AcceptedCase{"x = 1 + 2", MakeIntValue({3})}, AcceptedCase{"1 + x = 2", MakeIntValue({3})},
         AcceptedCase{"x = y = 1; x + y", MakeIntValue({2})}, AcceptedCase{"x = v.xy", MakeFloatValue({1.5f, -2.0f})},
@@ -223,5 +227,87 @@ TEST(ExpressionGrammar, OverlongTextIsRefusedBeforeScanning)
     ExpressionRun run;
     EXPECT_FALSE(run.Parse(text.c_str(), text.size()));
     EXPECT_EQ(run.Errors(), "memory exhausted\n");
+}
+} // namespace
+
+namespace
+{
+// Random texts of binary and prefix operators over swizzled variables, written once with the fewest
+// parentheses the precedence table needs and once fully parenthesised: both must build the same tree.
+struct TextPair
+{
+    std::string plain;
+    std::string grouped;
+    int level; // binding strength of the text's top operator (higher binds tighter)
+};
+
+class RandomTexts
+{
+public:
+    explicit RandomTexts(uint32_t seed) : m_State(seed) {}
+
+    TextPair Make(int depth)
+    {
+        static const char* const kVariables[] = {"v", "w", "i", "b"};
+        static const char* const kSwizzles[] = {"", ".x", ".y", ".zw", ".yx"};
+        if (depth == 0 || Next(4) == 0)
+        {
+            std::string leaf = std::string(kVariables[Next(4)]) + kSwizzles[Next(5)];
+            return {leaf, leaf, 8};
+        }
+        if (Next(6) == 0)
+        {
+            const char* prefix = Next(2) ? "-" : "!";
+            TextPair operand = Make(depth - 1);
+            const std::string inner = operand.level >= 7 ? operand.plain : "(" + operand.plain + ")";
+            return {prefix + inner, std::string("(") + prefix + operand.grouped + ")", 7};
+        }
+        struct Op
+        {
+            const char* text;
+            int level;
+        };
+        static const Op kOps[] = {{"&&", 2}, {"||", 2}, {"==", 3}, {"!=", 3}, {"<", 4}, {"<=", 4}, {">", 4},
+                                  {">=", 4}, {"+", 5},  {"-", 5},  {"*", 6},  {"/", 6}};
+        const Op& op = kOps[Next(12)];
+        TextPair left = Make(depth - 1);
+        TextPair right = Make(depth - 1);
+        // Left-associative: a left operand of the same level needs no parentheses, a right one does.
+        const std::string l = left.level >= op.level ? left.plain : "(" + left.plain + ")";
+        const std::string r = right.level > op.level ? right.plain : "(" + right.plain + ")";
+        return {l + " " + op.text + " " + r, "(" + left.grouped + " " + op.text + " " + right.grouped + ")", op.level};
+    }
+
+private:
+    uint32_t Next(uint32_t n)
+    {
+        m_State = m_State * 1664525u + 1013904223u;
+        return (m_State >> 8) % n;
+    }
+    uint32_t m_State;
+};
+
+TEST(ExpressionGrammar, SwizzlesNeverRegroupOperators)
+{
+    RandomTexts texts(12345);
+    for (int n = 0; n < 400; ++n)
+    {
+        const TextPair pair = texts.Make(4);
+        ExpressionValue values[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            ExpressionRun run;
+            run.Set("v", MakeFloatValue({1.5f, -2.0f, 0.0f, 4.0f}));
+            run.Set("w", MakeFloatValue({0.5f, 3.0f, -1.0f}));
+            run.Set("i", MakeIntValue({3, 0, -7, 2}));
+            run.Set("b", MakeBoolValue({1, 0, 1, 1}));
+            const std::string& text = k == 0 ? pair.plain : pair.grouped;
+            ASSERT_TRUE(run.Parse(text.c_str())) << text << ": " << run.Errors();
+            values[k] = run.Evaluate();
+        }
+        EXPECT_TRUE(SameExpressionValue(values[0], values[1]))
+            << pair.plain << " gave " << DescribeExpressionValue(values[0]) << " but " << pair.grouped << " gave "
+            << DescribeExpressionValue(values[1]);
+    }
 }
 } // namespace
