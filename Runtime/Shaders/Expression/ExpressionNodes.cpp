@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <new>
 
+#include <tmmintrin.h>
+
 namespace
 {
 uint32_t MaxDepth(const ExpressionValueNode* a, const ExpressionValueNode* b = nullptr)
@@ -51,6 +53,15 @@ ExpressionSwizzle::ExpressionSwizzle(ExpressionParseContext* context, const char
             m_HighestIndex = static_cast<uint32_t>(index);
         ++m_Count;
     }
+    std::memset(m_WordShuffle, 0x80, sizeof(m_WordShuffle));
+    std::memset(m_ByteShuffle, 0x80, sizeof(m_ByteShuffle));
+    for (uint32_t i = 0; i < m_Count; ++i)
+    {
+        const uint8_t component = static_cast<uint8_t>(m_Components[i]);
+        for (uint8_t b = 0; b < 4; ++b)
+            m_WordShuffle[i * 4 + b] = static_cast<uint8_t>(component * 4 + b);
+        m_ByteShuffle[i] = component;
+    }
 }
 
 ExpressionConstant::ExpressionConstant(ExpressionParseContext* context, const ExpressionValue& value)
@@ -76,9 +87,7 @@ ExpressionValue ExpressionVariable::Evaluate(ExpressionEvalContext* context)
     // The caller sizes the values to the name table; a shorter array reads as unset rather than past its end.
     if (m_NameIndex >= context->m_Values.size())
         return ExpressionValue::None();
-    ExpressionValue value = context->m_Values[m_NameIndex];
-    value.m_Count = value.ClampedCount();
-    return value;
+    return context->m_Values[m_NameIndex].Clamped();
 }
 
 ExpressionFunctionCall::ExpressionFunctionCall(ExpressionParseContext* context, const char* callee,
@@ -102,9 +111,7 @@ ExpressionValue ExpressionFunctionCall::Evaluate(ExpressionEvalContext* context)
         if (m_Arguments[i] != nullptr)
             arguments[i] = m_Arguments[i]->Evaluate(context);
     }
-    ExpressionValue result = function->Invoke(arguments);
-    result.m_Count = result.ClampedCount();
-    return result;
+    return function->Invoke(arguments).Clamped();
 }
 
 ExpressionSwizzleOp::ExpressionSwizzleOp(ExpressionParseContext* context, ExpressionValueNode* operand,
@@ -123,13 +130,21 @@ ExpressionValue ExpressionSwizzleOp::Evaluate(ExpressionEvalContext* context)
         m_StaticBaseType = v.m_BaseType;
         m_StaticCount = m_Mask->m_Count;
     }
-    ExpressionValue result = v;
-    result.m_Count = m_Mask->m_Count;
-    if (v.m_BaseType != kExpressionNone && result.m_Count != 0)
-        std::memset(result.m_Data, 0, ExpressionValue::kDataSize);
-    const uint32_t size = ExpressionElementSize(v.m_BaseType);
-    for (uint32_t i = 0; i < m_Mask->m_Count; ++i)
-        CopyElement(result.m_Data, i, v.m_Data, static_cast<uint32_t>(m_Mask->m_Components[i]), size);
+    ExpressionValue result;
+    result.SetTypeAndCount(v.m_BaseType, m_Mask->m_Count);
+    if (v.m_BaseType == kExpressionNone)
+    {
+        // Nothing is cleared: the 4-byte elements are copied over the operand's own data.
+        std::memcpy(result.m_Data, v.m_Data, ExpressionValue::kDataSize);
+        for (uint32_t i = 0; i < m_Mask->m_Count; ++i)
+            CopyElement(result.m_Data, i, v.m_Data, static_cast<uint32_t>(m_Mask->m_Components[i]), 4);
+        return result;
+    }
+    // One shuffle gathers the components and clears the rest, stored with one 16-byte write.
+    const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.m_Data));
+    const uint8_t* control = v.m_BaseType == kExpressionBool ? m_Mask->m_ByteShuffle : m_Mask->m_WordShuffle;
+    const __m128i shuffled = _mm_shuffle_epi8(data, _mm_load_si128(reinterpret_cast<const __m128i*>(control)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(result.m_Data), shuffled);
     return result;
 }
 
@@ -281,9 +296,7 @@ ExpressionValue ExpressionAssignment::Evaluate(ExpressionEvalContext* context)
         for (uint32_t i = 0; i < m_Mask->m_Count; ++i)
             CopyElement(slot.m_Data, static_cast<uint32_t>(m_Mask->m_Components[i]), v.m_Data, i, size);
     }
-    ExpressionValue result = slot;
-    result.m_Count = result.ClampedCount();
-    return result;
+    return slot.Clamped();
 }
 
 bool ExpressionStatementList::Append(ExpressionValueNode* statement)

@@ -44,6 +44,10 @@ public:
     int8_t m_Components[5];
     uint32_t m_Count;
     uint32_t m_HighestIndex;
+    // Byte-shuffle controls that gather the components from a value's data, for 4-byte and for bool
+    // elements; positions past the count select zero.
+    alignas(16) uint8_t m_WordShuffle[16];
+    alignas(16) uint8_t m_ByteShuffle[16];
 };
 
 class ExpressionConstant : public ExpressionValueNode

@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/Expression/ExpressionValue.h"
 
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <type_traits>
 
@@ -10,15 +11,15 @@ ExpressionValue ExpressionValue::None(uint32_t count)
 {
     ExpressionValue v;
     std::memset(v.m_Data, 0, kDataSize);
-    v.m_BaseType = kExpressionNone;
-    v.m_Count = count;
+    v.SetTypeAndCount(kExpressionNone, count);
     return v;
 }
 
 ExpressionValue ExpressionValue::Cleared(ExpressionBaseType type, uint32_t count)
 {
-    ExpressionValue v = None(count < kMaxComponents ? count : kMaxComponents);
-    v.m_BaseType = type;
+    ExpressionValue v;
+    std::memset(v.m_Data, 0, kDataSize);
+    v.SetTypeAndCount(type, count < kMaxComponents ? count : kMaxComponents);
     return v;
 }
 
@@ -118,17 +119,6 @@ inline T ReadAs(const ExpressionValue& v, uint32_t index)
     }
 }
 
-template <class T>
-inline void Store(ExpressionValue& out, uint32_t index, T v)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        out.SetBool(index, v);
-    else if constexpr (std::is_same_v<T, int32_t>)
-        out.SetInt(index, v);
-    else
-        out.SetFloat(index, v);
-}
-
 template <ExpressionOp Op, class T>
 struct Apply;
 #define EXPRESSION_COMPARISON(op, expr)                           \
@@ -178,19 +168,37 @@ constexpr ExpressionBaseType BaseTypeOf()
         return kExpressionFloat;
 }
 
+// Every lane is computed (reads are clamped to each operand's last component, so they stay inside the data)
+// and lanes from n on are cleared. The lanes stay in registers and reach the value with one 16-byte store:
+// a value written component by component and then copied whole would stall on store forwarding at every node.
 template <ExpressionOp Op, class T, ExpressionBaseType LeftType, ExpressionBaseType RightType>
 void Combine(const ExpressionValue& left, const ExpressionValue& right, uint32_t n, ExpressionValue& out)
 {
+    typedef typename Apply<Op, T>::Result Result;
     // A right operand without components takes part with its first slot.
     const uint32_t leftLast = left.ClampedCount() - 1;
     const uint32_t rightCount = right.ClampedCount();
     const uint32_t rightLast = rightCount == 0 ? 0 : rightCount - 1;
-    for (uint32_t i = 0; i < n; ++i)
+    uint32_t lanes[ExpressionValue::kMaxComponents];
+    for (uint32_t i = 0; i < ExpressionValue::kMaxComponents; ++i)
     {
         const T a = ReadAs<LeftType, T>(left, i < leftLast ? i : leftLast);
         const T b = ReadAs<RightType, T>(right, i < rightLast ? i : rightLast);
-        Store(out, i, Apply<Op, T>::Do(a, b));
+        const Result r = Apply<Op, T>::Do(a, b);
+        uint32_t bits;
+        if constexpr (std::is_same_v<Result, bool>)
+            bits = r ? 1u : 0u;
+        else
+            std::memcpy(&bits, &r, sizeof(bits));
+        lanes[i] = i < n ? bits : 0u;
     }
+    __m128i block;
+    if constexpr (std::is_same_v<Result, bool>)
+        block = _mm_cvtsi32_si128(static_cast<int>(lanes[0] | lanes[1] << 8 | lanes[2] << 16 | lanes[3] << 24));
+    else
+        block = _mm_set_epi32(static_cast<int>(lanes[3]), static_cast<int>(lanes[2]), static_cast<int>(lanes[1]),
+                              static_cast<int>(lanes[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.m_Data), block);
 }
 
 template <ExpressionOp Op, class T, ExpressionBaseType LeftType>
@@ -210,11 +218,16 @@ ExpressionValue Kernel(const ExpressionValue& left, const ExpressionValue& right
     if (!IsExpressionValueType(left.m_BaseType) || !IsExpressionValueType(right.m_BaseType))
         return left;
     typedef typename Apply<Op, T>::Result Result;
-    ExpressionValue out = ExpressionValue::Cleared(BaseTypeOf<Result>(), n);
-    n = out.m_Count; // a caller's count beyond four components is clamped
+    // A caller's count beyond four components is clamped.
+    n = n < ExpressionValue::kMaxComponents ? n : ExpressionValue::kMaxComponents;
+    ExpressionValue out;
+    out.SetTypeAndCount(BaseTypeOf<Result>(), n);
     // A left operand without components produces none: the result is n cleared components.
     if (left.m_Count == 0)
+    {
+        std::memset(out.m_Data, 0, ExpressionValue::kDataSize);
         return out;
+    }
     switch (left.m_BaseType)
     {
         case kExpressionBool: CombineLeft<Op, T, kExpressionBool>(left, right, n, out); break;

@@ -3,6 +3,7 @@
 // Used by the parse tree, by CompiledExpression and by the functions a caller installs (the "equals" builtin).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -74,8 +75,27 @@ struct ExpressionValue
 
     // The count a reader may trust: caller-supplied values can claim more than four components.
     uint32_t ClampedCount() const { return m_Count < kMaxComponents ? m_Count : kMaxComponents; }
+    // A copy whose count is clamped. Built field by field into the result: patching the count of a local
+    // copy and then moving it whole stalls on store forwarding.
+    ExpressionValue Clamped() const
+    {
+        ExpressionValue v;
+        std::memcpy(v.m_Data, m_Data, kDataSize);
+        v.SetTypeAndCount(m_BaseType, ClampedCount());
+        return v;
+    }
+
+    // Writes base type and count with one 8-byte store, the width in which values are copied, so that a
+    // copy right after does not wait for two narrower stores.
+    void SetTypeAndCount(ExpressionBaseType type, uint32_t count)
+    {
+        const uint64_t header = static_cast<uint32_t>(type) | (static_cast<uint64_t>(count) << 32);
+        std::memcpy(reinterpret_cast<uint8_t*>(this) + kDataSize, &header, sizeof(header));
+    }
 };
 static_assert(sizeof(ExpressionValue) == 24, "values are 24-byte records");
+static_assert(offsetof(ExpressionValue, m_BaseType) == 16 && offsetof(ExpressionValue, m_Count) == 20,
+              "base type and count follow the data");
 
 // One byte per bool component, four for every other base type (none included).
 inline uint32_t ExpressionElementSize(ExpressionBaseType type)
