@@ -311,3 +311,61 @@ TEST(ExpressionGrammar, SwizzlesNeverRegroupOperators)
     }
 }
 } // namespace
+
+#include "Runtime/Allocator/AllocatorTestSupport.h"
+
+namespace
+{
+// Fails every scanner allocation from the given one on.
+class FailingAfterAllocator : public SpyAllocator
+{
+public:
+    explicit FailingAfterAllocator(int succeeding) : SpyAllocator("ExpressionScannerTest"), m_Succeeding(succeeding) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        if (m_Succeeding-- <= 0)
+            return nullptr;
+        return SpyAllocator::Allocate(size, alignment);
+    }
+
+private:
+    int m_Succeeding;
+};
+
+TEST(ExpressionGrammar, ScannerOutOfMemoryRejectsTheText)
+{
+    // The scanner's allocations (label Utility) fail after 0, 1, 2... successes: flex's fatal errors, which
+    // would end the process, become a rejected parse and nothing leaks.
+    MemoryManager& manager = GetMemoryManager();
+    AllocatorBase* previous = manager.GetAllocator(kMemUtility);
+    const bool wasActive = manager.IsActive();
+    bool sawFailure = false;
+    bool sawSuccess = false;
+    for (int succeeding = 0; succeeding < 8; ++succeeding)
+    {
+        LogTestCapture capture;
+        FailingAfterAllocator failing(succeeding);
+        ExpressionNameTable names(kMemString);
+        CoreString errors;
+        bool parsed = false;
+        {
+            CompiledExpression expression(CoreString("x = 1 + 2; x"), kMemString);
+            manager.SetLabelAllocator(kMemUtility, &failing);
+            manager.SetActive(true);
+            parsed = expression.Parse(&names, &errors);
+            manager.SetActive(wasActive);
+            manager.SetLabelAllocator(kMemUtility, previous);
+        }
+        EXPECT_EQ(failing.LiveBlocks(), 0u) << succeeding;
+        if (parsed)
+            sawSuccess = true;
+        else
+        {
+            sawFailure = true;
+            EXPECT_EQ(std::string(errors.c_str()), "memory exhausted\n") << succeeding;
+        }
+    }
+    EXPECT_TRUE(sawFailure);
+    EXPECT_TRUE(sawSuccess);
+}
+} // namespace
