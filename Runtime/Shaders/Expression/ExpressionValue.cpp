@@ -238,7 +238,7 @@ ExpressionValue Kernel(const ExpressionValue& left, const ExpressionValue& right
 }
 
 template <ExpressionOp Op>
-ExpressionKernel KernelFor(ExpressionBaseType type)
+constexpr ExpressionKernel KernelFor(ExpressionBaseType type)
 {
     constexpr bool logical = Op == kExpressionOpAnd || Op == kExpressionOpOr;
     constexpr bool arithmetic = Op >= kExpressionOpPlus;
@@ -259,24 +259,44 @@ ExpressionKernel KernelFor(ExpressionBaseType type)
 }
 } // namespace
 
+namespace
+{
+// Rows by operator code (NOT, NEG and codes above 13 have none), columns by computation type.
+struct KernelTable
+{
+    ExpressionKernel kernels[kExpressionOpDivide + 1][kExpressionFloat + 1];
+};
+template <ExpressionOp Op>
+constexpr void FillRow(KernelTable& table)
+{
+    for (int type = kExpressionBool; type <= kExpressionFloat; ++type)
+        table.kernels[Op][type] = KernelFor<Op>(static_cast<ExpressionBaseType>(type));
+}
+constexpr KernelTable MakeKernelTable()
+{
+    KernelTable table{};
+    FillRow<kExpressionOpAnd>(table);
+    FillRow<kExpressionOpOr>(table);
+    FillRow<kExpressionOpEquals>(table);
+    FillRow<kExpressionOpNotEquals>(table);
+    FillRow<kExpressionOpLess>(table);
+    FillRow<kExpressionOpLessEqual>(table);
+    FillRow<kExpressionOpGreater>(table);
+    FillRow<kExpressionOpGreaterEqual>(table);
+    FillRow<kExpressionOpPlus>(table);
+    FillRow<kExpressionOpMinus>(table);
+    FillRow<kExpressionOpMultiply>(table);
+    FillRow<kExpressionOpDivide>(table);
+    return table;
+}
+constexpr KernelTable kKernelTable = MakeKernelTable();
+} // namespace
+
 ExpressionKernel GetExpressionKernel(ExpressionOp op, ExpressionBaseType type)
 {
-    switch (op)
-    {
-        case kExpressionOpAnd: return KernelFor<kExpressionOpAnd>(type);
-        case kExpressionOpOr: return KernelFor<kExpressionOpOr>(type);
-        case kExpressionOpEquals: return KernelFor<kExpressionOpEquals>(type);
-        case kExpressionOpNotEquals: return KernelFor<kExpressionOpNotEquals>(type);
-        case kExpressionOpLess: return KernelFor<kExpressionOpLess>(type);
-        case kExpressionOpLessEqual: return KernelFor<kExpressionOpLessEqual>(type);
-        case kExpressionOpGreater: return KernelFor<kExpressionOpGreater>(type);
-        case kExpressionOpGreaterEqual: return KernelFor<kExpressionOpGreaterEqual>(type);
-        case kExpressionOpPlus: return KernelFor<kExpressionOpPlus>(type);
-        case kExpressionOpMinus: return KernelFor<kExpressionOpMinus>(type);
-        case kExpressionOpMultiply: return KernelFor<kExpressionOpMultiply>(type);
-        case kExpressionOpDivide: return KernelFor<kExpressionOpDivide>(type);
-        default: return nullptr;
-    }
+    if (op > kExpressionOpDivide || type < kExpressionNone || type > kExpressionFloat)
+        return nullptr;
+    return kKernelTable.kernels[op][type];
 }
 
 ExpressionValue EvaluateExpressionBinaryOp(ExpressionOp op, const ExpressionValue& left, const ExpressionValue& right)
