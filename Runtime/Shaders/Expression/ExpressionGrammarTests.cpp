@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Shaders/Expression/ExpressionNodes.h"
 #include "Runtime/Shaders/Expression/ExpressionParser.h"
@@ -311,8 +312,6 @@ TEST(ExpressionGrammar, SwizzlesNeverRegroupOperators)
     }
 }
 } // namespace
-
-#include "Runtime/Allocator/AllocatorTestSupport.h"
 
 namespace
 {
