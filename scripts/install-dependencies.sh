@@ -14,10 +14,12 @@ PACKAGES=(
   libtinyxml-dev
   # geometry (polygon tessellation)
   libglu1-mesa-dev
+  # shader expression language: scanner and GLR parser generators (run at build time)
+  bison flex
   # codecs and hashes
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
   # benchmark-only comparison libraries
-  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev
+  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev
   # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )
