@@ -1,0 +1,88 @@
+// The root domain's set-up against the real runtime: its name and version, the set-up state, the search
+// folders, internal calls reached from C#, managed imports through the library fallback, and the assembly
+// table.
+#include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ManagedDomainServices.h"
+#include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/MonoTestSupport.h"
+#include "Runtime/Mono/ScriptingApi.h"
+
+using MonoManagerSetUp = MonoRuntimeTest;
+
+TEST_F(MonoManagerSetUp, RootDomainIsNamedAndRunsTheFourDotXProfile)
+{
+    ManagedInvocation name(TestMethod("RuntimeInfo", "DomainName"));
+    EXPECT_EQ("Tolvo Root Domain", std::string(name.InvokeString().c_str()));
+    ManagedInvocation version(TestMethod("RuntimeInfo", "RuntimeVersion"));
+    EXPECT_EQ(0u, std::string(version.InvokeString().c_str()).rfind("4.0.30319", 0));
+    EXPECT_NE(nullptr, GetRootManagedDomain());
+    EXPECT_EQ(GetRootManagedDomain(), GetCurrentManagedDomain());
+}
+
+TEST_F(MonoManagerSetUp, SetUpStateExistsAndSearchFoldersAreKept)
+{
+    EXPECT_TRUE(IsManagedRuntimeSetUp());
+    ASSERT_NE(nullptr, GetScriptingProfilerIntegration());
+    EXPECT_FALSE(GetScriptingProfilerIntegration()->m_DeepProfiling);
+    ASSERT_NE(nullptr, GetMonoSearchPaths());
+    ASSERT_EQ(1u, GetMonoSearchPaths()->size());
+    const std::string managed = GetMonoTestDataFolder() + "/Managed";
+    EXPECT_EQ(managed, (*GetMonoSearchPaths())[0].c_str());
+    EXPECT_TRUE(IsAssemblySearchFolder(managed.c_str()));
+    EXPECT_TRUE(IsPlatformAssemblyPath((managed + "/TolvoEngine.dll").c_str()));
+    EXPECT_TRUE(IsPlatformAssemblyPath((GetMonoTestDataFolder() + "\\Managed\\System.dll").c_str()));
+    EXPECT_FALSE(IsAssemblySearchFolder(GetMonoTestDataFolder().c_str()));
+}
+
+TEST_F(MonoManagerSetUp, CSharpReachesTheRegisteredInternalCalls)
+{
+    EXPECT_GE(GetRegisteredInternalCallCount(), 3);
+    ManagedInvocation call(TestMethod("InternalCallUser", "RoundTripThroughStrongHandle"));
+    call.Arguments().AddCString("kept by a strong handle");
+    ManagedException exception = nullptr;
+    EXPECT_GT(call.InvokeInt32(&exception), 0);
+    EXPECT_EQ(nullptr, exception);
+}
+
+TEST_F(MonoManagerSetUp, BareNameImportIsOpenedFromTheNativeLibraryFolder)
+{
+    ManagedInvocation call(TestMethod("NativeImports", "Answer"));
+    call.Arguments().AddInt32(20);
+    ManagedException exception = nullptr;
+    EXPECT_EQ(41, call.InvokeInt32(&exception));
+    EXPECT_EQ(nullptr, exception);
+}
+
+TEST_F(MonoManagerSetUp, AssemblyTableFindsClassesByAssemblyFileName)
+{
+    MonoManager& manager = GetMonoManager();
+    EXPECT_EQ(3, manager.GetAssemblyCount());
+    EXPECT_EQ(0, manager.FindAssemblyIndex("TolvoEngine.CoreModule.dll"));
+    EXPECT_EQ(-1, manager.FindAssemblyIndex("Missing.dll"));
+    ManagedClass* object = manager.FindClass("TolvoEngine.CoreModule.dll", "TolvoEngine", "Object");
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(0, manager.GetAssemblyIndex(GetManagedClassImage(object)));
+    EXPECT_EQ(-1, manager.GetAssemblyIndex(GetCorlibImage()));
+    EXPECT_EQ(-1, manager.GetAssemblyIndex(nullptr));
+    // The facade forwards its types to the module assembly.
+    EXPECT_EQ(object, manager.FindClass("TolvoEngine.dll", "TolvoEngine", "Object"));
+    EXPECT_NE(nullptr, manager.FindClass("mscorlib.dll", "System", "String"));
+    EXPECT_EQ(nullptr, manager.FindClass("Missing.dll", "TolvoEngine", "Object"));
+
+    LogTestCapture capture;
+    EXPECT_EQ(-1, manager.LoadAssembly(CoreString("/nonexistent/Game.dll")));
+    EXPECT_NE(std::string::npos, capture.Text().find("Failed loading assembly /nonexistent/Game.dll\n"));
+}
+
+TEST_F(MonoManagerSetUp, ManagedExceptionIsLoggedOnceAsScriptException)
+{
+    LogTestCapture capture;
+    ManagedInvocation call(TestMethod("InvocationTargets", "Throws"));
+    call.m_LogContext = 1234;
+    EXPECT_EQ(0, call.InvokeInt32());
+    const auto entries = capture.Entries();
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ(0x420100, entries[0].mode);
+    EXPECT_EQ("InvalidOperationException: thrown on purpose", entries[0].message);
+}
