@@ -19,6 +19,7 @@
 
 /* Exported by the runtime, declared only in its internal headers. */
 void* mono_vtable_get_static_field_data(MonoVTable* vt);
+MonoClass* mono_vtable_class(MonoVTable* vt);
 
 /* ---- pointer set and pointer map (open addressing, power-of-two tables) ---- */
 
@@ -138,8 +139,45 @@ SHIM_EXPORT void mono_tolvo_jit_cleanup(MonoDomain* domain)
     mono_runtime_set_shutting_down();
 }
 
+/* Every class that has a vtable (and so static storage) in a domain, in creation order: the statics walk
+ * reads them, constructed generic classes included, which no metadata table lists. */
+static pthread_mutex_t s_VTableLock = PTHREAD_MUTEX_INITIALIZER;
+static MonoClass** s_VTableClasses;
+static size_t s_VTableClassCount, s_VTableClassCapacity;
+static MonoProfilerHandle s_Profiler;
+
+static void OnVTableLoaded(MonoProfiler* profiler, MonoVTable* vtable)
+{
+    (void)profiler;
+    MonoClass* klass = mono_vtable_class(vtable);
+    pthread_mutex_lock(&s_VTableLock);
+    if (s_VTableClassCount == s_VTableClassCapacity)
+    {
+        size_t capacity = s_VTableClassCapacity == 0 ? 1024 : s_VTableClassCapacity * 2;
+        MonoClass** grown = (MonoClass**)realloc(s_VTableClasses, capacity * sizeof(MonoClass*));
+        if (grown != NULL)
+        {
+            s_VTableClasses = grown;
+            s_VTableClassCapacity = capacity;
+        }
+    }
+    if (s_VTableClassCount < s_VTableClassCapacity)
+        s_VTableClasses[s_VTableClassCount++] = klass;
+    pthread_mutex_unlock(&s_VTableLock);
+}
+
+static void TrackVTables(void)
+{
+    if (s_Profiler != NULL)
+        return;
+    s_Profiler = mono_profiler_create(NULL);
+    mono_profiler_set_vtable_loaded_callback(s_Profiler, OnVTableLoaded);
+}
+
 SHIM_EXPORT void mono_tolvo_runtime_set_main_args(int argc, const char* argv[])
 {
+    /* Called right before the root domain is created: from here on every vtable is seen. */
+    TrackVTables();
     static const char* empty[] = {"", NULL};
     if (argv == NULL || argc <= 0)
     {
@@ -632,7 +670,11 @@ static void WalkStatics(MonoTolvoLivenessState* state, MonoClass* klass)
         const char* storage = (const char*)mono_vtable_get_static_field_data(vtable);
         if (storage == NULL)
             return;
-        const char* address = storage + mono_field_get_offset(field);
+        /* Thread and context statics live outside the class's storage (their offset is -1). */
+        const int offset = mono_field_get_offset(field);
+        if (offset < 0)
+            continue;
+        const char* address = storage + offset;
         if (reference)
         {
             MonoObject* value;
@@ -648,17 +690,6 @@ static void WalkStatics(MonoTolvoLivenessState* state, MonoClass* klass)
             WalkStruct(state, fieldClass, address, 0);
         }
     }
-}
-
-static void QueueImageClasses(MonoAssembly* assembly, void* user_data)
-{
-    MonoTolvoLivenessState* state = (MonoTolvoLivenessState*)user_data;
-    MonoImage* image = mono_assembly_get_image(assembly);
-    if (image == NULL)
-        return;
-    int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
-    for (int i = 1; i < rows; ++i) /* row 1 is <Module> */
-        QueueClass(state, mono_class_get(image, MONO_TOKEN_TYPE_DEF | (uint32_t)(i + 1)));
 }
 
 SHIM_EXPORT void mono_tolvo_liveness_stop_gc_world(void) {}
@@ -696,8 +727,11 @@ SHIM_EXPORT void mono_tolvo_liveness_calculation_from_statics(MonoTolvoLivenessS
 {
     if (state == NULL)
         return;
-    mono_assembly_foreach((MonoFunc)QueueImageClasses, state);
-    /* Walking objects discovers constructed generic classes, whose statics join the queue in turn. */
+    pthread_mutex_lock(&s_VTableLock);
+    for (size_t i = 0; i < s_VTableClassCount; ++i)
+        QueueClass(state, s_VTableClasses[i]);
+    pthread_mutex_unlock(&s_VTableLock);
+    /* Walking objects discovers more classes (field types, generic instances), whose statics join in turn. */
     for (size_t next = 0; next < state->classCount; ++next)
     {
         WalkStatics(state, state->classes[next]);

@@ -148,3 +148,30 @@ namespace TolvoTests
         public static string RuntimeVersion() { return Environment.Version.ToString(); }
     }
 }
+
+namespace TolvoTests
+{
+    using TolvoEngine.SceneManagement;
+
+    // Records the scene notifications and the instance calls the runtime services make.
+    public class ServiceRecorder
+    {
+        public static string Log = "";
+        public static int StaticCalls;
+
+        public static void Listen()
+        {
+            Log = "";
+            SceneManager.sceneLoaded += (scene, mode) => { Log += "loaded " + scene.handle + " " + (int)mode + ";"; };
+            SceneManager.sceneUnloaded += scene => { Log += "unloaded " + scene.handle + ";"; };
+            SceneManager.activeSceneChanged += (from, to) => { Log += "active " + from.handle + "->" + to.handle + ";"; };
+        }
+        public static string ReadLog() { return Log; }
+        public static void CountStatic() { StaticCalls++; }
+        public static int ReadStaticCalls() { return StaticCalls; }
+
+        public int InstanceCalls;
+        public void OnDisable() { InstanceCalls++; }
+        public void Explode() { throw new InvalidOperationException("instance method threw"); }
+    }
+}

@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingRuntimeServices.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -168,6 +169,7 @@ void DestroyScriptingProfilerIntegration()
 void ShutdownManagedRuntime()
 {
     SetScriptStackTraceProvider(nullptr);
+    UninstallMonoScriptingRuntimeServices();
     if (gMono.mono_tolvo_jit_cleanup != nullptr && gMono.mono_get_root_domain != nullptr)
         gMono.mono_tolvo_jit_cleanup(gMono.mono_get_root_domain());
 

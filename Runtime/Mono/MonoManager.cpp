@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ManagedDomainServices.h"
 #include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
+#include "Runtime/Mono/MonoScriptingRuntimeServices.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -127,6 +128,7 @@ bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, cons
     if (!ReadManagedLayouts())
         return false;
     InstallManagedRuntimeHooks();
+    InstallMonoScriptingRuntimeServices();
     RegisterAllInternalCalls();
     CreateScriptingProfilerIntegration();
     return true;
