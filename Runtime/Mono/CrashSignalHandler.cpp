@@ -5,7 +5,9 @@
 #include "Runtime/Mono/CrashSignalHandler.h"
 
 #include <atomic>
+#include <csetjmp>
 #include <cstdlib>
+#include <pthread.h>
 #include <cstring>
 #include <cxxabi.h>
 #include <unistd.h>
@@ -25,7 +27,17 @@ constexpr size_t kNameBufferSize = 8192;
 constexpr size_t kAlternateStackSize = 64 * 1024;
 
 std::atomic<int> s_Crashing{0};
+// A fault inside the backtrace itself (the unwinder walking a frame it cannot read) returns here, so that
+// the report still ends in abort instead of the kernel killing a thread that faults with the signal blocked.
+sigjmp_buf s_BacktraceEscape;
+volatile sig_atomic_t s_InBacktrace = 0;
+pthread_t s_CrashThread;
+// The handler may run on a small alternate stack (the runtime's own, when it chains to us): everything large
+// lives here instead. The handler runs once per process, so one set suffices.
 char s_ProcedureName[kNameBufferSize];
+char s_Line[kNameBufferSize + 64];
+unw_context_t s_Context;
+unw_cursor_t s_Cursor;
 // Allocated at installation: the demangler may only grow a malloc'd buffer.
 char* s_DemangleBuffer = nullptr;
 void* s_AlternateStack = nullptr;
@@ -125,8 +137,8 @@ size_t FormatBacktraceLine(char* out, size_t capacity, int frame, uintptr_t addr
 
 void PrintNativeBacktrace()
 {
-    unw_context_t context;
-    unw_cursor_t cursor;
+    unw_context_t& context = s_Context;
+    unw_cursor_t& cursor = s_Cursor;
     if (unw_getcontext(&context) != 0 || unw_init_local(&cursor, &context) != 0)
         return;
     // The first frames belong to the crash path itself.
@@ -135,7 +147,6 @@ void PrintNativeBacktrace()
         if (unw_step(&cursor) <= 0)
             return;
     }
-    char line[kNameBufferSize + 64];
     for (int frame = 0; unw_step(&cursor) > 0; ++frame)
     {
         unw_word_t ip = 0;
@@ -168,8 +179,8 @@ void PrintNativeBacktrace()
                 managed = gMono.mono_pmip(reinterpret_cast<void*>(ip));
             name = managed != nullptr ? managed : (s_ProcedureName[0] != '\0' ? s_ProcedureName : "(Unknown)");
         }
-        FormatBacktraceLine(line, sizeof(line), frame, static_cast<uintptr_t>(ip), name);
-        WriteText(line);
+        FormatBacktraceLine(s_Line, sizeof(s_Line), frame, static_cast<uintptr_t>(ip), name);
+        WriteText(s_Line);
     }
 }
 
@@ -177,16 +188,34 @@ void HandleCrashSignal(int signal, siginfo_t*, void*)
 {
     if (s_Crashing.exchange(1) != 0)
     {
+        if (s_InBacktrace && pthread_equal(pthread_self(), s_CrashThread))
+            siglongjmp(s_BacktraceEscape, 1);
         // A fault while reporting one: straight to the default action.
         std::signal(signal, SIG_DFL);
         raise(signal);
         _exit(128 + signal);
     }
+    s_CrashThread = pthread_self();
     WriteText(kReceivingUnhandledNullException);
     WriteText("Received signal ");
     WriteText(SignalName(signal));
     WriteText("\n");
-    PrintNativeBacktrace();
+    // The handler may have been reached through the runtime's own handler, with the fault signals blocked.
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (int fault : kFaultSignals)
+        sigaddset(&faults, fault);
+    pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+    if (sigsetjmp(s_BacktraceEscape, 0) == 0)
+    {
+        s_InBacktrace = 1;
+        PrintNativeBacktrace();
+    }
+    else
+    {
+        WriteText("(the backtrace stopped at a frame that could not be read)\n");
+    }
+    s_InBacktrace = 0;
     std::signal(SIGABRT, SIG_DFL);
     abort();
 }
@@ -212,7 +241,7 @@ void InstallCrashSignalHandlers()
         struct sigaction action;
         std::memset(&action, 0, sizeof(action));
         action.sa_sigaction = &HandleCrashSignal;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
         sigemptyset(&action.sa_mask);
         if (sigaction(signal, &action, nullptr) != 0)
             ConsolePrintf(kCrashSignalHandlerErrorFormat, signal);

@@ -105,7 +105,7 @@ ManagedObject* GetManagedWrapperForInstanceID(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    return GetOrCreateManagedWrapper(LoadObjectForInstanceID(instanceID));
+    return GetOrCreateManagedWrapper(PPtrToObject(instanceID));
 }
 
 ManagedObject* GetManagedWrapperForPPtrField(int32_t instanceID, ManagedClass* fieldClass, uint32_t options)
