@@ -72,25 +72,19 @@ TEST_F(ManagedClassLookup, CorlibTableFillsAfterLoadAndEmptiesAfterClear)
 {
     CorlibManagedClasses& corlib = GetCorlibManagedClasses();
     ManagedClass* const* members = reinterpret_cast<ManagedClass* const*>(&corlib);
-    // Member 1, the engine image, comes from the engine table, which installs its hook later.
-    for (int i = 1; i < 33; ++i)
+    for (int i = 0; i < 33; ++i)
         EXPECT_NE(nullptr, members[i]) << "member " << i + 1;
+    EXPECT_EQ(GetMonoManager().GetAssemblyImage(0), corlib.engineImage);
     EXPECT_STREQ("IList", GetManagedClassName(corlib.iList));
     EXPECT_EQ(corlib.single, FromMono(gMono.mono_class_get_element_class(ToMono(corlib.singleArray))));
     EXPECT_STREQ("MoveNext", GetManagedMethodName(corlib.iEnumeratorMoveNext));
 
-    GetManagedClassCacheHooks().engineObjectClass = [] {
-        return FindManagedClass(kCoreModuleAssembly, "TolvoEngine", "Object");
-    };
-    LoadManagedClassCaches(corlib);
-    EXPECT_EQ(GetMonoManager().GetAssemblyImage(0), corlib.engineImage);
-
     ClearManagedClassCaches(corlib);
     for (int i = 0; i < 33; ++i)
         EXPECT_EQ(nullptr, members[i]) << "member " << i + 1;
-    GetManagedClassCacheHooks().engineObjectClass = nullptr;
     LoadManagedClassCaches(corlib);
     EXPECT_NE(nullptr, corlib.iList);
+    EXPECT_NE(nullptr, corlib.engineImage);
 }
 
 TEST_F(ManagedClassLookup, CacheCallbacksRunOncePerPassAndTheArrayIsBounded)

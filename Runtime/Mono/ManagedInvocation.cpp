@@ -212,6 +212,17 @@ ManagedObject* ManagedInvocation::Invoke(ManagedException* exception, bool* thre
     return result;
 }
 
+template <class T>
+T ManagedInvocation::UnboxedResult(ManagedException* exception)
+{
+    bool threw;
+    ManagedObject* result = Invoke(exception, &threw);
+    T value{};
+    if (result != nullptr)
+        std::memcpy(&value, UnboxManagedObject(result), sizeof(value));
+    return value;
+}
+
 void ManagedInvocation::InvokeVoid(ManagedException* exception)
 {
     bool threw;
@@ -227,24 +238,12 @@ bool ManagedInvocation::InvokeBoolean(ManagedException* exception)
 
 int32_t ManagedInvocation::InvokeInt32(ManagedException* exception)
 {
-    bool threw;
-    ManagedObject* result = Invoke(exception, &threw);
-    if (result == nullptr)
-        return 0;
-    int32_t value;
-    std::memcpy(&value, UnboxManagedObject(result), sizeof(value));
-    return value;
+    return UnboxedResult<int32_t>(exception);
 }
 
 float ManagedInvocation::InvokeFloat(ManagedException* exception)
 {
-    bool threw;
-    ManagedObject* result = Invoke(exception, &threw);
-    if (result == nullptr)
-        return 0.0f;
-    float value;
-    std::memcpy(&value, UnboxManagedObject(result), sizeof(value));
-    return value;
+    return UnboxedResult<float>(exception);
 }
 
 CoreString ManagedInvocation::InvokeString(ManagedException* exception)

@@ -120,4 +120,7 @@ struct ManagedInvocation
 private:
     // The raw call; null when it threw (exception stored and logged per policy) or was refused.
     ManagedObject* Invoke(ManagedException* exception, bool* threw);
+    // The boxed value result read after the object header; zero when there is none.
+    template <class T>
+    T UnboxedResult(ManagedException* exception);
 };

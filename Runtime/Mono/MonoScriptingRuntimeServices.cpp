@@ -256,6 +256,8 @@ const ScriptingRuntimeServices& GetMonoScriptingRuntimeServices()
 void InstallMonoScriptingRuntimeServices()
 {
     RegisterManagedClassCacheCallbacks(&LoadEngineHandles, &ClearEngineHandles);
+    // Until the engine's class table exists, the load pass takes the engine image from these handles.
+    GetManagedClassCacheHooks().engineObjectClass = &GetEngineObjectClass;
     SetScriptingRuntimeServices(&kServices);
 }
 

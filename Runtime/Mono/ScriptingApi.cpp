@@ -103,21 +103,11 @@ bool ReadManagedLayouts()
 
 // ---- strings ----
 
-CoreString MonoStringToUtf8(ManagedString string)
+namespace
 {
-    if (string == nullptr)
-        return CoreString();
-    const uint32_t length = GetManagedStringLength(string);
-    if (length <= kStackConversionUnits)
-    {
-        char buffer[kStackConversionUnits];
-        if (UTF16ToASCII(buffer, GetManagedStringChars(string), length))
-            return CoreString(buffer, length);
-    }
-    return TakeRuntimeText(gMono.mono_string_to_utf8(ToMono(string)));
-}
-
-CoreString MonoStringToUtf8Logged(ManagedString string)
+// The shared conversion: short ASCII strings through the stack buffer, the rest through the runtime, whose
+// failure gives an empty string (reported when asked for).
+CoreString ConvertManagedString(ManagedString string, bool reportFailure)
 {
     if (string == nullptr)
         return CoreString();
@@ -129,12 +119,20 @@ CoreString MonoStringToUtf8Logged(ManagedString string)
             return CoreString(buffer, length);
     }
     char* text = gMono.mono_string_to_utf8(ToMono(string));
-    if (text == nullptr)
-    {
+    if (text == nullptr && reportFailure)
         ErrorString(kUTF16ToUTF8ConversionFailedMessage);
-        return CoreString();
-    }
     return TakeRuntimeText(text);
+}
+} // namespace
+
+CoreString MonoStringToUtf8(ManagedString string)
+{
+    return ConvertManagedString(string, false);
+}
+
+CoreString MonoStringToUtf8Logged(ManagedString string)
+{
+    return ConvertManagedString(string, true);
 }
 
 ManagedString MonoCreateString(const char* utf8)
