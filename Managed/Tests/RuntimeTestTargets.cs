@@ -175,3 +175,23 @@ namespace TolvoTests
         public void Explode() { throw new InvalidOperationException("instance method threw"); }
     }
 }
+
+namespace TolvoTests
+{
+    public static class Streams
+    {
+        public static System.IO.Stream Digits()
+        {
+            return new System.IO.MemoryStream(System.Text.Encoding.ASCII.GetBytes("0123456789"));
+        }
+        public static System.IO.Stream Throwing() { return new ThrowingStream(); }
+
+        class ThrowingStream : System.IO.MemoryStream
+        {
+            public override int Read(byte[] buffer, int offset, int count)
+            {
+                throw new System.IO.IOException("stream read failed");
+            }
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedCompletionEvent.h"
 #include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/ManagedStreamHelpers.h"
 #include "Runtime/Mono/ManagedStreamServices.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
@@ -78,6 +79,7 @@ void InstallManagedRuntimeHooks()
     streams.byteArrayData = &ByteArrayData;
     streams.attachThreadIfNeeded = &AttachThreadToManagedRuntime;
     SetManagedStreamServices(streams);
+    RegisterManagedStreamHelpers();
 
     SetManagedCompletionEventInvoker(&InvokeParameterlessMethod);
 }

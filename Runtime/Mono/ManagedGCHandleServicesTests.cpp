@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/ManagedStreamServices.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
@@ -172,4 +173,20 @@ TEST_F(ManagedGCHandles, WorkerThreadsAttachOnDemandAndTheMainThreadNever)
     EXPECT_TRUE(attachedAfter);
     EXPECT_EQ(3, sum);
     EXPECT_NE(0u, GetCurrentThreadIDForScripting());
+}
+
+TEST_F(ManagedGCHandles, ConstructorIsRefusedOnAnUnattachedThread)
+{
+    ManagedObject* object = CreateManagedObject(TestClass("BaseClass"));
+    LogTestCapture capture;
+    ManagedException exception = nullptr;
+    std::thread worker([&] { InvokeDefaultConstructor(object, &exception); });
+    worker.join();
+    EXPECT_EQ(nullptr, exception);
+    ManagedField* value = GetManagedClassFieldByName(TestClass("BaseClass"), "Value");
+    EXPECT_EQ(0, *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(object) + GetManagedFieldOffset(value)));
+    const auto entries = capture.Entries();
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ("Thread is not attached to scripting runtime", entries[0].message);
+    EXPECT_EQ(0x40001, entries[0].mode);
 }
