@@ -195,3 +195,25 @@ namespace TolvoTests
         }
     }
 }
+
+namespace TolvoTests
+{
+    [AttributeUsage(AttributeTargets.All, AllowMultiple = true)]
+    public class MarkAttribute : Attribute
+    {
+        public int Value;
+        public MarkAttribute(int value) { Value = value; }
+    }
+
+    [Mark(1), Mark(2), Serializable]
+    public class Marked
+    {
+        [Mark(3)] public int MarkedField;
+        public int PlainField;
+        [Mark(4)] public void MarkedMethod() {}
+        public void PlainMethod() {}
+        public static System.Reflection.MethodInfo Reflected() { return typeof(Marked).GetMethod("MarkedMethod"); }
+        public static void Generic<T>() {}
+        public static System.Reflection.MethodInfo ClosedGeneric() { return typeof(Marked).GetMethod("Generic").MakeGenericMethod(typeof(int)); }
+    }
+}
