@@ -40,6 +40,13 @@ struct ManagedArgumentList
     static constexpr int32_t kMaxArguments = 12;
 
     ManagedArgumentList();
+    // A copy points into its own storage (never into the list it was copied from).
+    ManagedArgumentList(const ManagedArgumentList& other) : ManagedArgumentList() { CopyFrom(other); }
+    ManagedArgumentList& operator=(const ManagedArgumentList& other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
     // Stored kinds keep a copy in the list's own slot; direct kinds pass the given reference or address.
     void AddBoolean(bool value);
     void AddInt32(int32_t value);

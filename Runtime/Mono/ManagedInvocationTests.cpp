@@ -210,6 +210,14 @@ TEST_F(ManagedInvocationTest, CopiedListsPointIntoTheirOwnStorage)
     add.AdjustArgumentCount();
     EXPECT_EQ(42, add.InvokeInt32());
 
+    // Copying an invocation (a value type) copies its list into the new storage as well.
+    ManagedInvocation original = Call("AddInt32");
+    original.Arguments().AddInt32(1);
+    original.Arguments().AddInt32(2);
+    ManagedInvocation copied = original;
+    *static_cast<int32_t*>(original.Arguments().GetArgumentPointers()[0]) = 100;
+    EXPECT_EQ(3, copied.InvokeInt32());
+
     void* before = copy.GetArgumentPointers()[0];
     copy.CopyFrom(copy);
     EXPECT_EQ(3, copy.GetCount());

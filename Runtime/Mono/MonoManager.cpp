@@ -60,6 +60,7 @@ void SetMonoSearchPaths(const dynamic_array<CoreString>& paths, const CoreString
     if (searchFolders != nullptr)
         searchFolders->clear();
     CoreString joined(kMemTempAlloc);
+    const CoreString* root = nullptr;
     for (uint32_t i = 0; i < paths.size(); ++i)
     {
         const CoreString& path = paths[i];
@@ -69,6 +70,8 @@ void SetMonoSearchPaths(const dynamic_array<CoreString>& paths, const CoreString
             continue;
         }
         ConsolePrintf(kMonoPathFormat, static_cast<int>(i), path.c_str());
+        if (root == nullptr)
+            root = &path;
         joined.append(path.c_str(), path.size());
         joined.push_back('\0');
         if (searchFolders != nullptr)
@@ -76,7 +79,7 @@ void SetMonoSearchPaths(const dynamic_array<CoreString>& paths, const CoreString
     }
     joined.push_back('\0');
     ConsolePrintf(kMonoConfigPathFormat, configFolder.c_str());
-    gMono.mono_set_dirs(paths.empty() ? "" : paths[0].c_str(), configFolder.c_str());
+    gMono.mono_set_dirs(root != nullptr ? root->c_str() : "", configFolder.c_str());
     gMono.mono_set_assemblies_path_null_separated(joined.c_str());
 }
 
