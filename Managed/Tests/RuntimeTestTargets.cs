@@ -39,6 +39,7 @@ namespace TolvoTests
             return a + b + c + d + e + f + g + h + i + j + k + l;
         }
         public int Instance() { return 7; }
+        public static int DereferencesNull(Node node) { return node.Next == null ? 1 : 2; }
     }
 
     public struct Pair

@@ -234,3 +234,16 @@ TEST_F(ManagedInvocationTest, ByNameAndInAssemblyConstructors)
     EXPECT_EQ(nullptr, inAssembly.m_Target);
     EXPECT_EQ(1, inAssembly.InvokeInt32());
 }
+
+TEST_F(ManagedInvocationTest, ManagedNullDereferenceIsTheRuntimesOwnException)
+{
+    // The runtime turns the fault into a NullReferenceException; the crash handler only chains.
+    LogTestCapture capture;
+    ManagedInvocation call = Call("DereferencesNull");
+    call.Arguments().AddObject(nullptr);
+    ManagedException exception = nullptr;
+    EXPECT_EQ(0, call.InvokeInt32(&exception));
+    ASSERT_NE(nullptr, exception);
+    ASSERT_EQ(1u, capture.Entries().size());
+    EXPECT_EQ(0u, capture.Entries()[0].message.rfind("NullReferenceException", 0)) << capture.Entries()[0].message;
+}
