@@ -147,6 +147,20 @@ namespace TolvoTests
     {
         public static string DomainName() { return AppDomain.CurrentDomain.FriendlyName; }
         public static string RuntimeVersion() { return Environment.Version.ToString(); }
+        // Corlib paths that reach its native helper library ("System.Native").
+        public static string Describe(Exception e) { return e.ToString(); }
+        public static string NativeBackedCalls(string folder)
+        {
+            string file = System.IO.Path.Combine(folder, "native.txt");
+            System.IO.File.WriteAllText(file, "written");
+            System.IO.File.Copy(file, file + ".copy", true);
+            var info = new System.IO.FileInfo(file + ".copy");
+            string result = System.IO.File.ReadAllText(file + ".copy") + " " + info.Length + " " +
+                            System.IO.Directory.GetFiles(folder).Length;
+            System.IO.File.Delete(file);
+            System.IO.File.Delete(file + ".copy");
+            return result;
+        }
     }
 }
 

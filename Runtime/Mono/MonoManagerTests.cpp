@@ -1,6 +1,8 @@
 // The root domain's set-up against the real runtime: its name and version, the set-up state, the search
 // folders, internal calls reached from C#, managed imports through the library fallback, and the assembly
 // table.
+#include <filesystem>
+
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedDomainServices.h"
@@ -85,4 +87,24 @@ TEST_F(MonoManagerSetUp, ManagedExceptionIsLoggedOnceAsScriptException)
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ(0x420100, entries[0].mode);
     EXPECT_EQ("InvalidOperationException: thrown on purpose", entries[0].message);
+}
+
+TEST_F(MonoManagerSetUp, CorlibReachesItsNativeHelperLibrary)
+{
+    const char* tmp = std::getenv("TOLVO_TEST_TMP");
+    const std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/mono-native-calls";
+    std::filesystem::create_directories(folder);
+    LogTestCapture capture;
+    ManagedInvocation call(TestMethod("RuntimeInfo", "NativeBackedCalls"));
+    call.Arguments().AddCString(folder.c_str());
+    ManagedException exception = nullptr;
+    EXPECT_STREQ("written 7 2", call.InvokeString(&exception).c_str());
+    if (exception != nullptr)
+    {
+        ManagedInvocation describe(TestMethod("RuntimeInfo", "Describe"));
+        describe.Arguments().AddObject(AsManagedObject(exception));
+        ADD_FAILURE() << describe.InvokeString().c_str();
+    }
+    EXPECT_TRUE(capture.Entries().empty()) << (capture.Entries().empty() ? "" : capture.Entries()[0].message);
+    std::filesystem::remove_all(folder);
 }
