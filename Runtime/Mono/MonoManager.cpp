@@ -28,6 +28,7 @@ const char* const kCorlibNotFoundFormat = "mono: mscorlib.dll not found in '%s'\
 const char* const kOverrideMonoSearchPathOption = "overrideMonoSearchPath";
 const char* const kMonoEmbeddingHostName = "Tolvo";
 const char* const kFailedLoadingAssemblyFormat = "Failed loading assembly %s\n";
+const char* const kMonoRootDomainExistsMessage = "mono: the root domain already exists\n";
 
 namespace
 {
@@ -91,6 +92,12 @@ const dynamic_array<CoreString>* GetMonoSearchPaths()
 bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, const CoreString& configFolder,
                           const CoreString& dataFolder, int argc, const char** argv)
 {
+    // The runtime cannot be started twice in one process (a second start aborts inside the runtime).
+    if (gMono.mono_get_root_domain() != nullptr)
+    {
+        ConsolePrintf("%s", kMonoRootDomainExistsMessage);
+        return false;
+    }
     const MonoPlatformServices& platform = GetMonoPlatformServices();
     gMono.mono_set_find_plugin_callback(&FindNativePluginForRuntime);
     if (platform.getNativeLibraryFolder != nullptr)

@@ -19,6 +19,7 @@ extern const char* const kCorlibNotFoundFormat;       // "mono: mscorlib.dll not
 extern const char* const kOverrideMonoSearchPathOption; // "overrideMonoSearchPath"
 extern const char* const kMonoEmbeddingHostName;      // "Tolvo"
 extern const char* const kFailedLoadingAssemblyFormat; // "Failed loading assembly %s\n"
+extern const char* const kMonoRootDomainExistsMessage; // a second start of the runtime is refused
 
 // What the platform layer supplies to the domain set-up (Platform/Linux installs it before start-up).
 struct MonoPlatformServices

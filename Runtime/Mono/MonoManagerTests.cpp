@@ -108,3 +108,17 @@ TEST_F(MonoManagerSetUp, CorlibReachesItsNativeHelperLibrary)
     EXPECT_TRUE(capture.Entries().empty()) << (capture.Entries().empty() ? "" : capture.Entries()[0].message);
     std::filesystem::remove_all(folder);
 }
+
+TEST_F(MonoManagerSetUp, ASecondStartIsRefused)
+{
+    const std::string data = GetMonoTestDataFolder();
+    dynamic_array<CoreString> folders;
+    folders.push_back(CoreString((data + "/Managed").c_str()));
+    LogTestCapture capture;
+    EXPECT_FALSE(InitializeMonoRuntime(folders, CoreString((data + "/MonoBleedingEdge/etc").c_str()),
+                                       CoreString((data + "/Managed").c_str()),
+                                       CoreString((data + "/MonoBleedingEdge/x86/libmonobdwgc-2.0.so").c_str()), 0,
+                                       nullptr, nullptr));
+    EXPECT_EQ("mono: the root domain already exists\nmono: initialization failed\n", capture.Text());
+    EXPECT_TRUE(IsManagedRuntimeSetUp());
+}
