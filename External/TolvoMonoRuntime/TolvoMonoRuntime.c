@@ -375,14 +375,39 @@ static int ReflectionBoolProperty(MonoObject* object, const char* name)
     return *(mono_bool*)mono_object_unbox(boxed) != 0;
 }
 
-/* The runtime names an open definition (and a class nested in one) with its parameters: "List`1<T>". */
+/* The runtime names an open definition (and a class nested in one) with its parameters right after the
+ * class's own name ("List`1" is "System.Collections.Generic.List<T>"). Compiler-generated names also hold '<'
+ * ("<>c"), so only a parameter list that follows the class's own name counts. */
 static int IsOpenGenericClass(MonoClass* klass)
 {
     MonoType* type = mono_class_get_type(klass);
     if (mono_type_get_type(type) == MONO_TYPE_GENERICINST)
         return 0;
+    const char* simple = mono_class_get_name(klass);
+    size_t simpleLength = strcspn(simple, "`");
     char* name = mono_type_get_name(type);
-    int open = name != NULL && strchr(name, '<') != NULL;
+    int open = 0;
+    if (name != NULL && simpleLength != 0)
+    {
+        for (const char* at = strstr(name, simple); at != NULL && !open; at = strstr(at + 1, simple))
+        {
+            if (strncmp(at, simple, simpleLength) == 0 && at[simpleLength] == '<')
+                open = 1;
+        }
+        if (!open && strchr(simple, '`') != NULL)
+        {
+            /* "Name`N": the type name drops the arity, so look for "Name<". */
+            char* pattern = (char*)malloc(simpleLength + 2);
+            if (pattern != NULL)
+            {
+                memcpy(pattern, simple, simpleLength);
+                pattern[simpleLength] = '<';
+                pattern[simpleLength + 1] = '\0';
+                open = strstr(name, pattern) != NULL;
+                free(pattern);
+            }
+        }
+    }
     mono_free(name);
     return open;
 }

@@ -177,9 +177,11 @@ namespace TolvoTests
         public static void Listen()
         {
             Log = "";
-            SceneManager.sceneLoaded += (scene, mode) => { Log += "loaded " + scene.handle + " " + (int)mode + ";"; };
-            SceneManager.sceneUnloaded += scene => { Log += "unloaded " + scene.handle + ";"; };
-            SceneManager.activeSceneChanged += (from, to) => { Log += "active " + from.handle + "->" + to.handle + ";"; };
+            // The lambdas capture a local, so the compiler makes a nested class named with '<' for them.
+            string end = ";";
+            SceneManager.sceneLoaded += (scene, mode) => { Log += "loaded " + scene.handle + " " + (int)mode + end; };
+            SceneManager.sceneUnloaded += scene => { Log += "unloaded " + scene.handle + end; };
+            SceneManager.activeSceneChanged += (from, to) => { Log += "active " + from.handle + "->" + to.handle + end; };
         }
         public static string ReadLog() { return Log; }
         public static void CountStatic() { StaticCalls++; }

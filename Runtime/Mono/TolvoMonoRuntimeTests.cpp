@@ -115,3 +115,37 @@ TEST_F(TolvoMonoRuntime, HandlesDomainsAndTheRemainingEntryPoints)
     EXPECT_FALSE(IsManagedClassGeneric(listOfObject));
     EXPECT_TRUE(IsGenericListClass(listOfObject));
 }
+
+TEST_F(TolvoMonoRuntime, CompilerGeneratedNamesAreNotGenericDefinitions)
+{
+    struct Case
+    {
+        const char* nameSpace;
+        const char* name;
+        bool generic;
+    };
+    const Case cases[] = {
+        {"TolvoTests", "Generic`1", true},
+        {"System.Collections.Generic", "List`1", true},
+        {"System.Collections.Generic", "List`1/Enumerator", true},
+        {"System.Collections.Generic", "Dictionary`2", true},
+        {"TolvoTests", "BaseClass", false},
+        {"TolvoTests", "Pair", false},
+    };
+    for (const Case& c : cases)
+    {
+        const char* assembly = std::strncmp(c.nameSpace, "System", 6) == 0 ? "mscorlib.dll" : kRuntimeTestsAssembly;
+        ManagedClass* klass = FindManagedClass(assembly, c.nameSpace, c.name);
+        ASSERT_NE(nullptr, klass) << c.name;
+        EXPECT_EQ(c.generic, IsManagedClassGeneric(klass)) << c.name;
+    }
+    // The lambdas of ServiceRecorder.Listen live in compiler-generated nested classes named with '<'.
+    dynamic_array<ManagedClass*> nested;
+    GetManagedClassNestedTypes(TestClass("ServiceRecorder"), nested);
+    ASSERT_FALSE(nested.empty());
+    for (ManagedClass* klass : nested)
+    {
+        EXPECT_EQ('<', GetManagedClassName(klass)[0]);
+        EXPECT_FALSE(IsManagedClassGeneric(klass)) << GetManagedClassName(klass);
+    }
+}
