@@ -8,7 +8,6 @@
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Strings/TextUtilities.h"
 
@@ -713,8 +712,7 @@ ManagedClass* GetManagedClassFromType(ManagedType* type)
 
 ManagedClass* GetManagedTypeClassOrElementClass(ManagedType* type)
 {
-    if (GetScriptingRuntimeVersion() != kScriptingRuntimeVersionLatest)
-        return FromMono(gMono.mono_type_get_class(ToMono(type)));
+    // Both scripting runtime versions run the 4.x profile, so the 2.0 branch (mono_type_get_class) is gone.
     MonoClass* klass = gMono.mono_class_from_mono_type(ToMono(type));
     if (klass != nullptr && gMono.mono_class_get_rank(klass) > 0)
         return FromMono(gMono.mono_class_get_element_class(klass));
