@@ -557,11 +557,25 @@ static void QueueObject(MonoTolvoLivenessState* state, MonoObject* object)
     state->pending[state->pendingCount++] = object;
 }
 
+/* Reports the batched objects. The callback gets its own copy, so it may start further walks from roots
+ * (which batch again) while it reads. */
 static void FlushBatch(MonoTolvoLivenessState* state)
 {
-    if (state->batchCount != 0 && state->callback != NULL)
-        state->callback(state->batch, (int)state->batchCount, state->userData);
+    uint32_t count = state->batchCount;
+    if (count == 0)
+        return;
     state->batchCount = 0;
+    if (state->callback == NULL)
+        return;
+    MonoObject** objects = (MonoObject**)malloc(count * sizeof(MonoObject*));
+    if (objects == NULL)
+    {
+        state->callback(state->batch, (int)count, state->userData);
+        return;
+    }
+    memcpy(objects, state->batch, count * sizeof(MonoObject*));
+    state->callback(objects, (int)count, state->userData);
+    free(objects);
 }
 
 static int IsReferenceKind(MonoType* type)
@@ -746,6 +760,8 @@ SHIM_EXPORT void mono_tolvo_liveness_calculation_from_root(MonoObject* root, Mon
         return;
     QueueObject(state, root);
     Drain(state);
+    /* Everything reached from this root is reported before the call returns. */
+    FlushBatch(state);
 }
 
 SHIM_EXPORT void mono_tolvo_liveness_calculation_from_statics(MonoTolvoLivenessState* state)
@@ -762,6 +778,7 @@ SHIM_EXPORT void mono_tolvo_liveness_calculation_from_statics(MonoTolvoLivenessS
         WalkStatics(state, state->classes[next]);
         Drain(state);
     }
+    FlushBatch(state);
 }
 
 SHIM_EXPORT void mono_tolvo_liveness_finalize(MonoTolvoLivenessState* state)

@@ -93,8 +93,10 @@ typedef void (*MonoTolvoVPrintfFunc)(const char* format, va_list args);
 void mono_tolvo_set_vprintf_func(MonoTolvoVPrintfFunc func);
 
 /* Liveness walk: reports every object reachable from the given roots whose class is the filter class or
- * derives from it, each object once, in batches of at most max_batch objects. The walk follows instance
- * fields (inherited ones included), arrays of references and value-type fields holding references. */
+ * derives from it, each object once per walk, in batches of at most max_batch objects (0: 1024); each
+ * from_root and from_statics call has reported all it reached before it returns. The walk follows instance
+ * fields (inherited ones included), arrays of references and value-type fields holding references; thread and
+ * context statics are not roots. */
 typedef void (*MonoTolvoLivenessCallback)(MonoObject** objects, int count, void* user_data);
 typedef struct MonoTolvoLivenessState MonoTolvoLivenessState;
 void mono_tolvo_liveness_stop_gc_world(void);

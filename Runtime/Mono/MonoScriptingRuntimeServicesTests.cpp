@@ -149,6 +149,7 @@ TEST_F(ScriptingRuntimeServicesMono, LivenessWalkFromRootFollowsGraphsOnceThroug
                                                   &CountNotification, nullptr);
     ASSERT_NE(0, walk);
     Services().livenessFromRoot(first, walk);
+    EXPECT_EQ(2u, record.ids.size()); // reported before the call returns, one object per batch
     Services().livenessFromRoot(nullptr, walk);
     Services().livenessFromRoot(second, walk); // already visited: nothing new
     Services().livenessEnd(walk);
@@ -181,6 +182,53 @@ TEST_F(ScriptingRuntimeServicesMono, LivenessWalkFromStaticsReachesStructsListsA
     EXPECT_EQ(1, record.notifications);
     Services().livenessEnd(walk); // an ended walk is ignored
     Services().livenessFromStatics(0);
+}
+
+namespace
+{
+struct NestedWalk
+{
+    WalkRecord record;
+    int32_t walk = 0;
+    ManagedObject* nestedRoot = nullptr;
+};
+
+// Reports like CollectIDs, and starts a walk from a further root from inside the first report.
+void CollectAndWalkFurther(ManagedObject** objects, int32_t count, void* userData)
+{
+    NestedWalk& nested = *static_cast<NestedWalk*>(userData);
+    CollectIDs(objects, count, &nested.record);
+    if (ManagedObject* root = nested.nestedRoot)
+    {
+        nested.nestedRoot = nullptr;
+        GetScriptingRuntimeServices()->livenessFromRoot(root, nested.walk);
+    }
+}
+} // namespace
+
+TEST_F(ScriptingRuntimeServicesMono, AReportMayStartAWalkFromAFurtherRoot)
+{
+    int32_t ids[3];
+    ManagedObject* wrappers[3];
+    for (int i = 0; i < 3; ++i)
+        wrappers[i] = NewBoundWrapper(&ids[i]);
+    ManagedObject* first = CreateManagedObject(TestClass("Node"));
+    SetField(first, "Payload", wrappers[0]);
+    ManagedObject* further = CreateManagedObject(TestClass("Node"));
+    ManagedArray items = CreateManagedArray(FromMono(gMono.mono_get_object_class()), sizeof(void*), 2);
+    SetManagedArrayObjectElement(items, 0, wrappers[1]);
+    SetManagedArrayObjectElement(items, 1, wrappers[2]);
+    SetField(further, "Items", AsManagedObject(items));
+
+    NestedWalk nested;
+    nested.nestedRoot = further;
+    nested.walk = Services().livenessBegin(Services().getEngineObjectClass(), 1, &CollectAndWalkFurther, &nested,
+                                           nullptr, nullptr);
+    Services().livenessFromRoot(first, nested.walk);
+    Services().livenessEnd(nested.walk);
+    std::vector<int32_t> expected(ids, ids + 3);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, nested.record.SortedIDs());
 }
 
 TEST_F(ScriptingRuntimeServicesMono, BehaviourRootsAreItsInstance)
