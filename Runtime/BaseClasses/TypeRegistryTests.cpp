@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -215,5 +217,8 @@ TEST(CoreClasses, RegisteredTreeAndAttributes)
 
     dynamic_array<const Type*> managers;
     FindAllDerivedTypes(GameManager::GetClassType(), managers, true);
-    EXPECT_EQ(Names(managers), (std::vector<std::string>{"TagManager"}));
+    // The core's concrete managers (tests of this program register stand-ins for other settings managers).
+    const std::vector<std::string> names = Names(managers);
+    for (const char* core : {"DelayedCallManager", "ResourceManager", "RuntimeInitializeOnLoadManager", "TagManager"})
+        EXPECT_NE(std::find(names.begin(), names.end(), core), names.end()) << core;
 }

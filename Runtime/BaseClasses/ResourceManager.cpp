@@ -1,0 +1,142 @@
+#include "Runtime/BaseClasses/ResourceManager.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/SerializeBackends.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
+
+TOLVO_IMPLEMENT_OBJECT_CLASS(ResourceManager)
+
+namespace
+{
+const TypeAttribute kResourceManagerAttributes[] = {{&g_NoReferencesAttributeType, nullptr}};
+}
+
+void ResourceManager::RegisterClass(const char* module)
+{
+    TypeRegistrationInfo info = MakeTypeRegistrationInfo<ResourceManager>("ResourceManager", 147, module, false);
+    info.attributes = kResourceManagerAttributes;
+    info.attributeCount = 1;
+    RegisterType(info);
+}
+
+ResourceManager::Range ResourceManager::GetPathRange(const CoreString& path) const
+{
+    CoreString lowered(path);
+    for (char& c : lowered)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return m_Container.equal_range(lowered);
+}
+
+void ResourceManager::SortDependencies()
+{
+    std::stable_sort(m_DependentAssets.begin(), m_DependentAssets.end(),
+                     [](const Dependency& a, const Dependency& b) {
+                         return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
+                     });
+}
+
+void ResourceManager::SetDependencies(InstanceID object, const std::vector<InstanceID>& dependencies)
+{
+    Dependency entry;
+    entry.m_Object = PPtr<Object>(object);
+    for (InstanceID id : dependencies)
+        entry.m_Dependencies.push_back(PPtr<Object>(id));
+    m_DependentAssets.push_back(std::move(entry));
+    SortDependencies();
+}
+
+const ResourceManager::Dependency* ResourceManager::FindDependency(InstanceID id) const
+{
+    auto found = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), id,
+                                  [](const Dependency& entry, InstanceID value) {
+                                      return entry.m_Object.GetInstanceID() < value;
+                                  });
+    return found != m_DependentAssets.end() && found->m_Object.GetInstanceID() == id ? &*found : nullptr;
+}
+
+namespace
+{
+// One level of a dependency walk: the entry whose dependencies are being visited and the next one to visit.
+struct WalkFrame
+{
+    const std::vector<PPtr<Object>>* dependencies;
+    size_t next;
+};
+} // namespace
+
+// The walks run over file data of any depth, so they keep their own stack of frames instead of recursing;
+// the frames visit the dependencies in exactly the order a recursive walk would.
+void ResourceManager::PreloadPass(InstanceID root, bool scriptsOnly)
+{
+    std::set<InstanceID> visited;
+    std::vector<WalkFrame> stack;
+    auto enter = [&](InstanceID id) {
+        if (visited.count(id) != 0)
+            return;
+        const Dependency* entry = FindDependency(id);
+        if (entry == nullptr)
+            return;
+        visited.insert(id);
+        stack.push_back({&entry->m_Dependencies, 0});
+    };
+    enter(root);
+    while (!stack.empty())
+    {
+        WalkFrame& frame = stack.back();
+        if (frame.next == frame.dependencies->size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const InstanceID d = (*frame.dependencies)[frame.next++].GetInstanceID();
+        if (d != 0 && FindInstanceIDInObjectMap(d) == nullptr)
+        {
+            const bool load =
+                !scriptsOnly || GetSerializedObjectManager().GetClassOfInstanceID(d) == MonoScript::GetClassType();
+            if (load)
+                LoadObjectForInstanceID(d);
+        }
+        enter(d);
+    }
+}
+
+void ResourceManager::PreloadDependencies(InstanceID id)
+{
+    PreloadPass(id, true);
+    PreloadPass(id, false);
+}
+
+void ResourceManager::CollectDependencies(InstanceID root, dynamic_array<InstanceID>& out) const
+{
+    std::vector<WalkFrame> stack;
+    auto enter = [&](InstanceID id) {
+        if (std::find(out.begin(), out.end(), id) != out.end())
+            return;
+        out.push_back(id);
+        if (const Dependency* entry = FindDependency(id))
+            stack.push_back({&entry->m_Dependencies, 0});
+    };
+    enter(root);
+    while (!stack.empty())
+    {
+        WalkFrame& frame = stack.back();
+        if (frame.next == frame.dependencies->size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        enter((*frame.dependencies)[frame.next++].GetInstanceID());
+    }
+}
+
+ResourceManager* GetResourceManager()
+{
+    return static_cast<ResourceManager*>(GetGameManagerByIndex(kResourceManagerSlot));
+}
