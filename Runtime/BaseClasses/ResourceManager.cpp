@@ -48,8 +48,11 @@ void ResourceManager::SetDependencies(InstanceID object, const std::vector<Insta
     entry.m_Object = PPtr<Object>(object);
     for (InstanceID id : dependencies)
         entry.m_Dependencies.push_back(PPtr<Object>(id));
-    m_DependentAssets.push_back(std::move(entry));
-    SortDependencies();
+    auto position = std::upper_bound(m_DependentAssets.begin(), m_DependentAssets.end(), object,
+                                     [](InstanceID value, const Dependency& other) {
+                                         return value < other.m_Object.GetInstanceID();
+                                     });
+    m_DependentAssets.insert(position, std::move(entry));
 }
 
 const ResourceManager::Dependency* ResourceManager::FindDependency(InstanceID id) const
