@@ -89,6 +89,10 @@ protected:
 
 TEST_F(UnloadTest, KeepsWhatRootsReachAndDeletesTheRest)
 {
+    {
+        LogTestCapture quiet; // objects other tests of this program left unreferenced go first
+        UnloadUnusedAssets(false);
+    }
     TestWidget* texture = Widget();
     TestWidget* material = Widget(texture);
     TestWidget* unused = Widget();
