@@ -10,28 +10,11 @@ using namespace lifecycle_test;
 namespace
 {
 // Stand-ins for the asset classes of the table (only when their subsystem is not linked in).
-#define TOLVO_TEST_ASSET_CLASS(klass, base, classID, abstract)                                                  \
-    class klass : public base                                                                                   \
-    {                                                                                                           \
-        TOLVO_DECLARE_OBJECT_CLASS_INLINE(klass, base)                                                          \
-        klass(MemoryLabel label, ObjectCreationMode mode) : base(label, mode) {}                                \
-        static void RegisterIfMissing()                                                                         \
-        {                                                                                                       \
-            if (FindTypeByName(#klass) == nullptr)                                                              \
-                RegisterType(MakeTypeRegistrationInfo<klass>(#klass, classID, "Tests", abstract));              \
-        }                                                                                                       \
-        template <class Serializer>                                                                             \
-        void Serialize(Serializer& serializer)                                                                  \
-        {                                                                                                       \
-            Super::Serialize(serializer);                                                                       \
-        }                                                                                                       \
-    };
-TOLVO_TEST_ASSET_CLASS(Texture, NamedObject, 27, true)
-TOLVO_TEST_ASSET_CLASS(Texture2D, Texture, 28, false)
-TOLVO_TEST_ASSET_CLASS(Material, NamedObject, 21, false)
-TOLVO_TEST_ASSET_CLASS(Font, NamedObject, 128, false)
-TOLVO_TEST_ASSET_CLASS(Sprite, NamedObject, 213, false)
-#undef TOLVO_TEST_ASSET_CLASS
+TOLVO_TEST_STAND_IN_CLASS(Texture, NamedObject, 27, true)
+TOLVO_TEST_STAND_IN_CLASS(Texture2D, Texture, 28, false)
+TOLVO_TEST_STAND_IN_CLASS(Material, NamedObject, 21, false)
+TOLVO_TEST_STAND_IN_CLASS(Font, NamedObject, 128, false)
+TOLVO_TEST_STAND_IN_CLASS(Sprite, NamedObject, 213, false)
 
 TestClassRegistration s_Register([] {
     RegisterLifecycleTestClasses();

@@ -72,40 +72,37 @@ void DelayedCallManager::Remove(Container::iterator it)
     m_Calls.erase(it);
 }
 
-void DelayedCallManager::CancelCallDelayed(InstanceID object, DelayedCallback callback, ShouldCancelCall match,
-                                           void* matchData)
+template <class Matches>
+void DelayedCallManager::CancelMatching(InstanceID object, Matches matches)
 {
     for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
     {
         Container::iterator current = it++;
         const DelayedCall& call = current->second;
-        if (call.object != object || call.callback != callback)
-            continue;
-        if (match != nullptr && !match(call.userData, matchData))
+        if (call.object != object || !matches(call))
             continue;
         CleanupUserData cleanup = call.cleanup;
         void* userData = call.userData;
-        // The removal may move `it` when a callback of the running pass cancels; recompute after.
         Remove(current);
         if (cleanup != nullptr)
             cleanup(userData);
     }
 }
 
+void DelayedCallManager::CancelCallDelayed(InstanceID object, DelayedCallback callback, ShouldCancelCall match,
+                                           void* matchData)
+{
+    CancelMatching(object, [&](const DelayedCall& call) {
+        return call.callback == callback && (match == nullptr || match(call.userData, matchData));
+    });
+}
+
 void DelayedCallManager::CancelCallDelayedByCallbacks(InstanceID object, DelayedCallback a, DelayedCallback b)
 {
-    for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
-    {
-        Container::iterator current = it++;
-        const DelayedCall& call = current->second;
-        if (call.object != object || (call.callback != a && (b == nullptr || call.callback != b)))
-            continue;
-        CleanupUserData cleanup = call.cleanup;
-        void* userData = call.userData;
-        Remove(current);
-        if (cleanup != nullptr)
-            cleanup(userData);
-    }
+    // b may be null, and then matches nothing.
+    CancelMatching(object, [&](const DelayedCall& call) {
+        return call.callback == a || (b != nullptr && call.callback == b);
+    });
 }
 
 bool DelayedCallManager::HasDelayedCall(InstanceID object, DelayedCallback callback, ShouldCancelCall match,

@@ -79,6 +79,9 @@ private:
 
     // Removes an entry, first moving the running pass's next entry past it.
     void Remove(Container::iterator it);
+    // Removes every call of the object that matches, running each clean-up after its removal.
+    template <class Matches>
+    void CancelMatching(InstanceID object, Matches matches);
 
     Container m_Calls;
     Container::iterator m_NextEntry;

@@ -10,18 +10,20 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
+#include "Runtime/Loading/LoadingFileTestSupport.h"
 #include "Tools/SerializedFileWriter/GameManagerFixtures.h"
 
-#define TOLVO_TEST_SETTINGS_MANAGER(klass, classID)                                                            \
-    class klass : public GlobalGameManager                                                                      \
+// A stand-in for a class of a subsystem this test program does not link: registered only when no class of
+// that name exists.
+#define TOLVO_TEST_STAND_IN_CLASS(klass, base, classID, abstract)                                               \
+    class klass : public base                                                                                   \
     {                                                                                                           \
-        TOLVO_DECLARE_OBJECT_CLASS_INLINE(klass, GlobalGameManager)                                             \
-        klass(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}                   \
+        TOLVO_DECLARE_OBJECT_CLASS_INLINE(klass, base)                                                          \
+        klass(MemoryLabel label, ObjectCreationMode mode) : base(label, mode) {}                                \
         static void RegisterIfMissing()                                                                         \
         {                                                                                                       \
             if (FindTypeByName(#klass) == nullptr)                                                              \
-                RegisterType(MakeTypeRegistrationInfo<klass>(#klass, classID, "Tests", false));                 \
+                RegisterType(MakeTypeRegistrationInfo<klass>(#klass, classID, "Tests", abstract));              \
         }                                                                                                       \
         template <class Serializer>                                                                             \
         void Serialize(Serializer& serializer)                                                                  \
@@ -32,11 +34,11 @@
 
 namespace lifecycle_test
 {
-TOLVO_TEST_SETTINGS_MANAGER(PlayerSettings, 940000)
-TOLVO_TEST_SETTINGS_MANAGER(InputManager, 940001)
-TOLVO_TEST_SETTINGS_MANAGER(GraphicsSettings, 940006)
-TOLVO_TEST_SETTINGS_MANAGER(BuildSettings, 940010)
-TOLVO_TEST_SETTINGS_MANAGER(QualitySettings, 940011)
+TOLVO_TEST_STAND_IN_CLASS(PlayerSettings, GlobalGameManager, 940000, false)
+TOLVO_TEST_STAND_IN_CLASS(InputManager, GlobalGameManager, 940001, false)
+TOLVO_TEST_STAND_IN_CLASS(GraphicsSettings, GlobalGameManager, 940006, false)
+TOLVO_TEST_STAND_IN_CLASS(BuildSettings, GlobalGameManager, 940010, false)
+TOLVO_TEST_STAND_IN_CLASS(QualitySettings, GlobalGameManager, 940011, false)
 
 inline void RegisterLifecycleTestClasses()
 {
@@ -51,13 +53,12 @@ inline void RegisterLifecycleTestClasses()
 }
 } // namespace lifecycle_test
 
-class LifecycleTest : public TestTemporaryFolder
+class LifecycleTest : public LoadingFileTest
 {
 protected:
     void SetUp() override
     {
-        TestTemporaryFolder::SetUp();
-        EnsureSerializedFileTests();
+        LoadingFileTest::SetUp();
         for (int slot = 0; slot < kGameManagerSlotCount; ++slot)
             ASSERT_EQ(GetGameManagerByIndex(slot), nullptr) << "slot " << slot << " left filled by another test";
     }
@@ -70,16 +71,7 @@ protected:
             if (manager != nullptr && FindInstanceIDInObjectMap(manager->GetInstanceID()) == manager)
                 DeleteObject(manager);
         }
-        SerializedObjectManager& manager = GetSerializedObjectManager();
-        for (const CoreString& path : m_Paths)
-        {
-            std::set<InstanceID> loaded;
-            manager.CollectLoadedInstanceIDsOfFile(path, loaded);
-            for (InstanceID id : loaded)
-                DeleteObject(FindInstanceIDInObjectMap(id));
-            manager.UnloadFile(path, true);
-        }
-        TestTemporaryFolder::TearDown();
+        LoadingFileTest::TearDown();
     }
 
     // A path in the temporary folder whose loaded objects and file are released after the test.
@@ -96,10 +88,4 @@ protected:
         object->SetName(name);
         return object;
     }
-    static InstanceID IDOf(const CoreString& path, int64_t localIdentifier)
-    {
-        return GetSerializedObjectManager().PathAndLocalIDToInstanceID(path, localIdentifier);
-    }
-
-    std::vector<CoreString> m_Paths;
 };

@@ -64,50 +64,50 @@ const ResourceManager::Dependency* ResourceManager::FindDependency(InstanceID id
     return found != m_DependentAssets.end() && found->m_Object.GetInstanceID() == id ? &*found : nullptr;
 }
 
-namespace
-{
-// One level of a dependency walk: the entry whose dependencies are being visited and the next one to visit.
-struct WalkFrame
-{
-    const std::vector<PPtr<Object>>* dependencies;
-    size_t next;
-};
-} // namespace
-
 // The walks run over file data of any depth, so they keep their own stack of frames instead of recursing;
-// the frames visit the dependencies in exactly the order a recursive walk would.
-void ResourceManager::PreloadPass(InstanceID root, bool scriptsOnly)
+// the frames visit the dependencies in exactly the order a recursive walk would. `enter` (id) answers the
+// entry to descend into, or null; `visit` (id) runs for each dependency before it is entered.
+template <class Enter, class Visit>
+void ResourceManager::WalkDependencies(InstanceID root, Enter enter, Visit visit) const
 {
-    std::set<InstanceID> visited;
-    std::vector<WalkFrame> stack;
-    auto enter = [&](InstanceID id) {
-        if (visited.count(id) != 0)
-            return;
-        const Dependency* entry = FindDependency(id);
-        if (entry == nullptr)
-            return;
-        visited.insert(id);
-        stack.push_back({&entry->m_Dependencies, 0});
+    std::vector<std::pair<const std::vector<PPtr<Object>>*, size_t>> stack;
+    auto descend = [&](InstanceID id) {
+        if (const Dependency* entry = enter(id))
+            stack.emplace_back(&entry->m_Dependencies, 0);
     };
-    enter(root);
+    descend(root);
     while (!stack.empty())
     {
-        WalkFrame& frame = stack.back();
-        if (frame.next == frame.dependencies->size())
+        auto& frame = stack.back();
+        if (frame.second == frame.first->size())
         {
             stack.pop_back();
             continue;
         }
-        const InstanceID d = (*frame.dependencies)[frame.next++].GetInstanceID();
-        if (d != 0 && FindInstanceIDInObjectMap(d) == nullptr)
-        {
-            const bool load =
-                !scriptsOnly || GetSerializedObjectManager().GetClassOfInstanceID(d) == MonoScript::GetClassType();
-            if (load)
-                LoadObjectForInstanceID(d);
-        }
-        enter(d);
+        const InstanceID id = (*frame.first)[frame.second++].GetInstanceID();
+        visit(id);
+        descend(id);
     }
+}
+
+void ResourceManager::PreloadPass(InstanceID root, bool scriptsOnly)
+{
+    std::set<InstanceID> visited;
+    auto enter = [&](InstanceID id) -> const Dependency* {
+        if (visited.count(id) != 0)
+            return nullptr;
+        const Dependency* entry = FindDependency(id);
+        if (entry != nullptr)
+            visited.insert(id);
+        return entry;
+    };
+    auto load = [&](InstanceID id) {
+        if (id == 0 || FindInstanceIDInObjectMap(id) != nullptr)
+            return;
+        if (!scriptsOnly || GetSerializedObjectManager().GetClassOfInstanceID(id) == MonoScript::GetClassType())
+            LoadObjectForInstanceID(id);
+    };
+    WalkDependencies(root, enter, load);
 }
 
 void ResourceManager::PreloadDependencies(InstanceID id)
@@ -118,25 +118,13 @@ void ResourceManager::PreloadDependencies(InstanceID id)
 
 void ResourceManager::CollectDependencies(InstanceID root, dynamic_array<InstanceID>& out) const
 {
-    std::vector<WalkFrame> stack;
-    auto enter = [&](InstanceID id) {
+    auto enter = [&](InstanceID id) -> const Dependency* {
         if (std::find(out.begin(), out.end(), id) != out.end())
-            return;
+            return nullptr;
         out.push_back(id);
-        if (const Dependency* entry = FindDependency(id))
-            stack.push_back({&entry->m_Dependencies, 0});
+        return FindDependency(id);
     };
-    enter(root);
-    while (!stack.empty())
-    {
-        WalkFrame& frame = stack.back();
-        if (frame.next == frame.dependencies->size())
-        {
-            stack.pop_back();
-            continue;
-        }
-        enter((*frame.dependencies)[frame.next++].GetInstanceID());
-    }
+    WalkDependencies(root, enter, [](InstanceID) {});
 }
 
 ResourceManager* GetResourceManager()

@@ -62,6 +62,8 @@ private:
     const Dependency* FindDependency(InstanceID id) const;
     void SortDependencies();
     void PreloadPass(InstanceID id, bool scriptsOnly);
+    template <class Enter, class Visit>
+    void WalkDependencies(InstanceID root, Enter enter, Visit visit) const;
 
     std::vector<Dependency> m_DependentAssets;
     Container m_Container;
