@@ -107,6 +107,11 @@ TEST_F(CloneTest, ClonesAwakeWithModeFourGameObjectsFirst)
     GameObjectEventLog().clear();
     Keep(CloneObject(source));
     EXPECT_EQ(GameObjectEventLog(), (std::vector<std::string>{"Source(Clone):Awake4"}));
+    // Under a parent the clone is woken once as well, after it was placed.
+    GameObject& parent = Make("Parent");
+    GameObjectEventLog().clear();
+    CloneObjectWithParent(source, *parent.QueryTransform(), false);
+    EXPECT_EQ(GameObjectEventLog(), (std::vector<std::string>{"Source(Clone):Awake4"}));
 }
 
 TEST_F(CloneTest, InstantiatePlacesTheCloneInWorldSpace)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/LifecycleTestSupport.h"
+#include "Runtime/BaseClasses/ResourceManager.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ScriptingRuntimeTestSupport.h"
 #include "Runtime/Serialize/AwakeQueue.h"
@@ -143,5 +144,48 @@ TEST(InitializeOnLoadLayout, StringsAndBoolsArePaddedToFourBytes)
     // four empty int lists.
     EXPECT_EQ(writer.GetLayout().objects[0].data.size(), 16u + 4u + 28u + 4u + 16u);
     DeleteObject(manager);
+}
+} // namespace
+
+namespace
+{
+class ManagerFileCorruptionTest : public LifecycleTest
+{
+};
+
+// A manager whose first stored count claims more elements than the object's bytes could hold is read as empty
+// with the count refused, whatever the manager.
+TEST_F(ManagerFileCorruptionTest, OversizedCountsAreRefusedWithoutReadingPastTheObject)
+{
+    RuntimeInitializeOnLoadManager* lists = Make<RuntimeInitializeOnLoadManager>();
+    FillInitializeOnLoadManager(*lists, kMethods, {0}, {}, {2}, {});
+    ResourceManager* resources = Make<ResourceManager>();
+    resources->AddResource("a", 2);
+    Object* managers[] = {lists, resources};
+    for (Object* manager : managers)
+    {
+        const CoreString path = FilePath(manager == lists ? "lists.file" : "resources.file");
+        SerializedFileWriter writer(path);
+        writer.AddObject(*manager, 1);
+        ASSERT_TRUE(writer.BuildLayout());
+        std::vector<uint8_t>& data = writer.GetLayout().objects[0].data;
+        ASSERT_GE(data.size(), 4u);
+        data[0] = data[1] = data[2] = 0xFF;
+        data[3] = 0x7F;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        ASSERT_TRUE(WriteSerializedFileBytes(writer.GetLayout(), bytes));
+        ASSERT_TRUE(WriteBytesToFile(path, bytes));
+        DeleteObject(manager);
+
+        LogTestCapture capture;
+        Object* loaded = LoadObjectForInstanceID(IDOf(path, 1));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_FALSE(capture.Entries().empty());
+        if (loaded->GetType() == RuntimeInitializeOnLoadManager::GetClassType())
+            EXPECT_TRUE(static_cast<RuntimeInitializeOnLoadManager*>(loaded)->m_AssemblyNames.empty());
+        else
+            EXPECT_EQ(static_cast<ResourceManager*>(loaded)->GetAllResources().first,
+                      static_cast<ResourceManager*>(loaded)->GetAllResources().second);
+    }
 }
 } // namespace
