@@ -19,22 +19,18 @@ TestClassRegistration s_Register(&RegisterLifecycleTestClasses);
 class GlobalGameManagersTest : public LifecycleTest
 {
 protected:
-    // The six early managers, each of its slot's class unless replaced; slots listed in `missing` are left out.
+    // The six early managers, each of its slot's expected class (a real settings class when one is linked in,
+    // else the stand-in) unless replaced; slots listed in `missing` are left out.
     CoreString WriteEarlyManagers(const char* name, std::vector<int> missing, int wrongSlot = -1)
     {
         std::vector<std::pair<int, Object*>> managers;
-        auto add = [&](int slot, Object* object) {
-            if (std::find(missing.begin(), missing.end(), slot) == missing.end())
-                managers.emplace_back(slot, slot == wrongSlot ? Make<TagManager>() : object);
-            else
-                DeleteObject(object);
-        };
-        add(0, Make<PlayerSettings>());
-        add(1, Make<InputManager>());
-        add(6, Make<GraphicsSettings>());
-        add(10, Make<BuildSettings>());
-        add(11, Make<QualitySettings>());
-        add(18, Make<RuntimeInitializeOnLoadManager>());
+        for (int slot : kEarlyGlobalGameManagerSlots)
+        {
+            if (std::find(missing.begin(), missing.end(), slot) != missing.end())
+                continue;
+            const Type* type = slot == wrongSlot ? TagManager::GetClassType() : GetGameManagerTable().m_ExpectedTypes[slot];
+            managers.emplace_back(slot, ProduceObject(type, type, 0, kMemBaseObject, kCreateObjectDefault));
+        }
         const CoreString path = FilePath(name);
         EXPECT_TRUE(WriteGameManagersFile(path, managers));
         for (auto& entry : managers)
