@@ -143,6 +143,17 @@ TEST(InitializeOnLoadLayout, StringsAndBoolsArePaddedToFourBytes)
     // 4 + (4 + 5 + 3) assembly names, 4 namespaces, 4 + (4 + 4 + 4 + 4 + 4 + 1 + 3) class infos, 4 methods,
     // four empty int lists.
     EXPECT_EQ(writer.GetLayout().objects[0].data.size(), 16u + 4u + 28u + 4u + 16u);
+
+    // The type tree names the fields in their stored order.
+    const TypeTree& tree = writer.GetLayout().types[0].tree;
+    std::vector<std::string> fields;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
+        fields.push_back(std::string(field.Name()) + ":" + field.Type());
+    EXPECT_EQ(fields, (std::vector<std::string>{
+                          "m_AssemblyNames:vector", "m_NamespaceNames:vector", "m_ClassInfos:vector",
+                          "m_ClassMethodInfos:vector", "m_BeforeTolvoMethodExecutionOrders:vector",
+                          "m_AfterTolvoMethodExecutionOrders:vector", "m_BeforeMethodExecutionOrders:vector",
+                          "m_AfterMethodExecutionOrders:vector"}));
     DeleteObject(manager);
 }
 } // namespace
