@@ -250,7 +250,9 @@ void UnloadUnusedAssets(bool includeManagedReferences)
     }
     const int64_t afterFind = NowMicroseconds();
 
-    // CreateObjectMapping: roots stay out, so marking one again finds nothing.
+    // CreateObjectMapping: sized once, so marking never grows it; roots stay out, so marking one again finds
+    // nothing.
+    collector.idToIndex.reserve(static_cast<uint32_t>(collector.objects.size()));
     for (size_t j = 0; j < collector.objects.size(); ++j)
     {
         if ((collector.objects[j].bits & UnloadObjectEntry::kMarked) == 0)
