@@ -74,6 +74,19 @@ void BM_UnloadUnusedAssets(benchmark::State& state)
 }
 BENCHMARK(BM_UnloadUnusedAssets)->Unit(benchmark::kMillisecond);
 
+// The same run over 100,000 objects that are all reachable: the marking alone, nothing to delete.
+void BM_UnloadUnusedAssetsAllReachable(benchmark::State& state)
+{
+    EnsureEnvironment();
+    std::vector<TestWidget*> kept = MakeWidgetChains(kObjectCount, true);
+    for (auto _ : state)
+        UnloadUnusedAssets(false);
+    for (TestWidget* widget : kept)
+        DeleteObject(widget);
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
+BENCHMARK(BM_UnloadUnusedAssetsAllReachable)->Unit(benchmark::kMillisecond);
+
 // The same graph as adjacency arrays: node i's references, the roots, and a breadth-first walk.
 void BM_BreadthFirstWalkReference(benchmark::State& state)
 {
