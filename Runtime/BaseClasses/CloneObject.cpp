@@ -340,7 +340,18 @@ void CopyWorldTransformToClone(Object& source, Object& clone)
     Quaternionf rotation;
     CalculateWorldPositionAndRotation(sourceStorage, from->GetHierarchyIndex(), position, rotation);
     const Matrix3x3 scale = CalculateWorldScaleMatrix(sourceStorage, from->GetHierarchyIndex(), rotation);
+    // A rect transform also takes the source's world position and rectangle size.
+    RectTransform* rect = nullptr;
+    Vector3f rectPosition(0.0f, 0.0f, 0.0f);
+    Vector2f rectSize(0.0f, 0.0f);
+    if (from->GetType() == RectTransform::GetClassType() && to->GetType() == RectTransform::GetClassType())
+    {
+        static_cast<RectTransform*>(from)->GetWorldPositionAndSize(rectPosition, rectSize);
+        rect = static_cast<RectTransform*>(to);
+    }
     TransformHierarchy& target = *to->GetHierarchyNoSync();
     SyncTransformHierarchyFence(target);
     SetWorldPositionAndRotationInHierarchy(&target, to->GetHierarchyIndex(), position, rotation, scale);
+    if (rect != nullptr)
+        rect->SetWorldPositionAndSize(rectPosition, rectSize, true);
 }
