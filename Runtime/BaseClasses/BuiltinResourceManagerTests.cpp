@@ -74,6 +74,7 @@ protected:
 TEST_F(BuiltinResourcesTest, LookupNeedsTheExactClassAndName)
 {
     m_Manager.InitializeResources();
+    EXPECT_EQ(kBuiltinResourceTableSize, 75u);
     EXPECT_EQ(m_Manager.GetEntries().size(), kBuiltinResourceTableSize);
     LogTestCapture capture;
     Object* font = m_Manager.GetResource(TypeNamed("Font"), "Arial.ttf");

@@ -34,10 +34,9 @@ const char* const kCloneSuffix = "(Clone)";
 // The pair of a source id in the sorted table, or the end.
 CloneRemapTable::const_iterator FindSource(const CloneRemapTable& table, InstanceID id)
 {
-    auto found = std::lower_bound(table.begin(), table.end(), id,
-                                  [](const std::pair<InstanceID, InstanceID>& entry, InstanceID value) {
-                                      return entry.first < value;
-                                  });
+    auto found = std::lower_bound(
+        table.begin(), table.end(), id,
+        [](const std::pair<InstanceID, InstanceID>& entry, InstanceID value) { return entry.first < value; });
     return found != table.end() && found->first == id ? found : table.end();
 }
 
@@ -156,8 +155,7 @@ void ProduceClones(Object& source, CloneRemapTable& table)
         else if (Object* clone = ProduceComponentClone(source))
             table.push_back({source.GetInstanceID(), clone->GetInstanceID()});
     }
-    std::sort(table.begin(), table.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void NameClone(Object& clone)
@@ -332,7 +330,8 @@ void CopyWorldTransformToClone(Object& source, Object& clone)
 {
     Transform* from = TransformOf(&source);
     Transform* to = TransformOf(&clone);
-    if (from == nullptr || to == nullptr || from->GetHierarchyNoSync() == nullptr || to->GetHierarchyNoSync() == nullptr)
+    if (from == nullptr || to == nullptr || from->GetHierarchyNoSync() == nullptr ||
+        to->GetHierarchyNoSync() == nullptr)
         return;
     TransformHierarchy& sourceStorage = *from->GetHierarchyNoSync();
     SyncTransformHierarchyFence(sourceStorage);

@@ -126,8 +126,8 @@ TEST_F(CloneTest, InstantiatePlacesTheCloneInWorldSpace)
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(static_cast<GameObject*>(free)->QueryTransform()->GetPosition(), Vector3f(1, 2, 3));
 
-    Object* under = InstantiateObjectWithParent(source, *parent.QueryTransform(), Vector3f(12, 2, 0),
-                                                Quaternionf(0, 0, 0, 1));
+    Object* under =
+        InstantiateObjectWithParent(source, *parent.QueryTransform(), Vector3f(12, 2, 0), Quaternionf(0, 0, 0, 1));
     ASSERT_NE(under, nullptr);
     Transform* t = static_cast<GameObject*>(under)->QueryTransform();
     EXPECT_EQ(t->GetParent(), parent.QueryTransform());
@@ -148,13 +148,13 @@ TEST_F(CloneTest, ParentBeingDestroyedIsRefusedWithItsMessage)
     GameObject& parent = Make("Parent");
     parent.SetActivationState(kActivationStateDestroying);
     LogTestCapture capture;
-    Object* clone = Keep(InstantiateObjectWithParent(source, *parent.QueryTransform(), Vector3f(0, 0, 0),
-                                                     Quaternionf(0, 0, 0, 1)));
+    Object* clone =
+        Keep(InstantiateObjectWithParent(source, *parent.QueryTransform(), Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)));
     parent.SetActivationState(kActivationStateIdle);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(static_cast<GameObject*>(clone)->QueryTransform()->GetParent(), nullptr);
     EXPECT_EQ(Messages(capture), (std::vector<std::string>{"Cannot instantiate objects with a parent which is being "
-                                                            "destroyed. New object will be created without a parent."}));
+                                                           "destroyed. New object will be created without a parent."}));
 }
 
 TEST_F(CloneTest, AssetsCloneAlone)

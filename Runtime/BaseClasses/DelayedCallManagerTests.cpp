@@ -83,9 +83,11 @@ TEST_F(DelayedCallTest, PassesRunOnlyCallsWhoseModeSharesABitInDueOrder)
     Call("load", 0.5f, kLoadPass);
     At(1.5);
     m_Calls->Update(kDelayedCallFrameMask);
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"frame-early", "cleanup frame-early", "frame-tie", "cleanup frame-tie"}));
+    EXPECT_EQ(g_Log,
+              (std::vector<std::string>{"frame-early", "cleanup frame-early", "frame-tie", "cleanup frame-tie"}));
     g_Log.clear();
-    for (int mask : {kDelayedCallStartupMask, kDelayedCallEndOfFrameMask, kDelayedCallLoadMask, kDelayedCallFixedStepMask})
+    for (int mask :
+         {kDelayedCallStartupMask, kDelayedCallEndOfFrameMask, kDelayedCallLoadMask, kDelayedCallFixedStepMask})
         m_Calls->Update(mask);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"startup", "cleanup startup", "end", "cleanup end", "load",
                                                "cleanup load", "fixed", "cleanup fixed"}));
@@ -158,12 +160,15 @@ TEST_F(DelayedCallTest, NonFiniteDelaysAreRefusedAndTinyRatesAlwaysAdvance)
     const float bad[] = {std::nanf(""), std::numeric_limits<float>::infinity()};
     for (float value : bad)
     {
-        EXPECT_FALSE(m_Calls->CallDelayed(&Record, m_Target->GetInstanceID(), value, nullptr, 0.0f, nullptr, kFramePass));
-        EXPECT_FALSE(m_Calls->CallDelayed(&Record, m_Target->GetInstanceID(), 0.0f, nullptr, value, nullptr, kFramePass));
+        EXPECT_FALSE(
+            m_Calls->CallDelayed(&Record, m_Target->GetInstanceID(), value, nullptr, 0.0f, nullptr, kFramePass));
+        EXPECT_FALSE(
+            m_Calls->CallDelayed(&Record, m_Target->GetInstanceID(), 0.0f, nullptr, value, nullptr, kFramePass));
     }
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
     ASSERT_EQ(capture.Entries().size(), 4u);
-    EXPECT_EQ(capture.Entries()[0].message, "A delayed call was refused: its delay or repeat rate is not a finite number.");
+    EXPECT_EQ(capture.Entries()[0].message,
+              "A delayed call was refused: its delay or repeat rate is not a finite number.");
 
     // Negative and tiny rates repeat at the minimum step: one second behind runs a bounded number of times.
     At(0.0);

@@ -28,7 +28,8 @@ protected:
         {
             if (std::find(missing.begin(), missing.end(), slot) != missing.end())
                 continue;
-            const Type* type = slot == wrongSlot ? TagManager::GetClassType() : GetGameManagerTable().m_ExpectedTypes[slot];
+            const Type* type =
+                slot == wrongSlot ? TagManager::GetClassType() : GetGameManagerTable().m_ExpectedTypes[slot];
             managers.emplace_back(slot, ProduceObject(type, type, 0, kMemBaseObject, kCreateObjectDefault));
         }
         const CoreString path = FilePath(name);
@@ -80,7 +81,8 @@ TEST_F(GlobalGameManagersTest, EarlyLoaderFillsItsSixSlotsInOrderAndStopsAtTheFi
         if (c.expectedClass == nullptr)
             EXPECT_STREQ(result.c_str(), "");
         else
-            EXPECT_STREQ(result.c_str(), Format(kEarlyGameManagerLoadFailedFormat, c.expectedClass, c.expectedSlot).c_str());
+            EXPECT_STREQ(result.c_str(),
+                         Format(kEarlyGameManagerLoadFailedFormat, c.expectedClass, c.expectedSlot).c_str());
         EXPECT_EQ(FilledSlots(), c.filled);
         ClearTable();
     }
@@ -101,8 +103,8 @@ protected:
     void WriteFiles(bool withPreload)
     {
         std::vector<std::pair<int, Object*>> managers = {{2, Make<TagManager>()},
-                                                          {8, Make<DelayedCallManager>()},
-                                                          {12, Make<TagManager>()}}; // wrong class for slot 12
+                                                         {8, Make<DelayedCallManager>()},
+                                                         {12, Make<TagManager>()}}; // wrong class for slot 12
         m_Managers = FilePath("globalgamemanagers");
         ASSERT_TRUE(WriteGameManagersFile(m_Managers, managers));
         for (auto& entry : managers)

@@ -182,7 +182,8 @@ void BM_MemcpySerializedHierarchyReference(benchmark::State& state)
         object->VirtualSerialize(write);
         write.GetCursor().End();
         for (uint32_t i = 0; i < writer.GetFileLength(); ++i)
-            bytes.push_back(writer.GetBlocks()[i / BlockMemoryCacheWriter::kBlockSize][i % BlockMemoryCacheWriter::kBlockSize]);
+            bytes.push_back(
+                writer.GetBlocks()[i / BlockMemoryCacheWriter::kBlockSize][i % BlockMemoryCacheWriter::kBlockSize]);
     }
     std::vector<char> copy(bytes.size());
     for (auto _ : state)

@@ -17,12 +17,12 @@ namespace
 TestClassRegistration s_Register(&RegisterLifecycleTestClasses);
 
 const std::vector<InitializeOnLoadMethod> kMethods = {
-    {"TolvoEngine.CoreModule.dll", "TolvoEngine", "EngineInit", "Before", true},  // 0
-    {"TolvoEngine.CoreModule.dll", "TolvoEngine", "EngineInit", "After", true},   // 1
-    {"Assembly-CSharp.dll", "", "GameInit", "Early", false},                      // 2
-    {"Assembly-CSharp.dll", "Game", "GameInit", "Late", false},                   // 3
-    {"Assembly-CSharp.dll", "", "Missing", "Early", false},                       // 4: no such class
-    {"Assembly-CSharp.dll", "", "GameInit", "Absent", false},                     // 5: no such method
+    {"TolvoEngine.CoreModule.dll", "TolvoEngine", "EngineInit", "Before", true}, // 0
+    {"TolvoEngine.CoreModule.dll", "TolvoEngine", "EngineInit", "After", true},  // 1
+    {"Assembly-CSharp.dll", "", "GameInit", "Early", false},                     // 2
+    {"Assembly-CSharp.dll", "Game", "GameInit", "Late", false},                  // 3
+    {"Assembly-CSharp.dll", "", "Missing", "Early", false},                      // 4: no such class
+    {"Assembly-CSharp.dll", "", "GameInit", "Absent", false},                    // 5: no such method
 };
 
 class InitializeOnLoadTest : public LifecycleTest
@@ -121,11 +121,12 @@ TEST_F(InitializeOnLoadTest, IndicesFromTheFileAreRangeCheckedAndReportedOnce)
     std::vector<std::string> messages;
     for (const LogTestCapture::Entry& entry : capture.Entries())
         messages.push_back(entry.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "RuntimeInitializeOnLoadManager: skipped method entry 99, its data names no class or method.",
-                            Format(kInitializeOnLoadBadIndexFormat, -1).c_str(),
-                            Format(kInitializeOnLoadBadIndexFormat, 0).c_str(),
-                            Format(kInitializeOnLoadBadIndexFormat, 2).c_str()}));
+    EXPECT_EQ(
+        messages,
+        (std::vector<std::string>{
+            "RuntimeInitializeOnLoadManager: skipped method entry 99, its data names no class or method.",
+            Format(kInitializeOnLoadBadIndexFormat, -1).c_str(), Format(kInitializeOnLoadBadIndexFormat, 0).c_str(),
+            Format(kInitializeOnLoadBadIndexFormat, 2).c_str()}));
 }
 
 TEST(InitializeOnLoadLayout, StringsAndBoolsArePaddedToFourBytes)

@@ -31,8 +31,10 @@ ColorRGBA CorrelatedColorTemperatureToRGB(float kelvin)
         t2 = t * t;
         r = t < 6.57f ? 1.0f : Clamp01((0.216422f * t + 1.35651f + 0.000633715f * t2) / (0.918711f * t - 3.24223f));
     }
-    const float g = t < 6.57f ? Clamp01((414.271f * t - 399.809f + 111.543f * t2) / (164.143f * t + 2779.24f + 84.7356f * t2))
-                              : Clamp01((734.616f * t + 1370.38f + 0.689955f * t2) / (1699.87f * t - 4625.69f));
-    const float b = t > 6.57f ? 1.0f : Clamp01((348.963f - 523.53f * t + 183.62f * t2) / (2848.82f - 214.52f * t + 78.8614f * t2));
+    const float g = t < 6.57f
+                        ? Clamp01((414.271f * t - 399.809f + 111.543f * t2) / (164.143f * t + 2779.24f + 84.7356f * t2))
+                        : Clamp01((734.616f * t + 1370.38f + 0.689955f * t2) / (1699.87f * t - 4625.69f));
+    const float b =
+        t > 6.57f ? 1.0f : Clamp01((348.963f - 523.53f * t + 183.62f * t2) / (2848.82f - 214.52f * t + 78.8614f * t2));
     return ColorRGBA(r, g, b, 1.0f);
 }

@@ -41,8 +41,7 @@ bool WriteGameManagerAssetsFile(const CoreString& path, const std::vector<Object
 bool WriteObjectsFile(const CoreString& path, const std::vector<std::pair<int64_t, Object*>>& objects)
 {
     std::vector<std::pair<int64_t, Object*>> sorted = objects;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     SerializedFileWriter writer(path);
     for (const auto& entry : sorted)
         writer.AddObject(*entry.second, entry.first);
@@ -117,7 +116,8 @@ void FillResourceManager(ResourceManager& manager, const std::vector<std::pair<s
                          const std::vector<std::pair<Object*, std::vector<Object*>>>& dependencies)
 {
     for (const auto& entry : resources)
-        manager.AddResource(CoreString(entry.first.c_str()), entry.second != nullptr ? entry.second->GetInstanceID() : 0);
+        manager.AddResource(CoreString(entry.first.c_str()),
+                            entry.second != nullptr ? entry.second->GetInstanceID() : 0);
     for (const auto& entry : dependencies)
     {
         std::vector<InstanceID> ids;
