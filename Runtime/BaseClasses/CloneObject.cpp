@@ -20,6 +20,12 @@ const char* const kInstantiateUnderDestroyedParentMessage =
     "Cannot instantiate objects with a parent which is being destroyed. New object will be created without a "
     "parent.";
 
+// A cloned subtree's root joins its parent's children (the storage links were made by the clone).
+void AppendClonedChild(Transform& parent, Transform& clone)
+{
+    parent.m_Children.push_back(&clone);
+}
+
 namespace
 {
 enum : uint32_t
@@ -81,40 +87,17 @@ Object* ProduceComponentClone(Object& source)
     return FindInstanceIDInObjectMap(id);
 }
 
-void CloneTransformHierarchy(Transform& sourceRoot, CloneRemapTable& table)
+// Produces the GameObject and components of every copied slot (in depth-first order: each GameObject, then its
+// components in list order) and points the slot at the clone's Transform. sources[slot] receives the source
+// Transform of each new slot.
+void ProduceSlotClones(TransformHierarchy& storage, const dynamic_array<int32_t>& newSlots,
+                       dynamic_array<Transform*>& sources, CloneRemapTable& table)
 {
-    TransformHierarchy* sourceStorage = sourceRoot.GetHierarchyNoSync();
-    if (sourceStorage == nullptr)
+    for (int32_t b : newSlots)
     {
-        EnsureTransformHierarchy(&sourceRoot);
-        sourceStorage = sourceRoot.GetHierarchyNoSync();
-    }
-    SyncTransformHierarchyFence(*sourceStorage);
-    const int32_t rootSlot = sourceRoot.GetHierarchyIndex();
-    const int32_t count = sourceStorage->deepChildCount[rootSlot];
-    TransformHierarchy* storage = CreateTransformHierarchy(count, kMemTransform);
-    sourceStorage->CopySubtreeToFresh(rootSlot, *storage);
-
-    dynamic_array<int32_t> slotRemap(kMemTempAlloc);
-    slotRemap.resize_initialized(static_cast<size_t>(sourceStorage->capacity));
-    std::fill(slotRemap.begin(), slotRemap.end(), -1);
-    dynamic_array<Transform*> sources(kMemTempAlloc);
-    sources.resize_initialized(static_cast<size_t>(count));
-    dynamic_array<int32_t> sourceSlots(kMemTempAlloc);
-    sourceSlots.resize_uninitialized(static_cast<size_t>(count));
-    for (int32_t b = 0, a = rootSlot; b < count; ++b, a = sourceStorage->nextIndices[a])
-    {
-        slotRemap[size_t(a)] = b;
-        sourceSlots[size_t(b)] = a;
-    }
-    for (int32_t b = 0; b < count; ++b)
-    {
-        const int32_t a = sourceSlots[size_t(b)];
-        storage->parentIndices[b] = b == 0 ? -1 : slotRemap[size_t(sourceStorage->parentIndices[a])];
         // Slot ids belong to the source's slots; the copies get their own when asked.
-        storage->slotIds[b] = -1;
-
-        Transform* sourceTransform = storage->transforms[b];
+        storage.slotIds[b] = -1;
+        Transform* sourceTransform = storage.transforms[b];
         sources[size_t(b)] = sourceTransform;
         GameObject& sourceObject = sourceTransform->GetGameObject();
         GameObject* cloneObject = static_cast<GameObject*>(Produce(GameObject::GetClassType()));
@@ -132,14 +115,82 @@ void CloneTransformHierarchy(Transform& sourceRoot, CloneRemapTable& table)
             components.push_back(ComponentPair::FromComponent(component));
             table.push_back({sourceComponent->GetInstanceID(), component->GetInstanceID()});
         }
-        storage->transforms[b] = cloneObject->QueryTransform();
+        storage.transforms[b] = cloneObject->QueryTransform();
     }
-    RebindClonedSlots(*storage, sources.data(), slotRemap.data(), 0);
+}
+
+// Copies the subtree's transform data in bulk: into a new storage without a parent, else into free slots of
+// the parent's storage, linked after the parent's last descendant.
+void CloneTransformHierarchy(Transform& sourceRoot, Transform* parent, CloneRemapTable& table)
+{
+    EnsureTransformHierarchy(&sourceRoot);
+    int32_t count = sourceRoot.GetHierarchyNoSync()->deepChildCount[sourceRoot.GetHierarchyIndex()];
+    if (parent != nullptr)
+    {
+        EnsureTransformHierarchy(parent);
+        // Growing may move the parent's tree, and with it the source when both share a storage.
+        EnsureCapacityForAdditional(parent, count);
+    }
+    TransformHierarchy& source = *sourceRoot.GetHierarchyNoSync();
+    SyncTransformHierarchyFence(source);
+    const int32_t rootSlot = sourceRoot.GetHierarchyIndex();
+    count = source.deepChildCount[rootSlot];
+
+    TransformHierarchy* storage = nullptr;
+    int32_t parentSlot = -1;
+    int32_t after = -1;
+    int32_t first = 0;
+    int32_t last = count - 1;
+    if (parent != nullptr)
+    {
+        storage = parent->GetHierarchyNoSync();
+        SyncTransformHierarchyFence(*storage);
+        parentSlot = parent->GetHierarchyIndex();
+        after = storage->GetLastDescendantSlot(parentSlot);
+        source.CopySubtreeToFreeSlots(rootSlot, *storage, first, last);
+    }
+    else
+    {
+        storage = CreateTransformHierarchy(count, kMemTransform);
+        source.CopySubtreeToFresh(rootSlot, *storage);
+    }
+
+    dynamic_array<int32_t> slotRemap(kMemTempAlloc);
+    slotRemap.resize_initialized(static_cast<size_t>(source.capacity));
+    std::fill(slotRemap.begin(), slotRemap.end(), -1);
+    dynamic_array<int32_t> sourceSlots(kMemTempAlloc);
+    dynamic_array<int32_t> newSlots(kMemTempAlloc);
+    sourceSlots.reserve(static_cast<size_t>(count));
+    newSlots.reserve(static_cast<size_t>(count));
+    for (int32_t k = 0, a = rootSlot, b = first; k < count; ++k)
+    {
+        slotRemap[size_t(a)] = b;
+        sourceSlots.push_back(a);
+        newSlots.push_back(b);
+        a = source.nextIndices[a];
+        b = parent != nullptr ? storage->nextIndices[b] : b + 1;
+    }
+    for (int32_t k = 0; k < count; ++k)
+        storage->parentIndices[newSlots[size_t(k)]] =
+            k == 0 ? parentSlot : slotRemap[size_t(source.parentIndices[sourceSlots[size_t(k)]])];
+
+    dynamic_array<Transform*> sources(kMemTempAlloc);
+    sources.resize_initialized(static_cast<size_t>(storage->capacity));
+    ProduceSlotClones(*storage, newSlots, sources, table);
+    // The new run still ends the chain here, so rebinding stops at its last slot.
+    RebindClonedSlots(*storage, sources.data(), slotRemap.data(), first);
+    if (parent != nullptr)
+    {
+        storage->LinkRunAfter(after, first, last);
+        storage->AddDeepChildCount(parentSlot, count);
+        if (Transform* cloneRoot = storage->transforms[first])
+            AppendClonedChild(*parent, *cloneRoot);
+    }
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr())
         dispatch->QueueHierarchyStorage(storage);
 }
 
-void ProduceClones(Object& source, CloneRemapTable& table)
+void ProduceClones(Object& source, Transform* parent, CloneRemapTable& table)
 {
     if (table.capacity() < 64)
         table.reserve(64);
@@ -151,7 +202,7 @@ void ProduceClones(Object& source, CloneRemapTable& table)
         else if (source.IsDerivedFrom(Component::GetClassType()) && static_cast<Component&>(source).GetGameObjectPtr())
             root = static_cast<Component&>(source).GetGameObject().QueryTransform();
         if (root != nullptr)
-            CloneTransformHierarchy(*root, table);
+            CloneTransformHierarchy(*root, parent, table);
         else if (Object* clone = ProduceComponentClone(source))
             table.push_back({source.GetInstanceID(), clone->GetInstanceID()});
     }
@@ -190,7 +241,7 @@ void NotifyParent(Transform& parent)
 
 Object* CloneObjectImpl(Object& source, Transform* parent, CloneRemapTable& table)
 {
-    ProduceClones(source, table);
+    ProduceClones(source, parent, table);
 
     BlockMemoryCacheWriter writer(kMemTempAlloc);
     CloneIDRemapFunctor functor(table);
@@ -218,15 +269,6 @@ Object* CloneObjectImpl(Object& source, Transform* parent, CloneRemapTable& tabl
         clone->VirtualSerialize(read);
         read.GetCursor().End();
         clone->VirtualSerialize(remapper);
-    }
-
-    // Under a parent the copied subtree moves into the parent's storage, keeping its local values.
-    if (parent != nullptr)
-    {
-        auto found = FindSource(table, source.GetInstanceID());
-        Object* clone = found != table.end() ? FindInstanceIDInObjectMap(found->second) : nullptr;
-        if (Transform* cloneRoot = TransformOf(clone))
-            cloneRoot->SetParent(parent, kLocalPositionStays);
     }
 
     auto found = FindSource(table, source.GetInstanceID());

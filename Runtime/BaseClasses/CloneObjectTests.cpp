@@ -173,3 +173,35 @@ TEST_F(CloneTest, AssetsCloneAlone)
     DeleteObject(asset);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CloneTest, CopiesUnderAParentJoinItsStorageAsAValidTree)
+{
+    // A source with grandchildren, cloned twice under its own parent (one storage, grown on the way) and once
+    // under an unrelated root.
+    GameObject& top = Make("Top");
+    GameObject& source = Make("Source", &top);
+    GameObject& child = Make("Child", &source);
+    Make("Grandchild", &child);
+    Make("Second", &source);
+    GameObject& other = Make("Other");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(CloneObjectWithParent(source, *top.QueryTransform(), false), nullptr);
+    Object* elsewhere = CloneObjectWithParent(source, *other.QueryTransform(), false);
+    ASSERT_NE(elsewhere, nullptr);
+
+    Transform& topTransform = *top.QueryTransform();
+    EXPECT_TRUE(ValidateTransformHierarchy(topTransform, *topTransform.GetHierarchyNoSync()));
+    EXPECT_EQ(topTransform.GetChildCount(), 3);
+    EXPECT_EQ(topTransform.CountTransforms(), 13);
+    Transform& otherTransform = *other.QueryTransform();
+    EXPECT_TRUE(ValidateTransformHierarchy(otherTransform, *otherTransform.GetHierarchyNoSync()));
+    EXPECT_EQ(otherTransform.CountTransforms(), 5);
+    Transform& copy = *static_cast<GameObject*>(elsewhere)->QueryTransform();
+    ASSERT_EQ(copy.GetChildCount(), 2);
+    EXPECT_STREQ(copy.GetChild(0).GetGameObject().GetName(), "Child");
+    EXPECT_STREQ(copy.GetChild(0).GetChild(0).GetGameObject().GetName(), "Grandchild");
+    EXPECT_STREQ(copy.GetChild(1).GetGameObject().GetName(), "Second");
+}
+} // namespace
