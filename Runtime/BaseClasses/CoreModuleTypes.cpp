@@ -3,10 +3,13 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentRequirements.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ResourceManager.h"
+#include "Runtime/BaseClasses/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
@@ -43,6 +46,8 @@ void RegisterCoreModuleTypes()
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Transform::RegisterClass,
         &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass,
         &PlayerSettings::RegisterClass, &QualitySettings::RegisterClass, &BuildSettings::RegisterClass,
+        &DelayedCallManager::RegisterClass, &ResourceManager::RegisterClass,
+        &RuntimeInitializeOnLoadManager::RegisterClass,
     };
     RegisterPseudoTypes();
     for (RegisterClassFunction registerClass : kCoreClasses)
