@@ -10,12 +10,19 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # core foundation
   libdouble-conversion-dev libunwind-dev
+  # player preferences files (XML)
+  libtinyxml-dev
+  # scripting runtime: headers, Debian's Boehm Mono and the C# compiler to build; the runtime, corlib and System
+  libmono-2.0-dev libmonoboehm-2.0-dev mono-mcs
+  libmonoboehm-2.0-1 mono-runtime-common libmono-corlib4.5-cil libmono-system4.0-cil
   # geometry (polygon tessellation)
   libglu1-mesa-dev
+  # shader expression language: scanner and GLR parser generators (run at build time)
+  bison flex
   # codecs and hashes
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
   # benchmark-only comparison libraries
-  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev
+  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev
   # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )

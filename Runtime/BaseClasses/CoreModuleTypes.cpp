@@ -3,10 +3,13 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentRequirements.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ResourceManager.h"
+#include "Runtime/BaseClasses/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
@@ -25,6 +28,9 @@
 #include "Runtime/Graphics/Sorting/SortingGroup.h"
 #include "Runtime/Graphics/TrailRenderer/TrailRenderer.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -39,6 +45,9 @@ void RegisterCoreModuleTypes()
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Transform::RegisterClass,
         &Behaviour::RegisterClass,       &RectTransform::RegisterClass,   &PreloadData::RegisterClass,
+        &PlayerSettings::RegisterClass, &QualitySettings::RegisterClass, &BuildSettings::RegisterClass,
+        &DelayedCallManager::RegisterClass, &ResourceManager::RegisterClass,
+        &RuntimeInitializeOnLoadManager::RegisterClass,
     };
     RegisterPseudoTypes();
     for (RegisterClassFunction registerClass : kCoreClasses)
