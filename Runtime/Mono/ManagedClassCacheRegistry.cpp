@@ -2,12 +2,25 @@
 #include "Runtime/Mono/ManagedClassCacheRegistry.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Startup/StartupOrder.h"
 
 namespace
 {
 ManagedClassCacheRegistry* s_Registry = nullptr;
+
+// The runtime's load and clear passes reach every entry through these.
+void LoadAllEntries()
+{
+    if (s_Registry != nullptr)
+        s_Registry->LoadAll();
+}
+void ClearAllEntries()
+{
+    if (s_Registry != nullptr)
+        s_Registry->ClearAll();
+}
 
 RegisterRuntimeInitializeAndCleanup s_RegistryRegistration(&CreateManagedClassCacheRegistry,
                                                            &DestroyManagedClassCacheRegistry,
@@ -47,6 +60,9 @@ ManagedClassCacheRegistry* GetManagedClassCacheRegistry()
 
 void CreateManagedClassCacheRegistry(void*)
 {
+    ManagedClassCacheHooks& hooks = GetManagedClassCacheHooks();
+    hooks.loadAllSlots = &LoadAllEntries;
+    hooks.clearAllSlots = &ClearAllEntries;
     if (s_Registry == nullptr)
         s_Registry = new (NewWithLabel(sizeof(ManagedClassCacheRegistry), kMemScriptingNativeRuntime, 16, __FILE__,
                                        __LINE__)) ManagedClassCacheRegistry();

@@ -4,18 +4,34 @@
 #include <cstdio>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ManagedClassLookup.h"
+#include "Runtime/Mono/ScriptingApi.h"
 
 const char* const kManagedObjectClassMissingFormat =
     "Unable to find the managed class %s.%s in %s; its field %s stays unbound";
 
 namespace
 {
-ManagedClassHandleLookup s_Lookup;
+// The runtime's own lookups: without a running runtime they find nothing.
+ManagedClassHandleLookup RuntimeLookup()
+{
+    ManagedClassHandleLookup lookup;
+    lookup.findClass = &FindManagedClass;
+    lookup.findField = &GetManagedClassFieldByName;
+    lookup.fieldOffset = &GetManagedFieldOffset;
+    return lookup;
+}
+ManagedClassHandleLookup s_Lookup = RuntimeLookup();
 } // namespace
 
 void SetManagedClassHandleLookup(const ManagedClassHandleLookup& lookup)
 {
     s_Lookup = lookup;
+}
+
+void ResetManagedClassHandleLookup()
+{
+    s_Lookup = RuntimeLookup();
 }
 
 const ManagedClassHandleLookup& GetManagedClassHandleLookup()
@@ -32,9 +48,7 @@ void LoadManagedClassHandle(ManagedClassHandle& handle, const char* assemblyName
 void ClearManagedClassHandle(ManagedClassHandle& handle)
 {
     handle.m_Class = nullptr;
-    // Start-up acquires these holders without an object and nothing acquires them later, so there is never a
-    // runtime handle to free: emptying the holder is the whole release.
-    handle.m_Holder = ManagedGCHandle();
+    handle.m_Holder.Release();
 }
 
 void LoadManagedFieldHandle(ManagedFieldHandle& field, const ManagedClassHandle& owner, const char* assemblyName,

@@ -1,7 +1,6 @@
 // ManagedClassHandle: a native unit's static handle on one managed class of its module's assembly, bound by
 // name after each loading of the game's assemblies and cleared before they are unloaded. Handles whose
-// class (or assembly) is missing stay null, silently. The lookups belong to the scripting runtime, which
-// installs them; without them every handle stays null.
+// class (or assembly) is missing stay null, silently.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +35,9 @@ struct ManagedClassHandleLookup
     int32_t (*fieldOffset)(ManagedField* field) = nullptr;
 };
 
-// Installed by the scripting runtime when it starts; an empty lookup finds nothing.
+// The scripting runtime's lookups unless replaced (tests give a fake runtime); an empty lookup finds nothing.
 void SetManagedClassHandleLookup(const ManagedClassHandleLookup& lookup);
+void ResetManagedClassHandleLookup();
 const ManagedClassHandleLookup& GetManagedClassHandleLookup();
 
 extern const char* const kManagedObjectClassMissingFormat; // "Unable to find the managed class %s.%s in %s..."

@@ -57,7 +57,7 @@ protected:
         s_MissingAssemblies.clear();
         s_FieldLookups = 0;
     }
-    void TearDown() override { SetManagedClassHandleLookup(ManagedClassHandleLookup()); }
+    void TearDown() override { ResetManagedClassHandleLookup(); }
 
     static void ExpectAllCleared()
     {
