@@ -157,5 +157,3 @@ BENCHMARK(BM_ReferenceInternExisting)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_FastPropertyNameGetName)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_ReferenceGetName)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_RegistryStartAndCleanup);
-
-BENCHMARK_MAIN();
