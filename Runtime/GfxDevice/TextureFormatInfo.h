@@ -59,6 +59,11 @@ bool IsHDRTextureFormat(TextureFormat format);
 TextureFormat GetUncrunchedTextureFormat(TextureFormat format);
 TextureFormat GetTextureFormatWithAlpha(TextureFormat format);
 int GetTextureFormatSizeMultiple(TextureFormat format);
+// The block edge the image code rounds rectangles to: the size multiple under the name the image code uses.
+inline int GetTextureFormatBlockSize(TextureFormat format)
+{
+    return GetTextureFormatSizeMultiple(format);
+}
 int GetTextureFormatMinMipSize(TextureFormat format);
 int GetTextureFormatMinMipWidth(TextureFormat format);
 int GetTextureFormatMinMipHeight(TextureFormat format);

@@ -39,6 +39,16 @@ public:
     void BlitFlipped(const BitmapView& dest, int mode) const;
     void BlitFlippedAt(const BitmapView& dest, int x, int y) const;
 
+    // This view is the destination. Modes 0-2 are the converter-table blits, 3 the filtered resample; sRGB
+    // filters colour in linear light (mode 3 only).
+    void BlitImage(const BitmapView& source, int mode) const;
+    void BlitImage(const BitmapView& source, bool sRGB, int mode) const;
+    void BlitImageFlipped(const BitmapView& source, int mode) const;
+    void BlitImageFlipped(const BitmapView& source, bool sRGB, int mode) const;
+    // Places the source with its first pixel at (x, y) of this image, clipped.
+    void CopyInto(int x, int y, const BitmapView& source) const;
+    void CopyIntoFlipped(int x, int y, const BitmapView& source) const;
+
     // Mode bit 0 writes red, green and blue, bit 1 alpha.
     void ClearChannels(const Color32& color, int mode) const;
     void FlipRows() const;
@@ -61,6 +71,8 @@ class Bitmap : public BitmapView
 public:
     Bitmap() = default;
     Bitmap(int width, int height, TextureFormat format);
+    // Allocates like the constructor above and copies in the pixels of `data` (row stride rowBytes).
+    Bitmap(int width, int height, int rowBytes, TextureFormat format, const void* data);
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
@@ -70,8 +82,22 @@ public:
     // New size and format; keeps the block when it is large enough (exactly as large with exactSize). The
     // pixel contents are undefined afterwards.
     void Reformat(int width, int height, TextureFormat format, bool exactSize);
+    // Becomes a copy of the source (size, format and pixels).
+    void ReformatLike(const BitmapView& source, bool exactSize);
+    // New size and format with the old pixels blitted in with the mode.
+    void ReformatAndConvert(int width, int height, TextureFormat format, int mode);
+    void ReformatAndConvertFrom(const BitmapView& source, int width, int height, TextureFormat format, int mode);
+    void FlipVertically();
+    void Clear(const Color32& color, int mode);
 
 private:
     void Allocate();
     void Free();
 };
+
+void BlitImageWithOptions(const BitmapView& dest, const BitmapView& source, bool sRGB, int mode, bool flip);
+// One row of count pixels from one format to another.
+void ConvertPixels(const void* source, TextureFormat sourceFormat, void* dest, TextureFormat destFormat, int count);
+// A tightly packed image into RGBA32 rows of outRowBytes bytes; format 9 reads its high byte as grey.
+void ConvertImageToRGBA32(const void* data, TextureFormat format, Color32* out, int width, int height,
+                          int outRowBytes);
