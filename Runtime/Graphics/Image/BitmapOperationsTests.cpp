@@ -307,3 +307,20 @@ TEST(TextureDecodeValues, ByUsageMode)
     EXPECT_EQ(1.0f, gamma.w);
 }
 } // namespace
+
+#include "Runtime/Graphics/Image/GfxFormatConversion.h"
+
+namespace
+{
+TEST(GfxFormatConversion, ConvertsEachImage)
+{
+    // Two 2x1 BGRA8 images into RGBA8.
+    const uint8_t source[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    uint8_t dest[16] = {};
+    ASSERT_TRUE(ConvertGfxFormatImagesPacked(GfxFormat(63), source, GfxFormat(8), dest, 2, 1, 2));
+    const uint8_t expected[16] = {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16};
+    EXPECT_EQ(0, std::memcmp(expected, dest, 16));
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(GfxFormat(99), source, GfxFormat(8), dest, 4, 4, 1));
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(GfxFormat(0), source, GfxFormat(8), dest, 2, 1, 1));
+}
+} // namespace
