@@ -47,6 +47,7 @@ struct AxisFilter
 {
     std::vector<Contributor> contributors;
     std::vector<float> weights;
+    std::vector<int> indices; // the input sample of each weight, clamped to the edge
 };
 
 // Weights of every output sample along one axis: the kernel widened by the reduction when shrinking,
@@ -78,8 +79,30 @@ AxisFilter BuildAxisFilter(ResampleKernel kernel, int inSize, int outSize)
         c.weightOffset = filter.weights.size();
         for (float w : raw)
             filter.weights.push_back(total != 0.0 ? float(w / total) : 0.0f);
+        for (int i = first; i <= last; ++i)
+            filter.indices.push_back(std::clamp(i, 0, inSize - 1));
     }
     return filter;
+}
+
+template <int Channels>
+void FilterRow(const AxisFilter& filter, const float* input, float* out, int outSize)
+{
+    for (int o = 0; o < outSize; ++o)
+    {
+        const Contributor& k = filter.contributors[size_t(o)];
+        const float* weights = filter.weights.data() + k.weightOffset;
+        const int* indices = filter.indices.data() + k.weightOffset;
+        float sum[Channels] = {};
+        for (int j = 0; j < k.count; ++j)
+        {
+            const float* sample = input + size_t(indices[j]) * Channels;
+            for (int c = 0; c < Channels; ++c)
+                sum[c] += weights[j] * sample[c];
+        }
+        for (int c = 0; c < Channels; ++c)
+            out[size_t(o) * Channels + c] = sum[c];
+    }
 }
 
 float SRGBToLinear(float v)
@@ -222,47 +245,42 @@ bool ResampleImageWithKernels(const BitmapView& source, const BitmapView& dest, 
             }
         }
         float* out = across.data + size_t(y) * outW * channels;
-        for (int o = 0; o < outW; ++o)
+        switch (channels)
         {
-            const Contributor& k = hFilter.contributors[size_t(o)];
-            for (int c = 0; c < channels; ++c)
-            {
-                float sum = 0.0f;
-                for (int j = 0; j < k.count; ++j)
-                {
-                    const int x = std::clamp(k.first + j, 0, inW - 1);
-                    sum += hFilter.weights[k.weightOffset + size_t(j)] * decoded.data[size_t(x) * channels + c];
-                }
-                out[size_t(o) * channels + c] = sum;
-            }
+            case 1: FilterRow<1>(hFilter, decoded.data, out, outW); break;
+            case 3: FilterRow<3>(hFilter, decoded.data, out, outW); break;
+            default: FilterRow<4>(hFilter, decoded.data, out, outW); break;
         }
     }
 
+    const size_t rowSamples = size_t(outW) * size_t(channels);
+    TempFloats sums(rowSamples);
+    if (sums.data == nullptr)
+        return false;
     for (int o = 0; o < outH; ++o)
     {
         const Contributor& k = vFilter.contributors[size_t(o)];
-        uint8_t* row = dest.GetRow(o);
-        for (int x = 0; x < outW; ++x)
+        std::fill(sums.data, sums.data + rowSamples, 0.0f);
+        for (int j = 0; j < k.count; ++j)
         {
-            for (int c = 0; c < channels; ++c)
-            {
-                float sum = 0.0f;
-                for (int j = 0; j < k.count; ++j)
-                {
-                    const int y = std::clamp(k.first + j, 0, inH - 1);
-                    sum += vFilter.weights[k.weightOffset + size_t(j)] *
-                           across.data[(size_t(y) * outW + size_t(x)) * channels + size_t(c)];
-                }
-                if (layout->isFloat)
-                    std::memcpy(row + (size_t(x) * channels + c) * 4, &sum, 4);
-                else
-                {
-                    float v = sRGB && c != layout->alphaChannel ? LinearToSRGB(sum) : std::clamp(sum, 0.0f, 1.0f);
-                    if (!(v >= 0.0f))
-                        v = 0.0f;
-                    row[size_t(x) * channels + c] = uint8_t(int(v * 255.0f + 0.5f));
-                }
-            }
+            const float weight = vFilter.weights[k.weightOffset + size_t(j)];
+            const float* input = across.data + size_t(vFilter.indices[k.weightOffset + size_t(j)]) * rowSamples;
+            for (size_t i = 0; i < rowSamples; ++i)
+                sums.data[i] += weight * input[i];
+        }
+        uint8_t* row = dest.GetRow(o);
+        if (layout->isFloat)
+        {
+            std::memcpy(row, sums.data, rowSamples * 4);
+            continue;
+        }
+        for (size_t i = 0; i < rowSamples; ++i)
+        {
+            const bool colour = int(i % size_t(channels)) != layout->alphaChannel;
+            float v = sRGB && colour ? LinearToSRGB(sums.data[i]) : std::clamp(sums.data[i], 0.0f, 1.0f);
+            if (!(v >= 0.0f))
+                v = 0.0f;
+            row[i] = uint8_t(int(v * 255.0f + 0.5f));
         }
     }
     return true;

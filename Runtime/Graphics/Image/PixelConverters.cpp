@@ -313,14 +313,43 @@ constexpr Field kRGB565Fields[] = {{11, 5}, {5, 6}, {0, 5}};
 constexpr Field kThreeBytes[] = {{0, 8}, {8, 8}, {16, 8}};
 constexpr Field kNibbles[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}};
 constexpr Field kTwoBytes[] = {{0, 8}, {8, 8}};
-constexpr Field kFourBytes[] = {{0, 8}, {8, 8}, {16, 8}, {24, 8}};
 
 void BilinearOneByte(const PixelRowJob* job) { BilinearRow<1, 8>(job, kOneByte); }
 void BilinearRGB565(const PixelRowJob* job) { BilinearRow<2, 5>(job, kRGB565Fields); }
 void BilinearThreeBytes(const PixelRowJob* job) { BilinearRow<3, 8>(job, kThreeBytes); }
 void BilinearNibbles(const PixelRowJob* job) { BilinearRow<2, 4>(job, kNibbles); }
 void BilinearTwoBytes(const PixelRowJob* job) { BilinearRow<2, 16>(job, kTwoBytes); }
-void BilinearFourBytes(const PixelRowJob* job) { BilinearRow<4, 8>(job, kFourBytes); }
+// Four 8-bit fields blended two at a time: the even and odd bytes spread into 16-bit lanes (0x00FF00FF), where
+// no lane's sum can spill into the next, so every field truncates exactly as when blended alone.
+void BilinearFourBytes(const PixelRowJob* job)
+{
+    constexpr uint32_t kLanes = 0x00FF00FFu;
+    const uint64_t last = job->sourceWidth == 0 ? 0 : job->sourceWidth - 1;
+    const uint32_t fy = (job->yFraction.integer & 0xFFFF) >> 8;
+    const uint32_t* upper = reinterpret_cast<const uint32_t*>(job->source);
+    const uint32_t* lower = reinterpret_cast<const uint32_t*>(job->source2);
+    uint64_t x = job->xStart;
+    for (uint32_t n = 0; n < job->count; ++n, x += job->xStep)
+    {
+        const uint64_t c = std::min(x >> 16, last);
+        const uint64_t c1 = std::min(c + 1, last);
+        const uint32_t fx = uint32_t(x >> 8) & 0xFF;
+        uint32_t p0, p1, q0, q1;
+        std::memcpy(&p0, upper + c, 4);
+        std::memcpy(&p1, upper + c1, 4);
+        std::memcpy(&q0, lower + c, 4);
+        std::memcpy(&q1, lower + c1, 4);
+        auto blend = [](uint32_t a, uint32_t b, uint32_t f) {
+            return ((a * (256 - f) + b * f) >> 8) & kLanes;
+        };
+        const uint32_t topEven = blend(p0 & kLanes, p1 & kLanes, fx);
+        const uint32_t topOdd = blend((p0 >> 8) & kLanes, (p1 >> 8) & kLanes, fx);
+        const uint32_t bottomEven = blend(q0 & kLanes, q1 & kLanes, fx);
+        const uint32_t bottomOdd = blend((q0 >> 8) & kLanes, (q1 >> 8) & kLanes, fx);
+        const uint32_t out = blend(topEven, bottomEven, fy) | (blend(topOdd, bottomOdd, fy) << 8);
+        std::memcpy(job->dest + size_t(n) * 4, &out, 4);
+    }
+}
 
 constexpr PixelRowFunction kBilinearScalers[kFormatCount] = {
     nullptr,          BilinearFourBytes, BilinearOneByte, BilinearOneByte,   BilinearRGB565,
