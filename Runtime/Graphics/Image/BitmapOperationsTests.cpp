@@ -1,9 +1,11 @@
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/Image/BitmapView.h"
+#include "Runtime/Graphics/Image/GfxFormatConversion.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageResample.h"
 #include "Runtime/Graphics/Image/MipMaps.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
+#include "Runtime/Graphics/Image/ImageTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Math/Half.h"
 
@@ -15,20 +17,6 @@
 
 namespace
 {
-Bitmap Filled(int width, int height, TextureFormat format, const std::vector<uint8_t>& bytes)
-{
-    Bitmap bitmap(width, height, format);
-    const size_t size = size_t(bitmap.GetRowBytes()) * height;
-    for (size_t i = 0; i < size; ++i)
-        bitmap.GetPixels()[i] = bytes.empty() ? 0 : bytes[i % bytes.size()];
-    return bitmap;
-}
-
-std::vector<uint8_t> Pixels(const BitmapView& view)
-{
-    return std::vector<uint8_t>(view.GetPixels(), view.GetPixels() + size_t(view.GetRowBytes()) * view.GetHeight());
-}
-
 TEST(Resample, Kernels)
 {
     // Mitchell rings below zero between 1 and 2; its non-negative form never does, and both sum to one over
@@ -97,19 +85,19 @@ TEST(Resample, ModeThreeFiltersAndKeepsHDRNonNegative)
     EXPECT_LT(lowest, 0.0f);
 
     // A flat image stays flat through every kernel, in linear and sRGB space.
-    const Bitmap flat = Filled(4, 4, kTexFormatRGBA32, {200, 100, 50, 255});
+    const Bitmap flat = MakeFilledBitmap(4, 4, kTexFormatRGBA32, {200, 100, 50, 255});
     for (bool sRGB : {false, true})
     {
         Bitmap small(2, 2, kTexFormatRGBA32);
         small.BlitImage(flat, sRGB, 3);
-        EXPECT_EQ(Pixels(Filled(2, 2, kTexFormatRGBA32, {200, 100, 50, 255})), Pixels(small)) << sRGB;
+        EXPECT_EQ(BitmapBytes(MakeFilledBitmap(2, 2, kTexFormatRGBA32, {200, 100, 50, 255})), BitmapBytes(small)) << sRGB;
         Bitmap large(5, 7, kTexFormatRGBA32);
         large.BlitImage(flat, sRGB, 3);
-        EXPECT_EQ(Pixels(Filled(5, 7, kTexFormatRGBA32, {200, 100, 50, 255})), Pixels(large)) << sRGB;
+        EXPECT_EQ(BitmapBytes(MakeFilledBitmap(5, 7, kTexFormatRGBA32, {200, 100, 50, 255})), BitmapBytes(large)) << sRGB;
     }
 
     // sRGB filtering averages in linear light: black and white give a brighter grey than linear filtering.
-    const Bitmap stripes = Filled(2, 1, kTexFormatRGB24, {0, 0, 0, 255, 255, 255});
+    const Bitmap stripes = MakeFilledBitmap(2, 1, kTexFormatRGB24, {0, 0, 0, 255, 255, 255});
     Bitmap linearGrey(1, 1, kTexFormatRGB24);
     Bitmap srgbGrey(1, 1, kTexFormatRGB24);
     linearGrey.BlitImage(stripes, false, 3);
@@ -118,49 +106,49 @@ TEST(Resample, ModeThreeFiltersAndKeepsHDRNonNegative)
     EXPECT_GT(srgbGrey.GetPixels()[0], 180);
 
     // Alpha8 scales its one channel; RGBAHalf has no working format and is left alone.
-    const Bitmap alpha = Filled(4, 4, kTexFormatAlpha8, {77});
+    const Bitmap alpha = MakeFilledBitmap(4, 4, kTexFormatAlpha8, {77});
     Bitmap alphaSmall(2, 2, kTexFormatAlpha8);
     alphaSmall.BlitImage(alpha, 3);
-    EXPECT_EQ(std::vector<uint8_t>(4, 77), Pixels(alphaSmall));
-    const Bitmap halves = Filled(4, 4, kTexFormatRGBAHalf, {1});
-    Bitmap halvesSmall = Filled(2, 2, kTexFormatRGBAHalf, {9});
+    EXPECT_EQ(std::vector<uint8_t>(4, 77), BitmapBytes(alphaSmall));
+    const Bitmap halves = MakeFilledBitmap(4, 4, kTexFormatRGBAHalf, {1});
+    Bitmap halvesSmall = MakeFilledBitmap(2, 2, kTexFormatRGBAHalf, {9});
     halvesSmall.BlitImage(halves, 3);
-    EXPECT_EQ(std::vector<uint8_t>(32, 9), Pixels(halvesSmall));
+    EXPECT_EQ(std::vector<uint8_t>(32, 9), BitmapBytes(halvesSmall));
 
     // Equal sizes are a plain conversion; a mode outside 0-3 does nothing.
-    const Bitmap argb = Filled(2, 2, kTexFormatARGB32, {1, 2, 3, 4});
+    const Bitmap argb = MakeFilledBitmap(2, 2, kTexFormatARGB32, {1, 2, 3, 4});
     Bitmap rgba(2, 2, kTexFormatRGBA32);
     rgba.BlitImage(argb, 3);
-    EXPECT_EQ(Pixels(Filled(2, 2, kTexFormatRGBA32, {2, 3, 4, 1})), Pixels(rgba));
-    Bitmap untouched = Filled(2, 2, kTexFormatRGBA32, {5});
+    EXPECT_EQ(BitmapBytes(MakeFilledBitmap(2, 2, kTexFormatRGBA32, {2, 3, 4, 1})), BitmapBytes(rgba));
+    Bitmap untouched = MakeFilledBitmap(2, 2, kTexFormatRGBA32, {5});
     untouched.BlitImage(argb, 4);
     untouched.BlitImage(argb, -1);
-    EXPECT_EQ(std::vector<uint8_t>(16, 5), Pixels(untouched));
+    EXPECT_EQ(std::vector<uint8_t>(16, 5), BitmapBytes(untouched));
 }
 
 TEST(BlitImage, FlipOption)
 {
-    const Bitmap source = Filled(1, 3, kTexFormatR8, {1, 2, 3});
+    const Bitmap source = MakeFilledBitmap(1, 3, kTexFormatR8, {1, 2, 3});
     for (int mode : {0, 3})
     {
         Bitmap dest(1, 3, kTexFormatR8);
         dest.BlitImageFlipped(source, mode);
-        EXPECT_EQ((std::vector<uint8_t>{3, 2, 1}), Pixels(dest)) << mode;
+        EXPECT_EQ((std::vector<uint8_t>{3, 2, 1}), BitmapBytes(dest)) << mode;
     }
 }
 
 TEST(Bitmap, CopiesAndReshapes)
 {
-    const Bitmap source = Filled(4, 2, kTexFormatR8, {1, 2, 3, 4, 5, 6, 7, 8});
-    Bitmap dest = Filled(4, 2, kTexFormatR8, {0});
+    const Bitmap source = MakeFilledBitmap(4, 2, kTexFormatR8, {1, 2, 3, 4, 5, 6, 7, 8});
+    Bitmap dest = MakeFilledBitmap(4, 2, kTexFormatR8, {0});
     dest.CopyInto(-2, 0, source);
-    EXPECT_EQ((std::vector<uint8_t>{3, 4, 0, 0, 7, 8, 0, 0}), Pixels(dest));
-    Bitmap corner = Filled(2, 1, kTexFormatR8, {0});
+    EXPECT_EQ((std::vector<uint8_t>{3, 4, 0, 0, 7, 8, 0, 0}), BitmapBytes(dest));
+    Bitmap corner = MakeFilledBitmap(2, 1, kTexFormatR8, {0});
     corner.CopyInto(0, 0, source);
-    EXPECT_EQ((std::vector<uint8_t>{1, 2}), Pixels(corner));
-    Bitmap flipped = Filled(4, 2, kTexFormatR8, {0});
+    EXPECT_EQ((std::vector<uint8_t>{1, 2}), BitmapBytes(corner));
+    Bitmap flipped = MakeFilledBitmap(4, 2, kTexFormatR8, {0});
     flipped.CopyIntoFlipped(0, 0, source);
-    EXPECT_EQ((std::vector<uint8_t>{5, 6, 7, 8, 1, 2, 3, 4}), Pixels(flipped));
+    EXPECT_EQ((std::vector<uint8_t>{5, 6, 7, 8, 1, 2, 3, 4}), BitmapBytes(flipped));
 
     Bitmap copy;
     copy.ReformatLike(source, false);
@@ -171,25 +159,25 @@ TEST(Bitmap, CopiesAndReshapes)
 
     const uint8_t strided[] = {1, 2, 0xEE, 3, 4, 0xEE};
     const Bitmap packed(2, 2, 3, kTexFormatR8, strided);
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4}), Pixels(packed));
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4}), BitmapBytes(packed));
 
-    Bitmap converting = Filled(2, 1, kTexFormatARGB32, {255, 10, 20, 30});
+    Bitmap converting = MakeFilledBitmap(2, 1, kTexFormatARGB32, {255, 10, 20, 30});
     block = converting.GetPixels();
     converting.ReformatAndConvert(2, 1, kTexFormatARGB32, 3);
     EXPECT_EQ(block, converting.GetPixels());
     converting.ReformatAndConvert(2, 1, kTexFormatRGB24, 0);
-    EXPECT_EQ((std::vector<uint8_t>{10, 20, 30, 10, 20, 30}), Pixels(converting));
+    EXPECT_EQ((std::vector<uint8_t>{10, 20, 30, 10, 20, 30}), BitmapBytes(converting));
     converting.ReformatAndConvertFrom(source, 4, 2, kTexFormatR8, 0);
     EXPECT_TRUE(converting.Equals(source));
     converting.ReformatAndConvert(0, 0, kTexFormatR8, 0);
     EXPECT_FALSE(converting.HasPixels());
 
-    Bitmap cleared = Filled(2, 1, kTexFormatRGBA32, {1, 2, 3, 4});
+    Bitmap cleared = MakeFilledBitmap(2, 1, kTexFormatRGBA32, {1, 2, 3, 4});
     cleared.Clear(Color32(9, 9, 9, 9), 2);
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 9, 1, 2, 3, 9}), Pixels(cleared));
-    Bitmap rows = Filled(1, 2, kTexFormatR8, {1, 2});
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 9, 1, 2, 3, 9}), BitmapBytes(cleared));
+    Bitmap rows = MakeFilledBitmap(1, 2, kTexFormatR8, {1, 2});
     rows.FlipVertically();
-    EXPECT_EQ((std::vector<uint8_t>{2, 1}), Pixels(rows));
+    EXPECT_EQ((std::vector<uint8_t>{2, 1}), BitmapBytes(rows));
 }
 
 TEST(ConvertPixels, RowsAndGreyscale)
@@ -307,8 +295,6 @@ TEST(TextureDecodeValues, ByUsageMode)
     EXPECT_EQ(1.0f, gamma.w);
 }
 } // namespace
-
-#include "Runtime/Graphics/Image/GfxFormatConversion.h"
 
 namespace
 {

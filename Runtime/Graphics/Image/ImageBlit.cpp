@@ -323,6 +323,19 @@ void ScaleFloatImage(const BitmapView& source, const BitmapView& dest)
     }
 }
 
+namespace
+{
+void RunFloatIntegerChain(const BitmapView& source, const BitmapView& dest, PixelConverterChain& chain)
+{
+    if (chain.HasNullStep())
+    {
+        ReportRemappingError(source.GetFormat(), dest.GetFormat());
+        return;
+    }
+    ConvertImageRows(dest, source, chain);
+}
+} // namespace
+
 void ConvertFromFloatImage(const BitmapView& source, const BitmapView& dest)
 {
     PixelConverterChain chain;
@@ -332,12 +345,7 @@ void ConvertFromFloatImage(const BitmapView& source, const BitmapView& dest)
     else
         MakeTwoStepPixelConverterChain(chain, toARGB32,
                                        GetPixelRowFunction(kTexFormatARGB32, dest.GetFormat(), kPixelRowConvert));
-    if (chain.HasNullStep())
-    {
-        ReportRemappingError(source.GetFormat(), dest.GetFormat());
-        return;
-    }
-    ConvertImageRows(dest, source, chain);
+    RunFloatIntegerChain(source, dest, chain);
 }
 
 void ConvertToFloatImage(const BitmapView& source, const BitmapView& dest)
@@ -349,10 +357,5 @@ void ConvertToFloatImage(const BitmapView& source, const BitmapView& dest)
     else
         MakeTwoStepPixelConverterChain(
             chain, GetPixelRowFunction(source.GetFormat(), kTexFormatARGB32, kPixelRowConvert), fromARGB32);
-    if (chain.HasNullStep())
-    {
-        ReportRemappingError(source.GetFormat(), dest.GetFormat());
-        return;
-    }
-    ConvertImageRows(dest, source, chain);
+    RunFloatIntegerChain(source, dest, chain);
 }

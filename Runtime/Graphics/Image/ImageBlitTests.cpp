@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/Graphics/Image/ImageTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,6 @@
 
 namespace
 {
-// A bitmap filled from a byte list (repeated as needed).
-Bitmap MakeBitmap(int width, int height, TextureFormat format, const std::vector<uint8_t>& bytes)
-{
-    Bitmap bitmap(width, height, format);
-    const size_t size = size_t(bitmap.GetRowBytes()) * height;
-    for (size_t i = 0; i < size; ++i)
-        bitmap.GetPixels()[i] = bytes.empty() ? 0 : bytes[i % bytes.size()];
-    return bitmap;
-}
-
-std::vector<uint8_t> Pixels(const BitmapView& view)
-{
-    return std::vector<uint8_t>(view.GetPixels(), view.GetPixels() + size_t(view.GetRowBytes()) * view.GetHeight());
-}
-
 std::vector<float> Floats(const BitmapView& view)
 {
     std::vector<float> values(size_t(view.GetRowBytes()) * view.GetHeight() / 4);
@@ -33,35 +19,35 @@ std::vector<float> Floats(const BitmapView& view)
 
 TEST(BlitImageCore, SameFormatCopiesAndModeZeroCopiesTheOverlap)
 {
-    const Bitmap source = MakeBitmap(3, 2, kTexFormatRGB24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    const Bitmap source = MakeFilledBitmap(3, 2, kTexFormatRGB24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
     for (int mode : {0, 1, 2, 9})
     {
         Bitmap dest(3, 2, kTexFormatRGB24);
         BlitImageCore(source, dest, mode);
-        EXPECT_EQ(Pixels(source), Pixels(dest)) << mode;
+        EXPECT_EQ(BitmapBytes(source), BitmapBytes(dest)) << mode;
     }
-    Bitmap small = MakeBitmap(2, 3, kTexFormatRGB24, {0});
+    Bitmap small = MakeFilledBitmap(2, 3, kTexFormatRGB24, {0});
     BlitImageCore(source, small, kBlitNoScale);
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 0, 0, 0, 0, 0, 0}), Pixels(small));
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 0, 0, 0, 0, 0, 0}), BitmapBytes(small));
 }
 
 TEST(BlitImageCore, NearestAndBilinearStepping)
 {
-    const Bitmap row = MakeBitmap(4, 1, kTexFormatR8, {10, 20, 30, 40});
+    const Bitmap row = MakeFilledBitmap(4, 1, kTexFormatR8, {10, 20, 30, 40});
     Bitmap half(2, 1, kTexFormatR8);
     BlitImageCore(row, half, kBlitScaleNearest);
-    EXPECT_EQ((std::vector<uint8_t>{20, 40}), Pixels(half));
+    EXPECT_EQ((std::vector<uint8_t>{20, 40}), BitmapBytes(half));
 
-    const Bitmap pair = MakeBitmap(2, 1, kTexFormatR8, {0, 255});
+    const Bitmap pair = MakeFilledBitmap(2, 1, kTexFormatR8, {0, 255});
     Bitmap wide(4, 1, kTexFormatR8);
     BlitImageCore(pair, wide, kBlitScaleBilinear);
     // Positions 0, 21845, 43690, 65535 with 8-bit weights 0, 85, 170, 255.
-    EXPECT_EQ((std::vector<uint8_t>{0, 84, 169, 254}), Pixels(wide));
+    EXPECT_EQ((std::vector<uint8_t>{0, 84, 169, 254}), BitmapBytes(wide));
 
-    const Bitmap block = MakeBitmap(4, 4, kTexFormatARGB32, {0, 0, 0, 0, 0, 100, 100, 100});
+    const Bitmap block = MakeFilledBitmap(4, 4, kTexFormatARGB32, {0, 0, 0, 0, 0, 100, 100, 100});
     Bitmap quarter(2, 2, kTexFormatARGB32);
     BlitImageCore(block, quarter, kBlitScaleBilinear);
-    EXPECT_EQ((std::vector<uint8_t>{0, 50, 50, 50, 0, 50, 50, 50, 0, 50, 50, 50, 0, 50, 50, 50}), Pixels(quarter));
+    EXPECT_EQ((std::vector<uint8_t>{0, 50, 50, 50, 0, 50, 50, 50, 0, 50, 50, 50, 0, 50, 50, 50}), BitmapBytes(quarter));
 
     const BlitStepping up = ComputeBilinearStepping(2, 4);
     EXPECT_EQ(0u, up.start);
@@ -92,35 +78,35 @@ TEST(BlitImageCore, LargeRowsScaleCorrectly)
 TEST(BlitImageCore, ConvertsThroughTheWorkingFormat)
 {
     // RGB565 scaled into RGBA32 filters in RGBA32; ARGB1555 (no bilinear scaler) goes through ARGB32.
-    const Bitmap source = MakeBitmap(2, 2, kTexFormatRGB565, {0xFF, 0xFF});
+    const Bitmap source = MakeFilledBitmap(2, 2, kTexFormatRGB565, {0xFF, 0xFF});
     Bitmap dest(4, 4, kTexFormatRGBA32);
     BlitImageCore(source, dest, kBlitScaleBilinear);
-    EXPECT_EQ(std::vector<uint8_t>(64, 255), Pixels(dest));
+    EXPECT_EQ(std::vector<uint8_t>(64, 255), BitmapBytes(dest));
 
-    const Bitmap alpha = MakeBitmap(2, 1, kTexFormatARGB1555, {0x00, 0x80, 0x00, 0x00});
+    const Bitmap alpha = MakeFilledBitmap(2, 1, kTexFormatARGB1555, {0x00, 0x80, 0x00, 0x00});
     Bitmap alphaWide(3, 1, kTexFormatARGB1555);
     BlitImageCore(alpha, alphaWide, kBlitScaleBilinear);
     // Alpha 255 -> 0 blends to 127 in the middle, which the 1-bit alpha narrows to 0.
-    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x80, 0x00, 0x00, 0x00, 0x00}), Pixels(alphaWide));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x80, 0x00, 0x00, 0x00, 0x00}), BitmapBytes(alphaWide));
 
-    const Bitmap r8 = MakeBitmap(2, 1, kTexFormatR8, {0, 255});
+    const Bitmap r8 = MakeFilledBitmap(2, 1, kTexFormatR8, {0, 255});
     Bitmap packed(3, 1, kTexFormatARGB1555);
     BlitImageCore(r8, packed, kBlitScaleBilinear);
-    EXPECT_EQ((std::vector<uint8_t>{0xFF, 0x83, 0xFF, 0xBF, 0xFF, 0xFF}), Pixels(packed));
+    EXPECT_EQ((std::vector<uint8_t>{0xFF, 0x83, 0xFF, 0xBF, 0xFF, 0xFF}), BitmapBytes(packed));
 }
 
 TEST(BlitImageCore, UnsupportedRemappingLeavesTheDestination)
 {
     LogTestCapture log;
-    const Bitmap source = MakeBitmap(2, 2, kTexFormatYUY2, {1});
-    Bitmap dest = MakeBitmap(2, 2, kTexFormatARGB32, {7});
+    const Bitmap source = MakeFilledBitmap(2, 2, kTexFormatYUY2, {1});
+    Bitmap dest = MakeFilledBitmap(2, 2, kTexFormatARGB32, {7});
     BlitImageCore(source, dest, kBlitNoScale);
     EXPECT_TRUE(log.HasEntry("Remapping between formats 21 -> 5 is not supported"));
-    EXPECT_EQ(std::vector<uint8_t>(16, 7), Pixels(dest));
+    EXPECT_EQ(std::vector<uint8_t>(16, 7), BitmapBytes(dest));
 
-    Bitmap scaled = MakeBitmap(3, 3, kTexFormatARGB32, {7});
+    Bitmap scaled = MakeFilledBitmap(3, 3, kTexFormatARGB32, {7});
     BlitImageCore(source, scaled, kBlitScaleBilinear);
-    EXPECT_EQ(std::vector<uint8_t>(36, 7), Pixels(scaled));
+    EXPECT_EQ(std::vector<uint8_t>(36, 7), BitmapBytes(scaled));
 
     // Views without pixels are left alone silently.
     BlitImageCore(BitmapView(2, 2, kTexFormatARGB32), dest, kBlitNoScale);
@@ -155,10 +141,10 @@ TEST(BlitFloatImage, ScalesConvertsAndReports)
         reinterpret_cast<float*>(bright.GetPixels())[i] = 2.0f;
     Bitmap bytes(4, 4, kTexFormatARGB32);
     BlitImageCore(bright, bytes, kBlitScaleBilinear);
-    EXPECT_EQ(std::vector<uint8_t>(64, 255), Pixels(bytes));
+    EXPECT_EQ(std::vector<uint8_t>(64, 255), BitmapBytes(bytes));
 
     // Integer into float: RGB24 into RGBAHalf gives alpha 1.0; ARGB32 into RFloat multiplies by 1/255.
-    const Bitmap rgb = MakeBitmap(1, 1, kTexFormatRGB24, {255, 0, 51});
+    const Bitmap rgb = MakeFilledBitmap(1, 1, kTexFormatRGB24, {255, 0, 51});
     Bitmap half(1, 1, kTexFormatRGBAHalf);
     BlitImageCore(rgb, half, kBlitNoScale);
     uint16_t h[4];
@@ -166,7 +152,7 @@ TEST(BlitFloatImage, ScalesConvertsAndReports)
     EXPECT_EQ(0x3C00, h[0]);
     EXPECT_EQ(0x0000, h[1]);
     EXPECT_EQ(0x3C00, h[3]);
-    const Bitmap argb = MakeBitmap(4, 4, kTexFormatARGB32, {0, 51, 0, 0});
+    const Bitmap argb = MakeFilledBitmap(4, 4, kTexFormatARGB32, {0, 51, 0, 0});
     Bitmap red(4, 4, kTexFormatRFloat);
     BlitImageCore(argb, red, kBlitNoScale);
     EXPECT_EQ(51.0f * 0.0039215689f, Floats(red)[5]);
@@ -178,13 +164,13 @@ TEST(BlitFloatImage, ScalesConvertsAndReports)
     Bitmap rg(1, 1, kTexFormatRGFloat);
     BlitImageCore(red, rg, kBlitNoScale);
     EXPECT_EQ(1.0f, Floats(rg)[1]);
-    const Bitmap singleRow = MakeBitmap(2, 1, kTexFormatRFloat, {0, 0, 0x80, 0x3F});
+    const Bitmap singleRow = MakeFilledBitmap(2, 1, kTexFormatRFloat, {0, 0, 0x80, 0x3F});
     Bitmap tall(2, 3, kTexFormatRFloat);
     BlitImageCore(singleRow, tall, kBlitScaleBilinear);
     EXPECT_EQ(1.0f, Floats(tall)[5]);
 
     // RGB9E5 is neither float nor in the integer tables.
-    Bitmap shared = MakeBitmap(1, 1, kTexFormatRGB9e5Float, {1});
+    Bitmap shared = MakeFilledBitmap(1, 1, kTexFormatRGB9e5Float, {1});
     Bitmap floats(1, 1, kTexFormatRGBAFloat);
     BlitImageCore(shared, floats, kBlitNoScale);
     EXPECT_TRUE(log.HasEntry("Remapping between formats 22 -> 20 is not supported"));
@@ -192,25 +178,25 @@ TEST(BlitFloatImage, ScalesConvertsAndReports)
 
 TEST(BitmapView, BlitAtAndFlipped)
 {
-    const Bitmap source = MakeBitmap(4, 2, kTexFormatR8, {1, 2, 3, 4, 5, 6, 7, 8});
-    Bitmap dest = MakeBitmap(4, 2, kTexFormatR8, {0});
+    const Bitmap source = MakeFilledBitmap(4, 2, kTexFormatR8, {1, 2, 3, 4, 5, 6, 7, 8});
+    Bitmap dest = MakeFilledBitmap(4, 2, kTexFormatR8, {0});
     source.BlitAt(dest, -2, 0);
-    EXPECT_EQ((std::vector<uint8_t>{3, 4, 0, 0, 7, 8, 0, 0}), Pixels(dest));
-    Bitmap untouched = MakeBitmap(4, 2, kTexFormatR8, {9});
+    EXPECT_EQ((std::vector<uint8_t>{3, 4, 0, 0, 7, 8, 0, 0}), BitmapBytes(dest));
+    Bitmap untouched = MakeFilledBitmap(4, 2, kTexFormatR8, {9});
     source.BlitAt(untouched, 4, 0);
-    EXPECT_EQ(std::vector<uint8_t>(8, 9), Pixels(untouched));
+    EXPECT_EQ(std::vector<uint8_t>(8, 9), BitmapBytes(untouched));
 
     Bitmap flipped(4, 2, kTexFormatR8);
     source.BlitFlipped(flipped, kBlitNoScale);
-    EXPECT_EQ((std::vector<uint8_t>{5, 6, 7, 8, 1, 2, 3, 4}), Pixels(flipped));
-    Bitmap placed = MakeBitmap(4, 3, kTexFormatR8, {0});
+    EXPECT_EQ((std::vector<uint8_t>{5, 6, 7, 8, 1, 2, 3, 4}), BitmapBytes(flipped));
+    Bitmap placed = MakeFilledBitmap(4, 3, kTexFormatR8, {0});
     source.BlitFlippedAt(placed, 1, 1);
-    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 0, 5, 6, 7, 0, 1, 2, 3}), Pixels(placed));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 0, 5, 6, 7, 0, 1, 2, 3}), BitmapBytes(placed));
 
-    const Bitmap oneRow = MakeBitmap(3, 1, kTexFormatR8, {1, 2, 3});
+    const Bitmap oneRow = MakeFilledBitmap(3, 1, kTexFormatR8, {1, 2, 3});
     Bitmap plain(3, 1, kTexFormatR8);
     oneRow.BlitFlipped(plain, kBlitNoScale);
-    EXPECT_EQ(Pixels(oneRow), Pixels(plain));
+    EXPECT_EQ(BitmapBytes(oneRow), BitmapBytes(plain));
 }
 
 TEST(BitmapView, ClearChannels)
@@ -237,35 +223,35 @@ TEST(BitmapView, ClearChannels)
     };
     for (const Case& c : cases)
     {
-        Bitmap bitmap = MakeBitmap(3, 2, c.format, c.before);
+        Bitmap bitmap = MakeFilledBitmap(3, 2, c.format, c.before);
         bitmap.ClearChannels(c.color, c.mode);
         std::vector<uint8_t> expected;
         for (int i = 0; i < 6; ++i)
             expected.insert(expected.end(), c.after.begin(), c.after.end());
-        EXPECT_EQ(expected, Pixels(bitmap)) << "format " << c.format << " mode " << c.mode;
+        EXPECT_EQ(expected, BitmapBytes(bitmap)) << "format " << c.format << " mode " << c.mode;
     }
     LogTestCapture log;
-    Bitmap half = MakeBitmap(1, 1, kTexFormatRGBAHalf, {5});
+    Bitmap half = MakeFilledBitmap(1, 1, kTexFormatRGBAHalf, {5});
     half.ClearChannels(Color32(1, 2, 3, 4), 3);
     EXPECT_TRUE(log.HasEntry("Clearing float images not supported in player"));
-    EXPECT_EQ(std::vector<uint8_t>(8, 5), Pixels(half));
+    EXPECT_EQ(std::vector<uint8_t>(8, 5), BitmapBytes(half));
 }
 
 TEST(BitmapView, FlipRows)
 {
-    Bitmap odd = MakeBitmap(2, 3, kTexFormatRGB24, {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3});
+    Bitmap odd = MakeFilledBitmap(2, 3, kTexFormatRGB24, {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3});
     odd.FlipRows();
-    EXPECT_EQ((std::vector<uint8_t>{3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1}), Pixels(odd));
-    Bitmap one = MakeBitmap(2, 1, kTexFormatRHalf, {1, 2, 3, 4});
+    EXPECT_EQ((std::vector<uint8_t>{3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1}), BitmapBytes(odd));
+    Bitmap one = MakeFilledBitmap(2, 1, kTexFormatRHalf, {1, 2, 3, 4});
     one.FlipRows();
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4}), Pixels(one));
-    Bitmap floats = MakeBitmap(1, 2, kTexFormatRGBAFloat, {});
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4}), BitmapBytes(one));
+    Bitmap floats = MakeFilledBitmap(1, 2, kTexFormatRGBAFloat, {});
     std::memset(floats.GetPixels(), 0xAB, 16);
     floats.FlipRows();
     EXPECT_EQ(0, floats.GetPixels()[0]);
     EXPECT_EQ(0xAB, floats.GetPixels()[16]);
-    Bitmap yuv = MakeBitmap(1, 2, kTexFormatYUY2, {1, 2, 3, 4});
+    Bitmap yuv = MakeFilledBitmap(1, 2, kTexFormatYUY2, {1, 2, 3, 4});
     yuv.FlipRows();
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4}), Pixels(yuv));
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4}), BitmapBytes(yuv));
 }
 } // namespace
