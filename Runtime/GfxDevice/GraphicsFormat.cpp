@@ -461,7 +461,7 @@ CoreString GetGfxFormatName(GfxFormat format)
 void WarnGfxFormatNotSupported(GfxFormat format)
 {
     const CoreString name = GetGfxFormatName(format);
-    ConsolePrintf("%s texture format is not supported, decompressing texture\n", name.c_str());
+    ConsolePrintf(kGfxFormatNotSupportedMessage, name.c_str());
 }
 
 const GfxFormatUsageCapsBit* GetGfxFormatUsageCapsBit(int usage)

@@ -105,6 +105,9 @@ uint64_t ComputeGfxFormatMipChainSize(int width, int height, int depth, GfxForma
                                       int arraySize, bool cube);
 
 CoreString GetGfxFormatName(GfxFormat format);
+// Console line written before a texture the device cannot sample is decompressed in software.
+constexpr const char* kGfxFormatNotSupportedMessage =
+    "WARNING: %s texture format is not supported, decompressing texture\n";
 void WarnGfxFormatNotSupported(GfxFormat format);
 
 struct GfxFormatUsageCapsBit

@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 
+#include "Runtime/Logging/LogTestCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +59,11 @@ TEST(GraphicsFormat, Names)
     for (const Case& c : cases)
         EXPECT_EQ(std::string(c.name), GetGfxFormatName(F(c.format)).c_str()) << c.format;
     EXPECT_STREQ("Video", GetGfxFormatDesc(F(144)).baseName);
+
+    LogTestCapture log;
+    WarnGfxFormatNotSupported(F(99));
+    EXPECT_TRUE(log.Contains(
+        "WARNING: RGBA Compressed DXT5 UNorm texture format is not supported, decompressing texture\n"));
 }
 
 TEST(GraphicsFormat, TextureAndRenderTextureMappings)
