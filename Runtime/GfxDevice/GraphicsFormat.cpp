@@ -5,156 +5,178 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace
 {
+constexpr GfxFormatDesc D(int bytes, int blockWidth, int blockHeight, int blockDepth, std::array<int32_t, 4> swizzle,
+                          int fallback, int alpha, int textureFormat, int renderTextureFormat, int colors, int alphas,
+                          const char* baseName, uint32_t flags)
+{
+    return {uint8_t(bytes),
+            uint8_t(blockWidth),
+            uint8_t(blockHeight),
+            uint8_t(blockDepth),
+            {swizzle[0], swizzle[1], swizzle[2], swizzle[3]},
+            GfxFormat(fallback),
+            GfxFormat(alpha),
+            TextureFormat(textureFormat),
+            RenderTextureFormat(renderTextureFormat),
+            uint8_t(colors),
+            uint8_t(alphas),
+            baseName,
+            flags};
+}
+
+// Block bytes, block width x height x depth, swizzle, fallback, alpha format, texture format, render texture
+// format (28 none), colour and alpha components, base name, flags.
 constexpr GfxFormatDesc kDescs[kGfxFormatCount] = {
-    {0, 1, 1, 1, {4, 4, 4, 5}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 0, 0, "", 0x0}, // 0 None
-    {1, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(4), GfxFormat(4), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x1c}, // 1 R8 sRGB
-    {2, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(4), GfxFormat(4), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x1c}, // 2 RG8 sRGB
-    {3, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(4), GfxFormat(4), TextureFormat(3), RenderTextureFormat(28), 3, 0, "", 0x1c}, // 3 RGB8 sRGB
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(4), TextureFormat(4), RenderTextureFormat(0), 3, 1, "", 0x1c}, // 4 RGBA8 sRGB
-    {1, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(8), GfxFormat(8), TextureFormat(63), RenderTextureFormat(16), 1, 0, "", 0x18}, // 5 R8 UNorm
-    {2, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(8), GfxFormat(8), TextureFormat(62), RenderTextureFormat(25), 2, 0, "", 0x18}, // 6 RG8 UNorm
-    {3, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(8), GfxFormat(8), TextureFormat(3), RenderTextureFormat(28), 3, 0, "", 0x18}, // 7 RGB8 UNorm
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(8), TextureFormat(4), RenderTextureFormat(0), 3, 1, "", 0x18}, // 8 RGBA8 UNorm
-    {1, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(12), GfxFormat(12), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x28}, // 9 R8 SNorm
-    {2, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(12), GfxFormat(12), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x28}, // 10 RG8 SNorm
-    {3, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(12), GfxFormat(12), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x28}, // 11 RGB8 SNorm
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(12), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x28}, // 12 RGBA8 SNorm
-    {1, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(16), GfxFormat(16), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x50}, // 13 R8 UInt
-    {2, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(16), GfxFormat(16), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x50}, // 14 RG8 UInt
-    {3, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(16), GfxFormat(16), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x50}, // 15 RGB8 UInt
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(16), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x50}, // 16 RGBA8 UInt
-    {1, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(20), GfxFormat(20), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x60}, // 17 R8 SInt
-    {2, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(20), GfxFormat(20), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x60}, // 18 RG8 SInt
-    {3, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(20), GfxFormat(20), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x60}, // 19 RGB8 SInt
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(20), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x60}, // 20 RGBA8 SInt
-    {2, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(24), GfxFormat(24), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x18}, // 21 R16 UNorm
-    {4, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(24), GfxFormat(24), TextureFormat(0), RenderTextureFormat(23), 2, 0, "", 0x18}, // 22 RG16 UNorm
-    {6, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(24), GfxFormat(24), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x18}, // 23 RGB16 UNorm
-    {8, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(24), TextureFormat(0), RenderTextureFormat(10), 3, 1, "", 0x18}, // 24 RGBA16 UNorm
-    {2, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(28), GfxFormat(28), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x28}, // 25 R16 SNorm
-    {4, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(28), GfxFormat(28), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x28}, // 26 RG16 SNorm
-    {6, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(28), GfxFormat(28), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x28}, // 27 RGB16 SNorm
-    {8, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(28), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x28}, // 28 RGBA16 SNorm
-    {2, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(32), GfxFormat(32), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x50}, // 29 R16 UInt
-    {4, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(32), GfxFormat(32), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x50}, // 30 RG16 UInt
-    {6, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(32), GfxFormat(32), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x50}, // 31 RGB16 UInt
-    {8, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(32), TextureFormat(0), RenderTextureFormat(24), 3, 1, "", 0x50}, // 32 RGBA16 UInt
-    {2, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(36), GfxFormat(36), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x60}, // 33 R16 SInt
-    {4, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(36), GfxFormat(36), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x60}, // 34 RG16 SInt
-    {6, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(36), GfxFormat(36), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x60}, // 35 RGB16 SInt
-    {8, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(36), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x60}, // 36 RGBA16 SInt
-    {4, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(0), GfxFormat(40), TextureFormat(0), RenderTextureFormat(28), 1, 0, "", 0x50}, // 37 R32 UInt
-    {8, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(0), GfxFormat(40), TextureFormat(0), RenderTextureFormat(28), 2, 0, "", 0x50}, // 38 RG32 UInt
-    {12, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(0), GfxFormat(40), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x50}, // 39 RGB32 UInt
-    {16, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(40), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x50}, // 40 RGBA32 UInt
-    {4, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(0), GfxFormat(44), TextureFormat(0), RenderTextureFormat(19), 1, 0, "", 0x60}, // 41 R32 SInt
-    {8, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(0), GfxFormat(44), TextureFormat(0), RenderTextureFormat(18), 2, 0, "", 0x60}, // 42 RG32 SInt
-    {12, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(0), GfxFormat(44), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x60}, // 43 RGB32 SInt
-    {16, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(44), TextureFormat(0), RenderTextureFormat(17), 3, 1, "", 0x60}, // 44 RGBA32 SInt
-    {2, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(48), GfxFormat(48), TextureFormat(15), RenderTextureFormat(15), 1, 0, "", 0xa0}, // 45 R16 SFloat
-    {4, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(48), GfxFormat(48), TextureFormat(16), RenderTextureFormat(13), 2, 0, "", 0xa0}, // 46 RG16 SFloat
-    {6, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(48), GfxFormat(48), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0xa0}, // 47 RGB16 SFloat
-    {8, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(52), GfxFormat(48), TextureFormat(17), RenderTextureFormat(2), 3, 1, "", 0xa0}, // 48 RGBA16 SFloat
-    {4, 1, 1, 1, {0, 4, 4, 5}, GfxFormat(52), GfxFormat(52), TextureFormat(18), RenderTextureFormat(14), 1, 0, "", 0xa0}, // 49 R32 SFloat
-    {8, 1, 1, 1, {0, 1, 4, 5}, GfxFormat(52), GfxFormat(52), TextureFormat(19), RenderTextureFormat(12), 2, 0, "", 0xa0}, // 50 RG32 SFloat
-    {12, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(52), GfxFormat(52), TextureFormat(23), RenderTextureFormat(28), 3, 0, "", 0xa0}, // 51 RGB32 SFloat
-    {16, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(52), TextureFormat(20), RenderTextureFormat(11), 3, 1, "", 0xa0}, // 52 RGBA32 SFloat
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(53), TextureFormat(0), RenderTextureFormat(8), 3, 1, "RGB10A2", 0x1a}, // 53 RGB10A2 UNorm
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(54), TextureFormat(0), RenderTextureFormat(28), 3, 1, "RGB10A2", 0x52}, // 54 RGB10A2 UInt
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(55), TextureFormat(0), RenderTextureFormat(28), 3, 1, "RGB10A2", 0x62}, // 55 RGB10A2 SInt
-    {4, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(47), GfxFormat(48), TextureFormat(22), RenderTextureFormat(28), 3, 0, "RGB9E5", 0x92}, // 56 RGB9E5 UFloat
-    {4, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(47), GfxFormat(48), TextureFormat(0), RenderTextureFormat(22), 3, 0, "RG11B10", 0x92}, // 57 RG11B10 UFloat
-    {1, 1, 1, 1, {4, 4, 4, 0}, GfxFormat(8), GfxFormat(58), TextureFormat(1), RenderTextureFormat(28), 0, 1, "", 0x18}, // 58 Alpha8 UNorm
-    {2, 1, 1, 1, {4, 4, 4, 0}, GfxFormat(58), GfxFormat(59), TextureFormat(9), RenderTextureFormat(28), 0, 1, "", 0x18}, // 59 Alpha16 UNorm
-    {3, 1, 1, 1, {2, 1, 0, 5}, GfxFormat(3), GfxFormat(61), TextureFormat(8), RenderTextureFormat(28), 3, 0, "", 0x1c}, // 60 BGR8 sRGB
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(4), GfxFormat(61), TextureFormat(14), RenderTextureFormat(20), 3, 1, "", 0x1c}, // 61 BGRA8 sRGB
-    {3, 1, 1, 1, {2, 1, 0, 5}, GfxFormat(7), GfxFormat(63), TextureFormat(8), RenderTextureFormat(28), 3, 0, "", 0x18}, // 62 BGR8 UNorm
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(8), GfxFormat(63), TextureFormat(14), RenderTextureFormat(20), 3, 1, "", 0x18}, // 63 BGRA8 UNorm
-    {3, 1, 1, 1, {2, 1, 0, 5}, GfxFormat(11), GfxFormat(65), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x28}, // 64 BGR8 SNorm
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(12), GfxFormat(65), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x28}, // 65 BGRA8 SNorm
-    {3, 1, 1, 1, {2, 1, 0, 5}, GfxFormat(15), GfxFormat(67), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x50}, // 66 BGR8 UInt
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(16), GfxFormat(67), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x50}, // 67 BGRA8 UInt
-    {3, 1, 1, 1, {2, 1, 0, 5}, GfxFormat(19), GfxFormat(69), TextureFormat(0), RenderTextureFormat(28), 3, 0, "", 0x60}, // 68 BGR8 SInt
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(20), GfxFormat(69), TextureFormat(0), RenderTextureFormat(28), 3, 1, "", 0x60}, // 69 BGRA8 SInt
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(53), GfxFormat(70), TextureFormat(0), RenderTextureFormat(8), 3, 1, "BGR10A2", 0x1a}, // 70 BGR10A2 UNorm
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(54), GfxFormat(71), TextureFormat(0), RenderTextureFormat(28), 3, 1, "BGR10A2", 0x52}, // 71 BGR10A2 UInt
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(0), GfxFormat(72), TextureFormat(0), RenderTextureFormat(28), 3, 1, "BGR10A2XR", 0x1e}, // 72 BGR10A2XR sRGB
-    {4, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(0), GfxFormat(73), TextureFormat(0), RenderTextureFormat(28), 3, 1, "BGR10A2XR", 0x1a}, // 73 BGR10A2XR UNorm
-    {4, 1, 1, 1, {2, 1, 0, 5}, GfxFormat(0), GfxFormat(76), TextureFormat(0), RenderTextureFormat(28), 3, 0, "BGR10XR", 0x1e}, // 74 BGR10XR sRGB
-    {4, 1, 1, 1, {2, 1, 0, 5}, GfxFormat(0), GfxFormat(77), TextureFormat(0), RenderTextureFormat(27), 3, 0, "BGR10XR", 0x1a}, // 75 BGR10XR UNorm
-    {8, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(0), GfxFormat(76), TextureFormat(0), RenderTextureFormat(28), 3, 1, "BGRA10XR", 0x1e}, // 76 BGRA10XR sRGB
-    {8, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(0), GfxFormat(77), TextureFormat(0), RenderTextureFormat(26), 3, 1, "BGRA10XR", 0x1a}, // 77 BGRA10XR UNorm
-    {2, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(8), GfxFormat(78), TextureFormat(13), RenderTextureFormat(28), 3, 1, "RGBA4", 0x1a}, // 78 RGBA4 UNorm
-    {2, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(78), GfxFormat(79), TextureFormat(2), RenderTextureFormat(5), 3, 1, "BGRA4", 0x1a}, // 79 BGRA4 UNorm
-    {2, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(7), GfxFormat(78), TextureFormat(0), RenderTextureFormat(28), 3, 0, "R5G6B5", 0x1a}, // 80 R5G6B5 UNorm
-    {2, 1, 1, 1, {0, 1, 2, 5}, GfxFormat(80), GfxFormat(79), TextureFormat(7), RenderTextureFormat(4), 3, 0, "B5G6B5", 0x1a}, // 81 B5G6B5 UNorm
-    {2, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(78), TextureFormat(0), RenderTextureFormat(28), 3, 1, "RGB5A1", 0x1a}, // 82 RGB5A1 UNorm
-    {2, 1, 1, 1, {2, 1, 0, 3}, GfxFormat(82), GfxFormat(79), TextureFormat(0), RenderTextureFormat(6), 3, 1, "BGR5A1", 0x1a}, // 83 BGR5A1 UNorm
-    {2, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(83), GfxFormat(78), TextureFormat(0), RenderTextureFormat(28), 3, 1, "A1RGB5", 0x1a}, // 84 A1RGB5 UNorm
-    {4, 1, 1, 1, {3, 0, 1, 2}, GfxFormat(4), GfxFormat(85), TextureFormat(5), RenderTextureFormat(28), 3, 1, "", 0x1c}, // 85 ARGB8 sRGB
-    {4, 1, 1, 1, {3, 0, 1, 2}, GfxFormat(8), GfxFormat(86), TextureFormat(5), RenderTextureFormat(28), 3, 1, "", 0x18}, // 86 ARGB8 UNorm
-    {16, 1, 1, 1, {3, 0, 1, 2}, GfxFormat(52), GfxFormat(87), TextureFormat(6), RenderTextureFormat(28), 3, 1, "", 0xa0}, // 87 ARGB32 SFloat
-    {2, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 1, 0, "D16 UInt", 0x142}, // 88 D16 UInt
-    {3, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 1, 0, "D24 UInt", 0x142}, // 89 D24 UInt
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 2, 0, "D24 UInt S8 UInt", 0x342}, // 90 D24 UInt S8 UInt
-    {4, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 1, 0, "D32 SFloat", 0x182}, // 91 D32 SFloat
-    {8, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 2, 0, "D32 SFloat S8 UInt", 0x382}, // 92 D32 SFloat S8 UInt
-    {1, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 1, 0, "S8 UInt", 0x242}, // 93 S8 UInt
-    {8, 4, 4, 1, {0, 1, 2, 5}, GfxFormat(4), GfxFormat(98), TextureFormat(10), RenderTextureFormat(28), 3, 0, "DXT1", 0x1d}, // 94 RGB Compressed DXT1 sRGB
-    {8, 4, 4, 1, {0, 1, 2, 5}, GfxFormat(8), GfxFormat(99), TextureFormat(10), RenderTextureFormat(28), 3, 0, "DXT1", 0x19}, // 95 RGB Compressed DXT1 UNorm
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(96), TextureFormat(11), RenderTextureFormat(28), 3, 1, "DXT3", 0x1d}, // 96 RGBA Compressed DXT3 sRGB
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(97), TextureFormat(11), RenderTextureFormat(28), 3, 1, "DXT3", 0x19}, // 97 RGBA Compressed DXT3 UNorm
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(98), TextureFormat(12), RenderTextureFormat(28), 3, 1, "DXT5", 0x1d}, // 98 RGBA Compressed DXT5 sRGB
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(99), TextureFormat(12), RenderTextureFormat(28), 3, 1, "DXT5", 0x19}, // 99 RGBA Compressed DXT5 UNorm
-    {8, 4, 4, 1, {0, 4, 4, 5}, GfxFormat(8), GfxFormat(0), TextureFormat(26), RenderTextureFormat(28), 1, 0, "BC4", 0x19}, // 100 R Compressed BC4 UNorm
-    {8, 4, 4, 1, {0, 4, 4, 5}, GfxFormat(10), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 1, 0, "BC4", 0x29}, // 101 R Compressed BC4 SNorm
-    {16, 4, 4, 1, {0, 1, 4, 5}, GfxFormat(8), GfxFormat(0), TextureFormat(27), RenderTextureFormat(28), 2, 0, "BC5", 0x19}, // 102 RG Compressed BC5 UNorm
-    {16, 4, 4, 1, {0, 1, 4, 5}, GfxFormat(12), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 2, 0, "BC5", 0x29}, // 103 RG Compressed BC5 SNorm
-    {16, 4, 4, 1, {0, 1, 2, 5}, GfxFormat(48), GfxFormat(0), TextureFormat(24), RenderTextureFormat(28), 3, 0, "BC6H", 0x91}, // 104 RGB Compressed BC6H UFloat
-    {16, 4, 4, 1, {0, 1, 2, 5}, GfxFormat(48), GfxFormat(0), TextureFormat(0), RenderTextureFormat(28), 3, 0, "BC6H", 0xa1}, // 105 RGB Compressed BC6H SFloat
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(106), TextureFormat(25), RenderTextureFormat(28), 3, 1, "BC7", 0x1d}, // 106 RGBA Compressed BC7 sRGB
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(107), TextureFormat(25), RenderTextureFormat(28), 3, 1, "BC7", 0x19}, // 107 RGBA Compressed BC7 UNorm
-    {32, 16, 8, 1, {0, 1, 2, 5}, GfxFormat(4), GfxFormat(112), TextureFormat(30), RenderTextureFormat(28), 3, 0, "PVRTC 2BPP", 0x41d}, // 108 RGB Compressed PVRTC 2BPP sRGB
-    {32, 16, 8, 1, {0, 1, 2, 5}, GfxFormat(8), GfxFormat(113), TextureFormat(30), RenderTextureFormat(28), 3, 0, "PVRTC 2BPP", 0x419}, // 109 RGB Compressed PVRTC 2BPP UNorm
-    {32, 8, 8, 1, {0, 1, 2, 5}, GfxFormat(4), GfxFormat(114), TextureFormat(32), RenderTextureFormat(28), 3, 0, "PVRTC 4BPP", 0x41d}, // 110 RGB Compressed PVRTC 4BPP sRGB
-    {32, 8, 8, 1, {0, 1, 2, 5}, GfxFormat(8), GfxFormat(115), TextureFormat(32), RenderTextureFormat(28), 3, 0, "PVRTC 4BPP", 0x419}, // 111 RGB Compressed PVRTC 4BPP UNorm
-    {32, 16, 8, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(112), TextureFormat(31), RenderTextureFormat(28), 3, 1, "PVRTC 2BPP", 0x41d}, // 112 RGBA Compressed PVRTC 2BPP sRGB
-    {32, 16, 8, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(113), TextureFormat(31), RenderTextureFormat(28), 3, 1, "PVRTC 2BPP", 0x419}, // 113 RGBA Compressed PVRTC 2BPP UNorm
-    {32, 8, 8, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(114), TextureFormat(33), RenderTextureFormat(28), 3, 1, "PVRTC 4BPP", 0x41d}, // 114 RGBA Compressed PVRTC 4BPP sRGB
-    {32, 8, 8, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(115), TextureFormat(33), RenderTextureFormat(28), 3, 1, "PVRTC 4BPP", 0x419}, // 115 RGBA Compressed PVRTC 4BPP UNorm
-    {8, 4, 4, 1, {0, 1, 2, 5}, GfxFormat(8), GfxFormat(122), TextureFormat(34), RenderTextureFormat(28), 3, 0, "ETC", 0x419}, // 116 RGB Compressed ETC UNorm
-    {8, 4, 4, 1, {0, 1, 2, 5}, GfxFormat(4), GfxFormat(121), TextureFormat(45), RenderTextureFormat(28), 3, 0, "ETC2", 0x41d}, // 117 RGB Compressed ETC2 sRGB
-    {8, 4, 4, 1, {0, 1, 2, 5}, GfxFormat(8), GfxFormat(122), TextureFormat(45), RenderTextureFormat(28), 3, 0, "ETC2", 0x419}, // 118 RGB Compressed ETC2 UNorm
-    {8, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(121), TextureFormat(46), RenderTextureFormat(28), 3, 1, "ETC2 punchthrough", 0x41d}, // 119 RGBA Compressed ETC2 punchthrough sRGB
-    {8, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(122), TextureFormat(46), RenderTextureFormat(28), 3, 1, "ETC2 punchthrough", 0x419}, // 120 RGBA Compressed ETC2 punchthrough UNorm
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(121), TextureFormat(47), RenderTextureFormat(28), 3, 1, "ETC2", 0x41d}, // 121 RGBA Compressed ETC2 sRGB
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(122), TextureFormat(47), RenderTextureFormat(28), 3, 1, "ETC2", 0x419}, // 122 RGBA Compressed ETC2 UNorm
-    {8, 4, 4, 1, {0, 4, 4, 5}, GfxFormat(5), GfxFormat(0), TextureFormat(41), RenderTextureFormat(28), 1, 0, "EAC", 0x419}, // 123 R Compressed EAC UNorm
-    {8, 4, 4, 1, {0, 4, 4, 5}, GfxFormat(9), GfxFormat(0), TextureFormat(42), RenderTextureFormat(28), 1, 0, "EAC", 0x429}, // 124 R Compressed EAC SNorm
-    {16, 4, 4, 1, {0, 1, 4, 5}, GfxFormat(6), GfxFormat(0), TextureFormat(43), RenderTextureFormat(28), 2, 0, "EAC", 0x419}, // 125 RG Compressed EAC UNorm
-    {16, 4, 4, 1, {0, 1, 4, 5}, GfxFormat(10), GfxFormat(0), TextureFormat(44), RenderTextureFormat(28), 2, 0, "EAC", 0x429}, // 126 RG Compressed EAC SNorm
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(127), TextureFormat(48), RenderTextureFormat(28), 3, 1, "ASTC4X4", 0x1d}, // 127 RGBA Compressed ASTC4X4 sRGB
-    {16, 4, 4, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(128), TextureFormat(48), RenderTextureFormat(28), 3, 1, "ASTC4X4", 0x19}, // 128 RGBA Compressed ASTC4X4 UNorm
-    {16, 5, 5, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(129), TextureFormat(49), RenderTextureFormat(28), 3, 1, "ASTC5X5", 0x1d}, // 129 RGBA Compressed ASTC5X5 sRGB
-    {16, 5, 5, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(130), TextureFormat(49), RenderTextureFormat(28), 3, 1, "ASTC5X5", 0x19}, // 130 RGBA Compressed ASTC5X5 UNorm
-    {16, 6, 6, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(131), TextureFormat(50), RenderTextureFormat(28), 3, 1, "ASTC6X6", 0x1d}, // 131 RGBA Compressed ASTC6X6 sRGB
-    {16, 6, 6, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(132), TextureFormat(50), RenderTextureFormat(28), 3, 1, "ASTC6X6", 0x19}, // 132 RGBA Compressed ASTC6X6 UNorm
-    {16, 8, 8, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(133), TextureFormat(51), RenderTextureFormat(28), 3, 1, "ASTC8X8", 0x1d}, // 133 RGBA Compressed ASTC8X8 sRGB
-    {16, 8, 8, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(134), TextureFormat(51), RenderTextureFormat(28), 3, 1, "ASTC8X8", 0x19}, // 134 RGBA Compressed ASTC8X8 UNorm
-    {16, 10, 10, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(135), TextureFormat(52), RenderTextureFormat(28), 3, 1, "ASTC10X10", 0x1d}, // 135 RGBA Compressed ASTC10X10 sRGB
-    {16, 10, 10, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(136), TextureFormat(52), RenderTextureFormat(28), 3, 1, "ASTC10X10", 0x19}, // 136 RGBA Compressed ASTC10X10 UNorm
-    {16, 12, 12, 1, {0, 1, 2, 3}, GfxFormat(4), GfxFormat(137), TextureFormat(53), RenderTextureFormat(28), 3, 1, "ASTC12X12", 0x1d}, // 137 RGBA Compressed ASTC12X12 sRGB
-    {16, 12, 12, 1, {0, 1, 2, 3}, GfxFormat(8), GfxFormat(138), TextureFormat(53), RenderTextureFormat(28), 3, 1, "ASTC12X12", 0x19}, // 138 RGBA Compressed ASTC12X12 UNorm
-    {2, 2, 2, 2, {4, 4, 4, 5}, GfxFormat(0), GfxFormat(0), TextureFormat(21), RenderTextureFormat(28), 3, 0, "YUV", 0x0}, // 139 YUV
-    {2, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(78), GfxFormat(140), TextureFormat(13), RenderTextureFormat(7), 3, 1, "RGBA4", 0x1a}, // 140 RGBA4 UNorm
-    {2, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(78), GfxFormat(141), TextureFormat(13), RenderTextureFormat(9), 3, 1, "RGBA4", 0x1a}, // 141 RGBA4 UNorm
-    {2, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(78), GfxFormat(0), TextureFormat(13), RenderTextureFormat(1), 3, 1, "RGBA4", 0x11a}, // 142 RGBA4
-    {2, 1, 1, 1, {0, 1, 2, 3}, GfxFormat(78), GfxFormat(0), TextureFormat(13), RenderTextureFormat(3), 3, 1, "RGBA4", 0x11a}, // 143 RGBA4
-    {2, 2, 2, 2, {4, 4, 4, 5}, GfxFormat(0), GfxFormat(0), TextureFormat(0), RenderTextureFormat(21), 3, 0, "Video", 0x0}, // 144 YUV
+    D(0, 1, 1, 1, {4, 4, 4, 5}, 0, 0, 0, 28, 0, 0, "", 0x0), // 0 None
+    D(1, 1, 1, 1, {0, 4, 4, 5}, 4, 4, 0, 28, 1, 0, "", 0x1c), // 1 R8 sRGB
+    D(2, 1, 1, 1, {0, 1, 4, 5}, 4, 4, 0, 28, 2, 0, "", 0x1c), // 2 RG8 sRGB
+    D(3, 1, 1, 1, {0, 1, 2, 5}, 4, 4, 3, 28, 3, 0, "", 0x1c), // 3 RGB8 sRGB
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 4, 4, 0, 3, 1, "", 0x1c), // 4 RGBA8 sRGB
+    D(1, 1, 1, 1, {0, 4, 4, 5}, 8, 8, 63, 16, 1, 0, "", 0x18), // 5 R8 UNorm
+    D(2, 1, 1, 1, {0, 1, 4, 5}, 8, 8, 62, 25, 2, 0, "", 0x18), // 6 RG8 UNorm
+    D(3, 1, 1, 1, {0, 1, 2, 5}, 8, 8, 3, 28, 3, 0, "", 0x18), // 7 RGB8 UNorm
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 8, 4, 0, 3, 1, "", 0x18), // 8 RGBA8 UNorm
+    D(1, 1, 1, 1, {0, 4, 4, 5}, 12, 12, 0, 28, 1, 0, "", 0x28), // 9 R8 SNorm
+    D(2, 1, 1, 1, {0, 1, 4, 5}, 12, 12, 0, 28, 2, 0, "", 0x28), // 10 RG8 SNorm
+    D(3, 1, 1, 1, {0, 1, 2, 5}, 12, 12, 0, 28, 3, 0, "", 0x28), // 11 RGB8 SNorm
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 12, 0, 28, 3, 1, "", 0x28), // 12 RGBA8 SNorm
+    D(1, 1, 1, 1, {0, 4, 4, 5}, 16, 16, 0, 28, 1, 0, "", 0x50), // 13 R8 UInt
+    D(2, 1, 1, 1, {0, 1, 4, 5}, 16, 16, 0, 28, 2, 0, "", 0x50), // 14 RG8 UInt
+    D(3, 1, 1, 1, {0, 1, 2, 5}, 16, 16, 0, 28, 3, 0, "", 0x50), // 15 RGB8 UInt
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 16, 0, 28, 3, 1, "", 0x50), // 16 RGBA8 UInt
+    D(1, 1, 1, 1, {0, 4, 4, 5}, 20, 20, 0, 28, 1, 0, "", 0x60), // 17 R8 SInt
+    D(2, 1, 1, 1, {0, 1, 4, 5}, 20, 20, 0, 28, 2, 0, "", 0x60), // 18 RG8 SInt
+    D(3, 1, 1, 1, {0, 1, 2, 5}, 20, 20, 0, 28, 3, 0, "", 0x60), // 19 RGB8 SInt
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 20, 0, 28, 3, 1, "", 0x60), // 20 RGBA8 SInt
+    D(2, 1, 1, 1, {0, 4, 4, 5}, 24, 24, 0, 28, 1, 0, "", 0x18), // 21 R16 UNorm
+    D(4, 1, 1, 1, {0, 1, 4, 5}, 24, 24, 0, 23, 2, 0, "", 0x18), // 22 RG16 UNorm
+    D(6, 1, 1, 1, {0, 1, 2, 5}, 24, 24, 0, 28, 3, 0, "", 0x18), // 23 RGB16 UNorm
+    D(8, 1, 1, 1, {0, 1, 2, 3}, 0, 24, 0, 10, 3, 1, "", 0x18), // 24 RGBA16 UNorm
+    D(2, 1, 1, 1, {0, 4, 4, 5}, 28, 28, 0, 28, 1, 0, "", 0x28), // 25 R16 SNorm
+    D(4, 1, 1, 1, {0, 1, 4, 5}, 28, 28, 0, 28, 2, 0, "", 0x28), // 26 RG16 SNorm
+    D(6, 1, 1, 1, {0, 1, 2, 5}, 28, 28, 0, 28, 3, 0, "", 0x28), // 27 RGB16 SNorm
+    D(8, 1, 1, 1, {0, 1, 2, 3}, 0, 28, 0, 28, 3, 1, "", 0x28), // 28 RGBA16 SNorm
+    D(2, 1, 1, 1, {0, 4, 4, 5}, 32, 32, 0, 28, 1, 0, "", 0x50), // 29 R16 UInt
+    D(4, 1, 1, 1, {0, 1, 4, 5}, 32, 32, 0, 28, 2, 0, "", 0x50), // 30 RG16 UInt
+    D(6, 1, 1, 1, {0, 1, 2, 5}, 32, 32, 0, 28, 3, 0, "", 0x50), // 31 RGB16 UInt
+    D(8, 1, 1, 1, {0, 1, 2, 3}, 0, 32, 0, 24, 3, 1, "", 0x50), // 32 RGBA16 UInt
+    D(2, 1, 1, 1, {0, 4, 4, 5}, 36, 36, 0, 28, 1, 0, "", 0x60), // 33 R16 SInt
+    D(4, 1, 1, 1, {0, 1, 4, 5}, 36, 36, 0, 28, 2, 0, "", 0x60), // 34 RG16 SInt
+    D(6, 1, 1, 1, {0, 1, 2, 5}, 36, 36, 0, 28, 3, 0, "", 0x60), // 35 RGB16 SInt
+    D(8, 1, 1, 1, {0, 1, 2, 3}, 0, 36, 0, 28, 3, 1, "", 0x60), // 36 RGBA16 SInt
+    D(4, 1, 1, 1, {0, 4, 4, 5}, 0, 40, 0, 28, 1, 0, "", 0x50), // 37 R32 UInt
+    D(8, 1, 1, 1, {0, 1, 4, 5}, 0, 40, 0, 28, 2, 0, "", 0x50), // 38 RG32 UInt
+    D(12, 1, 1, 1, {0, 1, 2, 5}, 0, 40, 0, 28, 3, 0, "", 0x50), // 39 RGB32 UInt
+    D(16, 1, 1, 1, {0, 1, 2, 3}, 0, 40, 0, 28, 3, 1, "", 0x50), // 40 RGBA32 UInt
+    D(4, 1, 1, 1, {0, 4, 4, 5}, 0, 44, 0, 19, 1, 0, "", 0x60), // 41 R32 SInt
+    D(8, 1, 1, 1, {0, 1, 4, 5}, 0, 44, 0, 18, 2, 0, "", 0x60), // 42 RG32 SInt
+    D(12, 1, 1, 1, {0, 1, 2, 5}, 0, 44, 0, 28, 3, 0, "", 0x60), // 43 RGB32 SInt
+    D(16, 1, 1, 1, {0, 1, 2, 3}, 0, 44, 0, 17, 3, 1, "", 0x60), // 44 RGBA32 SInt
+    D(2, 1, 1, 1, {0, 4, 4, 5}, 48, 48, 15, 15, 1, 0, "", 0xa0), // 45 R16 SFloat
+    D(4, 1, 1, 1, {0, 1, 4, 5}, 48, 48, 16, 13, 2, 0, "", 0xa0), // 46 RG16 SFloat
+    D(6, 1, 1, 1, {0, 1, 2, 5}, 48, 48, 0, 28, 3, 0, "", 0xa0), // 47 RGB16 SFloat
+    D(8, 1, 1, 1, {0, 1, 2, 3}, 52, 48, 17, 2, 3, 1, "", 0xa0), // 48 RGBA16 SFloat
+    D(4, 1, 1, 1, {0, 4, 4, 5}, 52, 52, 18, 14, 1, 0, "", 0xa0), // 49 R32 SFloat
+    D(8, 1, 1, 1, {0, 1, 4, 5}, 52, 52, 19, 12, 2, 0, "", 0xa0), // 50 RG32 SFloat
+    D(12, 1, 1, 1, {0, 1, 2, 5}, 52, 52, 23, 28, 3, 0, "", 0xa0), // 51 RGB32 SFloat
+    D(16, 1, 1, 1, {0, 1, 2, 3}, 0, 52, 20, 11, 3, 1, "", 0xa0), // 52 RGBA32 SFloat
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 53, 0, 8, 3, 1, "RGB10A2", 0x1a), // 53 RGB10A2 UNorm
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 54, 0, 28, 3, 1, "RGB10A2", 0x52), // 54 RGB10A2 UInt
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 55, 0, 28, 3, 1, "RGB10A2", 0x62), // 55 RGB10A2 SInt
+    D(4, 1, 1, 1, {0, 1, 2, 5}, 47, 48, 22, 28, 3, 0, "RGB9E5", 0x92), // 56 RGB9E5 UFloat
+    D(4, 1, 1, 1, {0, 1, 2, 5}, 47, 48, 0, 22, 3, 0, "RG11B10", 0x92), // 57 RG11B10 UFloat
+    D(1, 1, 1, 1, {4, 4, 4, 0}, 8, 58, 1, 28, 0, 1, "", 0x18), // 58 Alpha8 UNorm
+    D(2, 1, 1, 1, {4, 4, 4, 0}, 58, 59, 9, 28, 0, 1, "", 0x18), // 59 Alpha16 UNorm
+    D(3, 1, 1, 1, {2, 1, 0, 5}, 3, 61, 8, 28, 3, 0, "", 0x1c), // 60 BGR8 sRGB
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 4, 61, 14, 20, 3, 1, "", 0x1c), // 61 BGRA8 sRGB
+    D(3, 1, 1, 1, {2, 1, 0, 5}, 7, 63, 8, 28, 3, 0, "", 0x18), // 62 BGR8 UNorm
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 8, 63, 14, 20, 3, 1, "", 0x18), // 63 BGRA8 UNorm
+    D(3, 1, 1, 1, {2, 1, 0, 5}, 11, 65, 0, 28, 3, 0, "", 0x28), // 64 BGR8 SNorm
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 12, 65, 0, 28, 3, 1, "", 0x28), // 65 BGRA8 SNorm
+    D(3, 1, 1, 1, {2, 1, 0, 5}, 15, 67, 0, 28, 3, 0, "", 0x50), // 66 BGR8 UInt
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 16, 67, 0, 28, 3, 1, "", 0x50), // 67 BGRA8 UInt
+    D(3, 1, 1, 1, {2, 1, 0, 5}, 19, 69, 0, 28, 3, 0, "", 0x60), // 68 BGR8 SInt
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 20, 69, 0, 28, 3, 1, "", 0x60), // 69 BGRA8 SInt
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 53, 70, 0, 8, 3, 1, "BGR10A2", 0x1a), // 70 BGR10A2 UNorm
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 54, 71, 0, 28, 3, 1, "BGR10A2", 0x52), // 71 BGR10A2 UInt
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 0, 72, 0, 28, 3, 1, "BGR10A2XR", 0x1e), // 72 BGR10A2XR sRGB
+    D(4, 1, 1, 1, {2, 1, 0, 3}, 0, 73, 0, 28, 3, 1, "BGR10A2XR", 0x1a), // 73 BGR10A2XR UNorm
+    D(4, 1, 1, 1, {2, 1, 0, 5}, 0, 76, 0, 28, 3, 0, "BGR10XR", 0x1e), // 74 BGR10XR sRGB
+    D(4, 1, 1, 1, {2, 1, 0, 5}, 0, 77, 0, 27, 3, 0, "BGR10XR", 0x1a), // 75 BGR10XR UNorm
+    D(8, 1, 1, 1, {2, 1, 0, 3}, 0, 76, 0, 28, 3, 1, "BGRA10XR", 0x1e), // 76 BGRA10XR sRGB
+    D(8, 1, 1, 1, {2, 1, 0, 3}, 0, 77, 0, 26, 3, 1, "BGRA10XR", 0x1a), // 77 BGRA10XR UNorm
+    D(2, 1, 1, 1, {2, 1, 0, 3}, 8, 78, 13, 28, 3, 1, "RGBA4", 0x1a), // 78 RGBA4 UNorm
+    D(2, 1, 1, 1, {2, 1, 0, 3}, 78, 79, 2, 5, 3, 1, "BGRA4", 0x1a), // 79 BGRA4 UNorm
+    D(2, 1, 1, 1, {0, 1, 2, 5}, 7, 78, 0, 28, 3, 0, "R5G6B5", 0x1a), // 80 R5G6B5 UNorm
+    D(2, 1, 1, 1, {0, 1, 2, 5}, 80, 79, 7, 4, 3, 0, "B5G6B5", 0x1a), // 81 B5G6B5 UNorm
+    D(2, 1, 1, 1, {0, 1, 2, 3}, 8, 78, 0, 28, 3, 1, "RGB5A1", 0x1a), // 82 RGB5A1 UNorm
+    D(2, 1, 1, 1, {2, 1, 0, 3}, 82, 79, 0, 6, 3, 1, "BGR5A1", 0x1a), // 83 BGR5A1 UNorm
+    D(2, 1, 1, 1, {0, 1, 2, 3}, 83, 78, 0, 28, 3, 1, "A1RGB5", 0x1a), // 84 A1RGB5 UNorm
+    D(4, 1, 1, 1, {3, 0, 1, 2}, 4, 85, 5, 28, 3, 1, "", 0x1c), // 85 ARGB8 sRGB
+    D(4, 1, 1, 1, {3, 0, 1, 2}, 8, 86, 5, 28, 3, 1, "", 0x18), // 86 ARGB8 UNorm
+    D(16, 1, 1, 1, {3, 0, 1, 2}, 52, 87, 6, 28, 3, 1, "", 0xa0), // 87 ARGB32 SFloat
+    D(2, 1, 1, 1, {0, 1, 2, 3}, 0, 0, 0, 28, 1, 0, "D16 UInt", 0x142), // 88 D16 UInt
+    D(3, 1, 1, 1, {0, 1, 2, 3}, 0, 0, 0, 28, 1, 0, "D24 UInt", 0x142), // 89 D24 UInt
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 0, 0, 28, 2, 0, "D24 UInt S8 UInt", 0x342), // 90 D24 UInt S8 UInt
+    D(4, 1, 1, 1, {0, 1, 2, 3}, 0, 0, 0, 28, 1, 0, "D32 SFloat", 0x182), // 91 D32 SFloat
+    D(8, 1, 1, 1, {0, 1, 2, 3}, 0, 0, 0, 28, 2, 0, "D32 SFloat S8 UInt", 0x382), // 92 D32 SFloat S8 UInt
+    D(1, 1, 1, 1, {0, 1, 2, 3}, 0, 0, 0, 28, 1, 0, "S8 UInt", 0x242), // 93 S8 UInt
+    D(8, 4, 4, 1, {0, 1, 2, 5}, 4, 98, 10, 28, 3, 0, "DXT1", 0x1d), // 94 RGB Compressed DXT1 sRGB
+    D(8, 4, 4, 1, {0, 1, 2, 5}, 8, 99, 10, 28, 3, 0, "DXT1", 0x19), // 95 RGB Compressed DXT1 UNorm
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 4, 96, 11, 28, 3, 1, "DXT3", 0x1d), // 96 RGBA Compressed DXT3 sRGB
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 8, 97, 11, 28, 3, 1, "DXT3", 0x19), // 97 RGBA Compressed DXT3 UNorm
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 4, 98, 12, 28, 3, 1, "DXT5", 0x1d), // 98 RGBA Compressed DXT5 sRGB
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 8, 99, 12, 28, 3, 1, "DXT5", 0x19), // 99 RGBA Compressed DXT5 UNorm
+    D(8, 4, 4, 1, {0, 4, 4, 5}, 8, 0, 26, 28, 1, 0, "BC4", 0x19), // 100 R Compressed BC4 UNorm
+    D(8, 4, 4, 1, {0, 4, 4, 5}, 10, 0, 0, 28, 1, 0, "BC4", 0x29), // 101 R Compressed BC4 SNorm
+    D(16, 4, 4, 1, {0, 1, 4, 5}, 8, 0, 27, 28, 2, 0, "BC5", 0x19), // 102 RG Compressed BC5 UNorm
+    D(16, 4, 4, 1, {0, 1, 4, 5}, 12, 0, 0, 28, 2, 0, "BC5", 0x29), // 103 RG Compressed BC5 SNorm
+    D(16, 4, 4, 1, {0, 1, 2, 5}, 48, 0, 24, 28, 3, 0, "BC6H", 0x91), // 104 RGB Compressed BC6H UFloat
+    D(16, 4, 4, 1, {0, 1, 2, 5}, 48, 0, 0, 28, 3, 0, "BC6H", 0xa1), // 105 RGB Compressed BC6H SFloat
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 4, 106, 25, 28, 3, 1, "BC7", 0x1d), // 106 RGBA Compressed BC7 sRGB
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 8, 107, 25, 28, 3, 1, "BC7", 0x19), // 107 RGBA Compressed BC7 UNorm
+    D(32, 16, 8, 1, {0, 1, 2, 5}, 4, 112, 30, 28, 3, 0, "PVRTC 2BPP", 0x41d), // 108 RGB Compressed PVRTC 2BPP sRGB
+    D(32, 16, 8, 1, {0, 1, 2, 5}, 8, 113, 30, 28, 3, 0, "PVRTC 2BPP", 0x419), // 109 RGB Compressed PVRTC 2BPP UNorm
+    D(32, 8, 8, 1, {0, 1, 2, 5}, 4, 114, 32, 28, 3, 0, "PVRTC 4BPP", 0x41d), // 110 RGB Compressed PVRTC 4BPP sRGB
+    D(32, 8, 8, 1, {0, 1, 2, 5}, 8, 115, 32, 28, 3, 0, "PVRTC 4BPP", 0x419), // 111 RGB Compressed PVRTC 4BPP UNorm
+    D(32, 16, 8, 1, {0, 1, 2, 3}, 4, 112, 31, 28, 3, 1, "PVRTC 2BPP", 0x41d), // 112 RGBA Compressed PVRTC 2BPP sRGB
+    D(32, 16, 8, 1, {0, 1, 2, 3}, 8, 113, 31, 28, 3, 1, "PVRTC 2BPP", 0x419), // 113 RGBA Compressed PVRTC 2BPP UNorm
+    D(32, 8, 8, 1, {0, 1, 2, 3}, 4, 114, 33, 28, 3, 1, "PVRTC 4BPP", 0x41d), // 114 RGBA Compressed PVRTC 4BPP sRGB
+    D(32, 8, 8, 1, {0, 1, 2, 3}, 8, 115, 33, 28, 3, 1, "PVRTC 4BPP", 0x419), // 115 RGBA Compressed PVRTC 4BPP UNorm
+    D(8, 4, 4, 1, {0, 1, 2, 5}, 8, 122, 34, 28, 3, 0, "ETC", 0x419), // 116 RGB Compressed ETC UNorm
+    D(8, 4, 4, 1, {0, 1, 2, 5}, 4, 121, 45, 28, 3, 0, "ETC2", 0x41d), // 117 RGB Compressed ETC2 sRGB
+    D(8, 4, 4, 1, {0, 1, 2, 5}, 8, 122, 45, 28, 3, 0, "ETC2", 0x419), // 118 RGB Compressed ETC2 UNorm
+    D(8, 4, 4, 1, {0, 1, 2, 3}, 4, 121, 46, 28, 3, 1, "ETC2 punchthrough", 0x41d), // 119 ETC2 punchthrough sRGB
+    D(8, 4, 4, 1, {0, 1, 2, 3}, 8, 122, 46, 28, 3, 1, "ETC2 punchthrough", 0x419), // 120 ETC2 punchthrough UNorm
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 4, 121, 47, 28, 3, 1, "ETC2", 0x41d), // 121 RGBA Compressed ETC2 sRGB
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 8, 122, 47, 28, 3, 1, "ETC2", 0x419), // 122 RGBA Compressed ETC2 UNorm
+    D(8, 4, 4, 1, {0, 4, 4, 5}, 5, 0, 41, 28, 1, 0, "EAC", 0x419), // 123 R Compressed EAC UNorm
+    D(8, 4, 4, 1, {0, 4, 4, 5}, 9, 0, 42, 28, 1, 0, "EAC", 0x429), // 124 R Compressed EAC SNorm
+    D(16, 4, 4, 1, {0, 1, 4, 5}, 6, 0, 43, 28, 2, 0, "EAC", 0x419), // 125 RG Compressed EAC UNorm
+    D(16, 4, 4, 1, {0, 1, 4, 5}, 10, 0, 44, 28, 2, 0, "EAC", 0x429), // 126 RG Compressed EAC SNorm
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 4, 127, 48, 28, 3, 1, "ASTC4X4", 0x1d), // 127 RGBA Compressed ASTC4X4 sRGB
+    D(16, 4, 4, 1, {0, 1, 2, 3}, 8, 128, 48, 28, 3, 1, "ASTC4X4", 0x19), // 128 RGBA Compressed ASTC4X4 UNorm
+    D(16, 5, 5, 1, {0, 1, 2, 3}, 4, 129, 49, 28, 3, 1, "ASTC5X5", 0x1d), // 129 RGBA Compressed ASTC5X5 sRGB
+    D(16, 5, 5, 1, {0, 1, 2, 3}, 8, 130, 49, 28, 3, 1, "ASTC5X5", 0x19), // 130 RGBA Compressed ASTC5X5 UNorm
+    D(16, 6, 6, 1, {0, 1, 2, 3}, 4, 131, 50, 28, 3, 1, "ASTC6X6", 0x1d), // 131 RGBA Compressed ASTC6X6 sRGB
+    D(16, 6, 6, 1, {0, 1, 2, 3}, 8, 132, 50, 28, 3, 1, "ASTC6X6", 0x19), // 132 RGBA Compressed ASTC6X6 UNorm
+    D(16, 8, 8, 1, {0, 1, 2, 3}, 4, 133, 51, 28, 3, 1, "ASTC8X8", 0x1d), // 133 RGBA Compressed ASTC8X8 sRGB
+    D(16, 8, 8, 1, {0, 1, 2, 3}, 8, 134, 51, 28, 3, 1, "ASTC8X8", 0x19), // 134 RGBA Compressed ASTC8X8 UNorm
+    D(16, 10, 10, 1, {0, 1, 2, 3}, 4, 135, 52, 28, 3, 1, "ASTC10X10", 0x1d), // 135 RGBA Compressed ASTC10X10 sRGB
+    D(16, 10, 10, 1, {0, 1, 2, 3}, 8, 136, 52, 28, 3, 1, "ASTC10X10", 0x19), // 136 RGBA Compressed ASTC10X10 UNorm
+    D(16, 12, 12, 1, {0, 1, 2, 3}, 4, 137, 53, 28, 3, 1, "ASTC12X12", 0x1d), // 137 RGBA Compressed ASTC12X12 sRGB
+    D(16, 12, 12, 1, {0, 1, 2, 3}, 8, 138, 53, 28, 3, 1, "ASTC12X12", 0x19), // 138 RGBA Compressed ASTC12X12 UNorm
+    D(2, 2, 2, 2, {4, 4, 4, 5}, 0, 0, 21, 28, 3, 0, "YUV", 0x0), // 139 YUV
+    D(2, 1, 1, 1, {0, 1, 2, 3}, 78, 140, 13, 7, 3, 1, "RGBA4", 0x1a), // 140 RGBA4 UNorm
+    D(2, 1, 1, 1, {0, 1, 2, 3}, 78, 141, 13, 9, 3, 1, "RGBA4", 0x1a), // 141 RGBA4 UNorm
+    D(2, 1, 1, 1, {0, 1, 2, 3}, 78, 0, 13, 1, 3, 1, "RGBA4", 0x11a), // 142 RGBA4
+    D(2, 1, 1, 1, {0, 1, 2, 3}, 78, 0, 13, 3, 3, 1, "RGBA4", 0x11a), // 143 RGBA4
+    D(2, 2, 2, 2, {4, 4, 4, 5}, 0, 0, 0, 21, 3, 0, "Video", 0x0), // 144 YUV
 };
 
 struct FormatPair

@@ -52,11 +52,17 @@ TEST(Resample, WorkingFormat)
         TextureFormat source, dest, working;
     };
     const Case cases[] = {
-        {kTexFormatRGB565, kTexFormatRGBA32, kTexFormatRGBA32},  {kTexFormatRGBA32, kTexFormatRGB24, kTexFormatRGBA32},
-        {kTexFormatRGBAHalf, kTexFormatRGBAHalf, kTexFormatNone}, {kTexFormatAlpha8, kTexFormatAlpha8, kTexFormatAlpha8},
-        {kTexFormatARGB4444, kTexFormatRGBAHalf, kTexFormatARGB32}, {kTexFormatRGB565, kTexFormatR8, kTexFormatRGB24},
-        {kTexFormatRGBA4444, kTexFormatRG16, kTexFormatRGBA32},  {kTexFormatRGBAFloat, kTexFormatARGB32, kTexFormatARGB32},
-        {kTexFormatRGBAHalf, kTexFormatRGB24, kTexFormatNone}, {kTexFormatRGBAFloat, kTexFormatRGB24, kTexFormatRGBAFloat},  {kTexFormatR8, kTexFormatRG16, kTexFormatNone},
+        {kTexFormatRGB565, kTexFormatRGBA32, kTexFormatRGBA32},
+        {kTexFormatRGBA32, kTexFormatRGB24, kTexFormatRGBA32},
+        {kTexFormatRGBAHalf, kTexFormatRGBAHalf, kTexFormatNone},
+        {kTexFormatAlpha8, kTexFormatAlpha8, kTexFormatAlpha8},
+        {kTexFormatARGB4444, kTexFormatRGBAHalf, kTexFormatARGB32},
+        {kTexFormatRGB565, kTexFormatR8, kTexFormatRGB24},
+        {kTexFormatRGBA4444, kTexFormatRG16, kTexFormatRGBA32},
+        {kTexFormatRGBAFloat, kTexFormatARGB32, kTexFormatARGB32},
+        {kTexFormatRGBAHalf, kTexFormatRGB24, kTexFormatNone},
+        {kTexFormatRGBAFloat, kTexFormatRGB24, kTexFormatRGBAFloat},
+        {kTexFormatR8, kTexFormatRG16, kTexFormatNone},
         {kTexFormatBGR24, kTexFormatBGRA32, kTexFormatBGR24},
     };
     for (const Case& c : cases)
@@ -90,10 +96,11 @@ TEST(Resample, ModeThreeFiltersAndKeepsHDRNonNegative)
     {
         Bitmap small(2, 2, kTexFormatRGBA32);
         small.BlitImage(flat, sRGB, 3);
-        EXPECT_EQ(BitmapBytes(MakeFilledBitmap(2, 2, kTexFormatRGBA32, {200, 100, 50, 255})), BitmapBytes(small)) << sRGB;
+        const std::vector<uint8_t> pixel = {200, 100, 50, 255};
+        EXPECT_EQ(BitmapBytes(MakeFilledBitmap(2, 2, kTexFormatRGBA32, pixel)), BitmapBytes(small)) << sRGB;
         Bitmap large(5, 7, kTexFormatRGBA32);
         large.BlitImage(flat, sRGB, 3);
-        EXPECT_EQ(BitmapBytes(MakeFilledBitmap(5, 7, kTexFormatRGBA32, {200, 100, 50, 255})), BitmapBytes(large)) << sRGB;
+        EXPECT_EQ(BitmapBytes(MakeFilledBitmap(5, 7, kTexFormatRGBA32, pixel)), BitmapBytes(large)) << sRGB;
     }
 
     // sRGB filtering averages in linear light: black and white give a brighter grey than linear filtering.

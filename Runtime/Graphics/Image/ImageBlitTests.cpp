@@ -19,7 +19,8 @@ std::vector<float> Floats(const BitmapView& view)
 
 TEST(BlitImageCore, SameFormatCopiesAndModeZeroCopiesTheOverlap)
 {
-    const Bitmap source = MakeFilledBitmap(3, 2, kTexFormatRGB24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    const Bitmap source =
+        MakeFilledBitmap(3, 2, kTexFormatRGB24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
     for (int mode : {0, 1, 2, 9})
     {
         Bitmap dest(3, 2, kTexFormatRGB24);
