@@ -63,8 +63,8 @@ void ScaleIntegerImage(const BitmapView& source, const BitmapView& dest, int mod
     const TextureFormat df = dest.GetFormat();
     TextureFormat m = ChooseWorkingFormat(sf, df, mode, source.GetWidth(), dest.GetWidth());
     const int kind = mode == kBlitScaleNearest ? kPixelRowScaleNearest : kPixelRowScaleBilinear;
-    // The working format must be one the converters know, else ARGB32.
-    PixelRowCall scaler = GetPixelFormatIndex(m) != 0 ? GetPixelRowFunction(m, m, kind) : PixelRowCall();
+    // Nearest scalers go by pixel size, bilinear ones by the converters' index; without one, scale in ARGB32.
+    PixelRowCall scaler = GetPixelRowFunction(m, m, kind);
     if (scaler.IsNull())
     {
         m = kTexFormatARGB32;

@@ -109,6 +109,12 @@ TEST(BlitImageCore, UnsupportedRemappingLeavesTheDestination)
     BlitImageCore(source, scaled, kBlitScaleBilinear);
     EXPECT_EQ(std::vector<uint8_t>(36, 7), BitmapBytes(scaled));
 
+    // Nearest scaling copies whole pixels, so it serves formats the converters do not know.
+    const Bitmap packed = MakeFilledBitmap(2, 1, kTexFormatYUY2, {1, 2, 3, 4});
+    Bitmap packedWide(4, 1, kTexFormatYUY2);
+    BlitImageCore(packed, packedWide, kBlitScaleNearest);
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 1, 2, 3, 4, 3, 4}), BitmapBytes(packedWide));
+
     // Views without pixels are left alone silently.
     BlitImageCore(BitmapView(2, 2, kTexFormatARGB32), dest, kBlitNoScale);
     EXPECT_EQ(2u, log.Entries().size());
