@@ -362,7 +362,8 @@ int GetGfxFormatMinMipSize(GfxFormat format)
 int GetGfxFormatRowBytes(int width, GfxFormat format)
 {
     const GfxFormatDesc& desc = GetGfxFormatDesc(format);
-    return int(int64_t(width) * desc.blockBytes / desc.blockWidth);
+    const int64_t rowBytes = int64_t(width) * desc.blockBytes / desc.blockWidth;
+    return rowBytes > INT32_MAX || rowBytes < INT32_MIN ? 0 : int(rowBytes);
 }
 
 uint64_t ComputeGfxFormatImageSize(int width, int height, GfxFormat format)

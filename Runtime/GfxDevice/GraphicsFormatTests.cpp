@@ -143,6 +143,7 @@ TEST(GraphicsFormat, FlagAndFamilyQueries)
     EXPECT_EQ(1, GetGfxFormatMinMipSize(F(99)));
     EXPECT_EQ(80, GetGfxFormatRowBytes(20, F(99)));
     EXPECT_EQ(12, GetGfxFormatRowBytes(3, F(8)));
+    EXPECT_EQ(0, GetGfxFormatRowBytes(0x7fffffff, F(52)));
     EXPECT_EQ(4, GetGfxFormatComponentCount(F(86)));
     EXPECT_EQ(98, GetGfxFormatWithAlpha(F(94)));
     for (int f : {-1, 145, 1000})

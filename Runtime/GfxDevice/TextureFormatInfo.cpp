@@ -1,6 +1,8 @@
 // The per-format rows behind the TextureFormat queries, written once as data.
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 
+#include <cstdint>
+
 namespace
 {
 enum : uint16_t
@@ -116,7 +118,9 @@ int GetBytesPerPixel(TextureFormat format)
 
 int GetRowBytesFromWidthAndFormat(int width, TextureFormat format)
 {
-    return width * GetBytesPerPixel(format);
+    // Widths come from files and scripts: a row that does not fit an int is refused as 0, never wrapped.
+    const int64_t rowBytes = int64_t(width) * GetBytesPerPixel(format);
+    return rowBytes > INT32_MAX || rowBytes < INT32_MIN ? 0 : int(rowBytes);
 }
 
 bool IsValidTextureFormat(TextureFormat format)

@@ -21,6 +21,7 @@ TEST(TextureFormatInfo, BytesPerPixelAndRowBytes)
         EXPECT_EQ(c.bytes, GetBytesPerPixel(TextureFormat(c.format))) << c.format;
     EXPECT_EQ(0, GetRowBytesFromWidthAndFormat(64, kTexFormatDXT5));
     EXPECT_EQ(48, GetRowBytesFromWidthAndFormat(3, kTexFormatRGBAFloat));
+    EXPECT_EQ(0, GetRowBytesFromWidthAndFormat(0x7fffffff, kTexFormatRGBAFloat));
 }
 
 TEST(TextureFormatInfo, FormatSets)
