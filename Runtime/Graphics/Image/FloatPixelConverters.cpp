@@ -64,10 +64,13 @@ void FloatToFloatRow(const PixelRowJob* job)
     constexpr FloatLayout d = kLayouts[D];
     constexpr int sb = s.componentBytes * s.componentCount;
     constexpr int db = d.componentBytes * d.componentCount;
-    for (uint32_t i = 0; i < job->count; ++i)
+    const uint8_t* __restrict source = job->source;
+    uint8_t* __restrict dest = job->dest;
+    const uint32_t count = job->count;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const uint8_t* in = job->source + size_t(i) * sb;
-        uint8_t* out = job->dest + size_t(i) * db;
+        const uint8_t* in = source + size_t(i) * sb;
+        uint8_t* out = dest + size_t(i) * db;
         for (int c = 0; c < 4; ++c)
         {
             if (d.slot[c] < 0)
@@ -115,10 +118,13 @@ void FloatToARGB32Row(const PixelRowJob* job)
 {
     constexpr FloatLayout s = kLayouts[S];
     constexpr int sb = s.componentBytes * s.componentCount;
-    for (uint32_t i = 0; i < job->count; ++i)
+    const uint8_t* __restrict source = job->source;
+    uint8_t* __restrict dest = job->dest;
+    const uint32_t count = job->count;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const uint8_t* in = job->source + size_t(i) * sb;
-        uint8_t* out = job->dest + size_t(i) * 4;
+        const uint8_t* in = source + size_t(i) * sb;
+        uint8_t* out = dest + size_t(i) * 4;
         // ARGB32 byte order: A, R, G, B; R, G, B, A are components 0..3.
         for (int c = 0; c < 4; ++c)
             out[c == 3 ? 0 : c + 1] = s.slot[c] < 0 ? 255 : FloatToByte(ReadComponent<S>(in, c));
@@ -152,10 +158,13 @@ void ARGB32ToFloatRow(const PixelRowJob* job)
 {
     constexpr FloatLayout d = kLayouts[D];
     constexpr int db = d.componentBytes * d.componentCount;
-    for (uint32_t i = 0; i < job->count; ++i)
+    const uint8_t* __restrict source = job->source;
+    uint8_t* __restrict dest = job->dest;
+    const uint32_t count = job->count;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const uint8_t* in = job->source + size_t(i) * 4;
-        uint8_t* out = job->dest + size_t(i) * db;
+        const uint8_t* in = source + size_t(i) * 4;
+        uint8_t* out = dest + size_t(i) * db;
         for (int c = 0; c < 4; ++c)
         {
             if (d.slot[c] < 0)

@@ -64,7 +64,9 @@ constexpr uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
 inline uint32_t Load16(const uint8_t* p)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
 }
 
 inline void Store16(uint8_t* p, uint32_t v)
@@ -126,7 +128,8 @@ inline void Encode(uint8_t* p, const ARGB& c)
 {
     if constexpr (F == kTexFormatARGB32)
     {
-        p[0] = uint8_t(c.a), p[1] = uint8_t(c.r), p[2] = uint8_t(c.g), p[3] = uint8_t(c.b);
+        const uint32_t word = c.a | c.r << 8 | c.g << 16 | c.b << 24;
+        std::memcpy(p, &word, 4);
     }
     else if constexpr (F == kTexFormatL8)
         p[0] = uint8_t(kLuminanceWeightTable[c.r][0] + kLuminanceWeightTable[c.g][1] + kLuminanceWeightTable[c.b][2]);
@@ -174,32 +177,40 @@ void ConvertRow(const PixelRowJob* job)
 {
     constexpr int sb = BytesOf(S);
     constexpr int db = BytesOf(D);
-    const uint8_t* source = job->source;
-    uint8_t* dest = job->dest;
-    for (uint32_t i = 0; i < job->count; ++i, source += sb, dest += db)
+    // Locals, so that stores through dest cannot be taken to change the job.
+    const uint8_t* __restrict source = job->source;
+    uint8_t* __restrict dest = job->dest;
+    const uint32_t count = job->count;
+    for (uint32_t i = 0; i < count; ++i, source += sb, dest += db)
         Encode<D>(dest, Decode<S>(source));
 }
 
 // ARGB32 to RGBA32 and back are one byte rotation of the little-endian word.
 void ARGB32ToRGBA32(const PixelRowJob* job)
 {
-    for (uint32_t i = 0; i < job->count; ++i)
+    const uint8_t* __restrict source = job->source;
+    uint8_t* __restrict dest = job->dest;
+    const uint32_t count = job->count;
+    for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t v;
-        std::memcpy(&v, job->source + 4 * size_t(i), 4);
+        std::memcpy(&v, source + 4 * size_t(i), 4);
         v = (v >> 8) | (v << 24);
-        std::memcpy(job->dest + 4 * size_t(i), &v, 4);
+        std::memcpy(dest + 4 * size_t(i), &v, 4);
     }
 }
 
 void RGBA32ToARGB32(const PixelRowJob* job)
 {
-    for (uint32_t i = 0; i < job->count; ++i)
+    const uint8_t* __restrict source = job->source;
+    uint8_t* __restrict dest = job->dest;
+    const uint32_t count = job->count;
+    for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t v;
-        std::memcpy(&v, job->source + 4 * size_t(i), 4);
+        std::memcpy(&v, source + 4 * size_t(i), 4);
         v = (v << 8) | (v >> 24);
-        std::memcpy(job->dest + 4 * size_t(i), &v, 4);
+        std::memcpy(dest + 4 * size_t(i), &v, 4);
     }
 }
 
@@ -328,8 +339,11 @@ void BilinearFourBytes(const PixelRowJob* job)
     const uint32_t fy = (job->yFraction.integer & 0xFFFF) >> 8;
     const uint32_t* upper = reinterpret_cast<const uint32_t*>(job->source);
     const uint32_t* lower = reinterpret_cast<const uint32_t*>(job->source2);
+    const uint64_t step = job->xStep;
+    const uint32_t count = job->count;
+    uint8_t* __restrict dest = job->dest;
     uint64_t x = job->xStart;
-    for (uint32_t n = 0; n < job->count; ++n, x += job->xStep)
+    for (uint32_t n = 0; n < count; ++n, x += step)
     {
         const uint64_t c = std::min(x >> 16, last);
         const uint64_t c1 = std::min(c + 1, last);
@@ -347,7 +361,7 @@ void BilinearFourBytes(const PixelRowJob* job)
         const uint32_t bottomEven = blend(q0 & kLanes, q1 & kLanes, fx);
         const uint32_t bottomOdd = blend((q0 >> 8) & kLanes, (q1 >> 8) & kLanes, fx);
         const uint32_t out = blend(topEven, bottomEven, fy) | (blend(topOdd, bottomOdd, fy) << 8);
-        std::memcpy(job->dest + size_t(n) * 4, &out, 4);
+        std::memcpy(dest + size_t(n) * 4, &out, 4);
     }
 }
 
