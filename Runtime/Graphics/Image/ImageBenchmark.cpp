@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/Image/BitmapView.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/Graphics/Image/ImageResample.h"
 #include "Runtime/Graphics/Image/MipMaps.h"
 
 namespace
@@ -69,6 +70,32 @@ void Scale(benchmark::State& state, int sourceSize, int destSize, int mode)
     state.SetItemsProcessed(int64_t(state.iterations()) * destSize * destSize);
 }
 
+// The resampler called directly on the same buffers, to show what the mode-3 wrapper adds.
+void ResampleDirect(benchmark::State& state)
+{
+    const Bitmap source = MakeSource(kSize, kSize, kTexFormatRGBA32);
+    Bitmap dest(kSize / 2, kSize / 2, kTexFormatRGBA32);
+    for (auto _ : state)
+    {
+        ResampleImage(source, dest, false);
+        benchmark::DoNotOptimize(dest.GetPixels());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kSize / 2) * (kSize / 2));
+}
+
+// Mode 3 from RGB565 into RGBA32: converts the source into the working format first.
+void Mode3Converting(benchmark::State& state)
+{
+    const Bitmap source = MakeSource(kSize, kSize, kTexFormatRGB565);
+    Bitmap dest(kSize / 2, kSize / 2, kTexFormatRGBA32);
+    for (auto _ : state)
+    {
+        dest.BlitImage(source, 3);
+        benchmark::DoNotOptimize(dest.GetPixels());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kSize / 2) * (kSize / 2));
+}
+
 void MipChain(benchmark::State& state)
 {
     const uint64_t chainBytes = CalculateFullMipChainImageSize(kSize, kSize, kTexFormatRGBA32);
@@ -107,6 +134,8 @@ BENCHMARK_CAPTURE(Convert, RFloatToRHalf, kTexFormatRFloat, kTexFormatRHalf)->Un
 BENCHMARK_CAPTURE(Scale, Mode2Down, kSize, kSize / 2, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Scale, Mode2Up, kSize / 2, kSize, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Scale, Mode3Down, kSize, kSize / 2, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResampleDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mode3Converting)->Unit(benchmark::kMillisecond);
 BENCHMARK(MipChainMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(MipChain)->Unit(benchmark::kMillisecond);
 } // namespace
