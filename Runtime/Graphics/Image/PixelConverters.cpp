@@ -186,7 +186,8 @@ void ConvertRow(const PixelRowJob* job)
 }
 
 // ARGB32 to RGBA32 and back are one byte rotation of the little-endian word.
-void ARGB32ToRGBA32(const PixelRowJob* job)
+template <int RightShift>
+void RotateBytesRow(const PixelRowJob* job)
 {
     const uint8_t* __restrict source = job->source;
     uint8_t* __restrict dest = job->dest;
@@ -195,21 +196,7 @@ void ARGB32ToRGBA32(const PixelRowJob* job)
     {
         uint32_t v;
         std::memcpy(&v, source + 4 * size_t(i), 4);
-        v = (v >> 8) | (v << 24);
-        std::memcpy(dest + 4 * size_t(i), &v, 4);
-    }
-}
-
-void RGBA32ToARGB32(const PixelRowJob* job)
-{
-    const uint8_t* __restrict source = job->source;
-    uint8_t* __restrict dest = job->dest;
-    const uint32_t count = job->count;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        uint32_t v;
-        std::memcpy(&v, source + 4 * size_t(i), 4);
-        v = (v << 8) | (v >> 24);
+        v = (v >> RightShift) | (v << (32 - RightShift));
         std::memcpy(dest + 4 * size_t(i), &v, 4);
     }
 }
@@ -258,8 +245,8 @@ constexpr ConverterTable BuildConverterTable()
     AddFrom<kTexFormatRGBA32, kTexFormatARGB32, kTexFormatARGB1555, kTexFormatABGR32>(t);
     AddFrom<kTexFormatR8, kTexFormatARGB32>(t);
     AddFrom<kTexFormatRG16, kTexFormatARGB32>(t);
-    t.entries[1][12] = &ARGB32ToRGBA32;
-    t.entries[12][1] = &RGBA32ToARGB32;
+    t.entries[1][12] = &RotateBytesRow<8>;
+    t.entries[12][1] = &RotateBytesRow<24>;
     return t;
 }
 
