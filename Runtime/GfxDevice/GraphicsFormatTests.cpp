@@ -14,6 +14,7 @@ GfxFormat F(int value)
     return GfxFormat(value);
 }
 
+// Rows 1-52 follow the group rule; out-of-range values name "None".
 TEST(GraphicsFormat, Names)
 {
     struct Case
@@ -32,27 +33,6 @@ TEST(GraphicsFormat, Names)
         {44, "RGBA32 SInt"},
         {48, "RGBA16 SFloat"},
         {52, "RGBA32 SFloat"},
-        {53, "RGB10A2 UNorm"},
-        {56, "RGB9E5 UFloat"},
-        {58, "Alpha8 UNorm"},
-        {59, "Alpha16 UNorm"},
-        {62, "BGR8 UNorm"},
-        {72, "BGR10A2XR sRGB"},
-        {79, "BGRA4 UNorm"},
-        {85, "ARGB8 sRGB"},
-        {87, "ARGB32 SFloat"},
-        {90, "D24 UInt S8 UInt"},
-        {93, "S8 UInt"},
-        {104, "RGB Compressed BC6H UFloat"},
-        {105, "RGB Compressed BC6H SFloat"},
-        {108, "RGB Compressed PVRTC 2BPP sRGB"},
-        {119, "RGBA Compressed ETC2 punchthrough sRGB"},
-        {124, "R Compressed EAC SNorm"},
-        {138, "RGBA Compressed ASTC12X12 UNorm"},
-        {139, "YUV"},
-        {140, "RGBA4 UNorm"},
-        {142, "RGBA4"},
-        {144, "YUV"},
         {145, "None"},
         {-1, "None"},
     };
@@ -64,6 +44,49 @@ TEST(GraphicsFormat, Names)
     WarnGfxFormatNotSupported(F(99));
     EXPECT_TRUE(log.Contains(
         "WARNING: RGBA Compressed DXT5 UNorm texture format is not supported, decompressing texture\n"));
+}
+
+// Every named row builds the name its table gives it.
+TEST(GraphicsFormat, NamedRows)
+{
+    struct Case
+    {
+        int format;
+        const char* name;
+    };
+    const Case cases[] = {
+        {53, "RGB10A2 UNorm"}, {54, "RGB10A2 UInt"}, {55, "RGB10A2 SInt"}, {56, "RGB9E5 UFloat"},
+        {57, "RG11B10 UFloat"}, {58, "Alpha8 UNorm"}, {59, "Alpha16 UNorm"}, {60, "BGR8 sRGB"}, {61, "BGRA8 sRGB"},
+        {62, "BGR8 UNorm"}, {63, "BGRA8 UNorm"}, {64, "BGR8 SNorm"}, {65, "BGRA8 SNorm"}, {66, "BGR8 UInt"},
+        {67, "BGRA8 UInt"}, {68, "BGR8 SInt"}, {69, "BGRA8 SInt"}, {70, "BGR10A2 UNorm"}, {71, "BGR10A2 UInt"},
+        {72, "BGR10A2XR sRGB"}, {73, "BGR10A2XR UNorm"}, {74, "BGR10XR sRGB"}, {75, "BGR10XR UNorm"},
+        {76, "BGRA10XR sRGB"}, {77, "BGRA10XR UNorm"}, {78, "RGBA4 UNorm"}, {79, "BGRA4 UNorm"}, {80, "R5G6B5 UNorm"},
+        {81, "B5G6B5 UNorm"}, {82, "RGB5A1 UNorm"}, {83, "BGR5A1 UNorm"}, {84, "A1RGB5 UNorm"}, {85, "ARGB8 sRGB"},
+        {86, "ARGB8 UNorm"}, {87, "ARGB32 SFloat"}, {88, "D16 UInt"}, {89, "D24 UInt"}, {90, "D24 UInt S8 UInt"},
+        {91, "D32 SFloat"}, {92, "D32 SFloat S8 UInt"}, {93, "S8 UInt"}, {94, "RGB Compressed DXT1 sRGB"},
+        {95, "RGB Compressed DXT1 UNorm"}, {96, "RGBA Compressed DXT3 sRGB"}, {97, "RGBA Compressed DXT3 UNorm"},
+        {98, "RGBA Compressed DXT5 sRGB"}, {99, "RGBA Compressed DXT5 UNorm"}, {100, "R Compressed BC4 UNorm"},
+        {101, "R Compressed BC4 SNorm"}, {102, "RG Compressed BC5 UNorm"}, {103, "RG Compressed BC5 SNorm"},
+        {104, "RGB Compressed BC6H UFloat"}, {105, "RGB Compressed BC6H SFloat"}, {106, "RGBA Compressed BC7 sRGB"},
+        {107, "RGBA Compressed BC7 UNorm"}, {108, "RGB Compressed PVRTC 2BPP sRGB"},
+        {109, "RGB Compressed PVRTC 2BPP UNorm"}, {110, "RGB Compressed PVRTC 4BPP sRGB"},
+        {111, "RGB Compressed PVRTC 4BPP UNorm"}, {112, "RGBA Compressed PVRTC 2BPP sRGB"},
+        {113, "RGBA Compressed PVRTC 2BPP UNorm"}, {114, "RGBA Compressed PVRTC 4BPP sRGB"},
+        {115, "RGBA Compressed PVRTC 4BPP UNorm"}, {116, "RGB Compressed ETC UNorm"},
+        {117, "RGB Compressed ETC2 sRGB"}, {118, "RGB Compressed ETC2 UNorm"},
+        {119, "RGBA Compressed ETC2 punchthrough sRGB"}, {120, "RGBA Compressed ETC2 punchthrough UNorm"},
+        {121, "RGBA Compressed ETC2 sRGB"}, {122, "RGBA Compressed ETC2 UNorm"}, {123, "R Compressed EAC UNorm"},
+        {124, "R Compressed EAC SNorm"}, {125, "RG Compressed EAC UNorm"}, {126, "RG Compressed EAC SNorm"},
+        {127, "RGBA Compressed ASTC4X4 sRGB"}, {128, "RGBA Compressed ASTC4X4 UNorm"},
+        {129, "RGBA Compressed ASTC5X5 sRGB"}, {130, "RGBA Compressed ASTC5X5 UNorm"},
+        {131, "RGBA Compressed ASTC6X6 sRGB"}, {132, "RGBA Compressed ASTC6X6 UNorm"},
+        {133, "RGBA Compressed ASTC8X8 sRGB"}, {134, "RGBA Compressed ASTC8X8 UNorm"},
+        {135, "RGBA Compressed ASTC10X10 sRGB"}, {136, "RGBA Compressed ASTC10X10 UNorm"},
+        {137, "RGBA Compressed ASTC12X12 sRGB"}, {138, "RGBA Compressed ASTC12X12 UNorm"}, {139, "YUV"},
+        {140, "RGBA4 UNorm"}, {141, "RGBA4 UNorm"}, {142, "RGBA4"}, {143, "RGBA4"}, {144, "YUV"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(c.name), GetGfxFormatName(F(c.format)).c_str()) << c.format;
 }
 
 TEST(GraphicsFormat, TextureAndRenderTextureMappings)
