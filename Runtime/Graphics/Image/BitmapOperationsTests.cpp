@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,52 @@ TEST(Resample, Kernels)
     EXPECT_EQ(kResampleCubicBSpline, ChooseResampleKernel(kTexFormatRGBA32, 2, 4));
     EXPECT_EQ(kResampleCubicBSpline, ChooseResampleKernel(kTexFormatRGBAFloat, 4, 4));
     EXPECT_EQ(kResampleNonNegativeMitchell, ChooseResampleKernel(kTexFormatRGBAFloat, 8, 4));
+}
+
+// The separable resampler against a direct evaluation of the same filter: for each output sample, the kernel
+// (widened by the reduction when shrinking) weighs the edge-clamped input samples, normalised per axis.
+TEST(Resample, MatchesDirectFilterEvaluation)
+{
+    auto weights = [](ResampleKernel kernel, int in, int out, int o) {
+        const double scale = double(out) / in;
+        const double kernelScale = std::min(scale, 1.0);
+        const double center = (o + 0.5) / scale;
+        std::vector<double> w(size_t(in), 0.0);
+        double total = 0.0;
+        for (int i = -8 * in; i < 9 * in; ++i)
+        {
+            const double k = EvaluateResampleKernel(kernel, float((i + 0.5 - center) * kernelScale));
+            w[size_t(std::clamp(i, 0, in - 1))] += k;
+            total += k;
+        }
+        for (double& v : w)
+            v /= total;
+        return w;
+    };
+    const int inW = 7, inH = 5, outW = 3, outH = 9;
+    Bitmap source(inW, inH, kTexFormatRGBFloat);
+    float* in = reinterpret_cast<float*>(source.GetPixels());
+    for (int i = 0; i < inW * inH * 3; ++i)
+        in[i] = float((i * 37) % 101) / 10.0f;
+    Bitmap dest(outW, outH, kTexFormatRGBFloat);
+    ASSERT_TRUE(ResampleImageWithKernels(source, dest, false, kResampleMitchell, kResampleCubicBSpline));
+    const float* out = reinterpret_cast<const float*>(dest.GetPixels());
+    for (int y = 0; y < outH; ++y)
+    {
+        const std::vector<double> wy = weights(kResampleCubicBSpline, inH, outH, y);
+        for (int x = 0; x < outW; ++x)
+        {
+            const std::vector<double> wx = weights(kResampleMitchell, inW, outW, x);
+            for (int c = 0; c < 3; ++c)
+            {
+                double expected = 0.0;
+                for (int j = 0; j < inH; ++j)
+                    for (int i = 0; i < inW; ++i)
+                        expected += wy[size_t(j)] * wx[size_t(i)] * in[(j * inW + i) * 3 + c];
+                EXPECT_NEAR(expected, out[(y * outW + x) * 3 + c], 1e-4) << x << "," << y << "," << c;
+            }
+        }
+    }
 }
 
 TEST(Resample, WorkingFormat)
