@@ -380,10 +380,10 @@ void DecodeBC7Image(int blocksX, int blocksY, int dstWidth, const uint8_t* src, 
     }
 }
 
-void DecodeBC6HImage(int blocksX, int blocksY, int dstWidth, const uint8_t* src, void* dst, int32_t dstFormat)
+void DecodeBC6HImage(int blocksX, int blocksY, int dstWidth, const uint8_t* src, void* dst,
+                     TextureFormat dstFormat)
 {
-    const int32_t kRGBAHalf = 17, kRGBAFloat = 20;
-    const size_t pixelBytes = dstFormat == kRGBAHalf ? 8 : dstFormat == kRGBAFloat ? 16 : 4;
+    const size_t pixelBytes = dstFormat == kTexFormatRGBAHalf ? 8 : dstFormat == kTexFormatRGBAFloat ? 16 : 4;
     uint8_t* out = static_cast<uint8_t*>(dst);
     float pixels[16][4];
     for (int by = 0; by < blocksY; ++by)
@@ -398,14 +398,14 @@ void DecodeBC6HImage(int blocksX, int blocksY, int dstWidth, const uint8_t* src,
                 {
                     const float* pixel = pixels[y * 4 + x];
                     uint8_t* target = row + x * pixelBytes;
-                    if (dstFormat == kRGBAHalf)
+                    if (dstFormat == kTexFormatRGBAHalf)
                     {
                         uint16_t halves[4];
                         for (int c = 0; c < 4; ++c)
                             halves[c] = FloatToHalf(pixel[c]);
                         std::memcpy(target, halves, sizeof(halves));
                     }
-                    else if (dstFormat == kRGBAFloat)
+                    else if (dstFormat == kTexFormatRGBAFloat)
                         std::memcpy(target, pixel, 16);
                     else
                         StoreColorAsRGBA32(target, pixel);

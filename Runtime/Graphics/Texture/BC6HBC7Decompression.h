@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/TextureFormat.h"
+
 // Decodes one 16-byte BC7 block into 16 pixels (raster order) of R, G, B, A floats in [0, 1].
 void DecodeBC7Block(float out[16][4], const uint8_t block[16]);
 // Decodes one 16-byte BC6H block into 16 pixels of R, G, B floats (alpha 1), never negative.
@@ -22,4 +24,5 @@ inline int BC6HFinishUnquantizeUnsigned(int value) { return (value * 31) >> 6; }
 // length in pixels. BC7 writes RGBA32. BC6H writes RGBAHalf for dstFormat 17, RGBAFloat for 20 and clamped
 // RGBA32 for any other value.
 void DecodeBC7Image(int blocksX, int blocksY, int dstWidth, const uint8_t* src, uint8_t* dst);
-void DecodeBC6HImage(int blocksX, int blocksY, int dstWidth, const uint8_t* src, void* dst, int32_t dstFormat);
+void DecodeBC6HImage(int blocksX, int blocksY, int dstWidth, const uint8_t* src, void* dst,
+                     TextureFormat dstFormat);

@@ -58,7 +58,7 @@ TEST(BC7, ReservedModeIsTransparentBlack)
     ExpectAllPixels(out, 0, 0, 0, 0);
     uint32_t rgba[16];
     std::memset(rgba, 0xCD, sizeof(rgba));
-    EXPECT_TRUE(DecompressTextureImage(25, 17, 4, 4, block.bytes, 4, 4, rgba));
+    EXPECT_TRUE(DecompressTextureImage(kTexFormatBC7, kTexFormatRGBAHalf, 4, 4, block.bytes, 4, 4, rgba));
     for (uint32_t pixel : rgba)
         EXPECT_EQ(pixel, 0u);
 }
@@ -82,7 +82,7 @@ TEST(BC7, Mode6WithFullEndpointsAndPBitsIsWhite)
     DecodeBC7Block(out, block.bytes);
     uint8_t rgba[16 * 4];
     // RGBAHalf asked: BC7 still writes RGBA32.
-    ASSERT_TRUE(DecompressTextureImage(25, 17, 4, 4, block.bytes, 4, 4, rgba));
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC7, kTexFormatRGBAHalf, 4, 4, block.bytes, 4, 4, rgba));
     for (uint8_t byte : rgba)
         EXPECT_EQ(byte, 255);
 }
@@ -153,19 +153,19 @@ TEST(BC6H, SixteenBitBaseStoredInEachDestinationFormat)
     ExpectAllPixels(out, 0.5f, 2.0f, 0.0f, 1.0f);
 
     uint8_t rgba32[16 * 4];
-    ASSERT_TRUE(DecompressTextureImage(24, 4, 4, 4, block.bytes, 4, 4, rgba32));
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBA32, 4, 4, block.bytes, 4, 4, rgba32));
     EXPECT_EQ(rgba32[0], 127); // 0.5 * 255 + 0.001 truncated
     EXPECT_EQ(rgba32[1], 255); // HDR values clamp
     EXPECT_EQ(rgba32[2], 0);
     EXPECT_EQ(rgba32[3], 255);
     uint16_t halves[16 * 4];
-    ASSERT_TRUE(DecompressTextureImage(24, 17, 4, 4, block.bytes, 4, 4, halves));
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBAHalf, 4, 4, block.bytes, 4, 4, halves));
     EXPECT_EQ(halves[60], 0x3800);
     EXPECT_EQ(halves[61], 0x4000);
     EXPECT_EQ(halves[62], 0);
     EXPECT_EQ(halves[63], 0x3C00);
     float floats[16 * 4];
-    ASSERT_TRUE(DecompressTextureImage(24, 20, 4, 4, block.bytes, 4, 4, floats));
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBAFloat, 4, 4, block.bytes, 4, 4, floats));
     EXPECT_EQ(floats[4], 0.5f);
     EXPECT_EQ(floats[5], 2.0f);
 }

@@ -25,18 +25,6 @@ const char* const kCompressedFormatDecompressionWarning =
 
 namespace
 {
-// TextureFormat values this file dispatches on.
-enum : int32_t
-{
-    kFormatDXT1 = 10,
-    kFormatDXT3 = 11,
-    kFormatDXT5 = 12,
-    kFormatBC6H = 24,
-    kFormatBC7 = 25,
-    kFormatBC4 = 26,
-    kFormatBC5 = 27,
-};
-
 inline uint16_t ReadU16(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -216,13 +204,13 @@ void DecodeBC4BC5Image(int blocksX, int blocksY, int dstWidth, const uint8_t* sr
         }
 }
 
-bool DecompressTextureImage(int32_t srcFormat, int32_t dstFormat, int width, int height, const uint8_t* src,
+bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, const uint8_t* src,
                             int dstWidth, int dstHeight, void* dst)
 {
     switch (srcFormat)
     {
-        case kFormatDXT1: case kFormatDXT3: case kFormatDXT5: case kFormatBC4: case kFormatBC5: case kFormatBC6H:
-        case kFormatBC7:
+        case kTexFormatDXT1: case kTexFormatDXT3: case kTexFormatDXT5: case kTexFormatBC4: case kTexFormatBC5: case kTexFormatBC6H:
+        case kTexFormatBC7:
             break;
         default:
             return false;
@@ -237,25 +225,25 @@ bool DecompressTextureImage(int32_t srcFormat, int32_t dstFormat, int width, int
 
     switch (srcFormat)
     {
-        case kFormatDXT1: DecodeDXT1Image(blocksX, blocksY, dstWidth, src, dst); break;
-        case kFormatDXT3: DecodeDXT3Image(blocksX, blocksY, dstWidth, src, dst); break;
-        case kFormatDXT5: DecodeDXT5Image(blocksX, blocksY, dstWidth, src, dst); break;
-        case kFormatBC4: DecodeBC4BC5Image(blocksX, blocksY, dstWidth, src, dst, false); break;
-        case kFormatBC5: DecodeBC4BC5Image(blocksX, blocksY, dstWidth, src, dst, true); break;
-        case kFormatBC6H: DecodeBC6HImage(blocksX, blocksY, dstWidth, src, dst, dstFormat); break;
-        case kFormatBC7: DecodeBC7Image(blocksX, blocksY, dstWidth, src, static_cast<uint8_t*>(dst)); break;
+        case kTexFormatDXT1: DecodeDXT1Image(blocksX, blocksY, dstWidth, src, dst); break;
+        case kTexFormatDXT3: DecodeDXT3Image(blocksX, blocksY, dstWidth, src, dst); break;
+        case kTexFormatDXT5: DecodeDXT5Image(blocksX, blocksY, dstWidth, src, dst); break;
+        case kTexFormatBC4: DecodeBC4BC5Image(blocksX, blocksY, dstWidth, src, dst, false); break;
+        case kTexFormatBC5: DecodeBC4BC5Image(blocksX, blocksY, dstWidth, src, dst, true); break;
+        case kTexFormatBC6H: DecodeBC6HImage(blocksX, blocksY, dstWidth, src, dst, dstFormat); break;
+        case kTexFormatBC7: DecodeBC7Image(blocksX, blocksY, dstWidth, src, static_cast<uint8_t*>(dst)); break;
         default: break;
     }
     return true;
 }
 
-bool DecompressTextureImage(int32_t srcFormat, int32_t dstFormat, int width, int height, int /*mipLevel*/,
+bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, int /*mipLevel*/,
                             const uint8_t* src, int dstWidth, int dstHeight, void* dst)
 {
     return DecompressTextureImage(srcFormat, dstFormat, width, height, src, dstWidth, dstHeight, dst);
 }
 
-void PrintTextureDecompressionWarning(int32_t format)
+void PrintTextureDecompressionWarning(TextureFormat format)
 {
     const char* line = nullptr;
     if (format >= 10 && format <= 12)
@@ -279,5 +267,5 @@ void PrintTextureDecompressionWarning(int32_t format)
     if (line != nullptr)
         ConsolePrintf("%s", line);
     else
-        ConsolePrintf(kCompressedFormatDecompressionWarning, format);
+        ConsolePrintf(kCompressedFormatDecompressionWarning, static_cast<int>(format));
 }

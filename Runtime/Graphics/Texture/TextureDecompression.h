@@ -5,18 +5,20 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/TextureFormat.h"
+
 // Decodes a width x height image of srcFormat into dst, whose rows are dstWidth pixels. Every block writes all
 // its 16 pixels, so dst must be at least the block-rounded size: a smaller dstWidth or dstHeight is refused.
 // Returns false, writing nothing, for formats without a software decoder and for a too-small destination;
 // true otherwise (also when the image has no blocks). dstFormat matters only for BC6H.
-bool DecompressTextureImage(int32_t srcFormat, int32_t dstFormat, int width, int height, const uint8_t* src,
+bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, const uint8_t* src,
                             int dstWidth, int dstHeight, void* dst);
 // The same, taking the (unused) mip level of the image.
-bool DecompressTextureImage(int32_t srcFormat, int32_t dstFormat, int width, int height, int mipLevel,
+bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, int mipLevel,
                             const uint8_t* src, int dstWidth, int dstHeight, void* dst);
 
 // Prints the console warning of the format's family that the texture is decompressed on the CPU.
-void PrintTextureDecompressionWarning(int32_t format);
+void PrintTextureDecompressionWarning(TextureFormat format);
 
 // The console lines of PrintTextureDecompressionWarning.
 extern const char* const kDXTDecompressionWarning;

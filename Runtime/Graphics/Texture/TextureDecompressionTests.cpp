@@ -21,10 +21,10 @@ std::ostream& operator<<(std::ostream& os, const RGBA& c)
 }
 
 // Decodes one block of the format into a 4x4 RGBA32 image.
-std::vector<RGBA> DecodeOne(int32_t format, const std::vector<uint8_t>& block)
+std::vector<RGBA> DecodeOne(TextureFormat format, const std::vector<uint8_t>& block)
 {
     std::vector<RGBA> pixels(16, RGBA{1, 2, 3, 4});
-    EXPECT_TRUE(DecompressTextureImage(format, 4, 4, 4, block.data(), 4, 4, pixels.data()));
+    EXPECT_TRUE(DecompressTextureImage(TextureFormat(format), kTexFormatRGBA32, 4, 4, block.data(), 4, 4, pixels.data()));
     return pixels;
 }
 
@@ -69,7 +69,7 @@ TEST(TextureDecompression, DXT1FourAndThreeColourBlocks)
     };
     for (const Case& c : cases)
     {
-        const std::vector<RGBA> pixels = DecodeOne(10, ColorBlock(c.c0, c.c1));
+        const std::vector<RGBA> pixels = DecodeOne(kTexFormatDXT1, ColorBlock(c.c0, c.c1));
         for (int p = 0; p < 16; ++p)
             EXPECT_EQ(pixels[p], c.palette[p & 3]) << std::hex << c.c0 << " " << c.c1 << " pixel " << std::dec << p;
     }
@@ -85,7 +85,7 @@ TEST(TextureDecompression, DXT3AlphaNibblesReplaceAlpha)
         alpha[2 * y] = uint8_t(row);
         alpha[2 * y + 1] = uint8_t(row >> 8);
     }
-    const std::vector<RGBA> pixels = DecodeOne(11, Concat(alpha, ColorBlock(0x07E0, 0x07E0)));
+    const std::vector<RGBA> pixels = DecodeOne(kTexFormatDXT3, Concat(alpha, ColorBlock(0x07E0, 0x07E0)));
     for (int p = 0; p < 16; ++p)
     {
         EXPECT_EQ(pixels[p].a, p * 17);
@@ -108,8 +108,8 @@ TEST(TextureDecompression, InterpolatedAlphaInBothOrders)
     for (const Case& c : cases)
     {
         // DXT5: the alpha of a three-colour block's index 3 is kept; its colour is black.
-        const std::vector<RGBA> dxt5 = DecodeOne(12, Concat(AlphaBlock(c.p0, c.p1), ColorBlock(0x001F, 0xF800)));
-        const std::vector<RGBA> bc4 = DecodeOne(26, AlphaBlock(c.p0, c.p1));
+        const std::vector<RGBA> dxt5 = DecodeOne(kTexFormatDXT5, Concat(AlphaBlock(c.p0, c.p1), ColorBlock(0x001F, 0xF800)));
+        const std::vector<RGBA> bc4 = DecodeOne(kTexFormatBC4, AlphaBlock(c.p0, c.p1));
         for (int p = 0; p < 16; ++p)
         {
             EXPECT_EQ(dxt5[p].a, c.values[p & 7]) << int(c.p0) << " " << int(c.p1) << " pixel " << p;
@@ -122,7 +122,7 @@ TEST(TextureDecompression, InterpolatedAlphaInBothOrders)
 
 TEST(TextureDecompression, BC5WritesRedAndGreenWithZeroBlueAndAlpha)
 {
-    const std::vector<RGBA> pixels = DecodeOne(27, Concat(AlphaBlock(255, 0), AlphaBlock(0, 255)));
+    const std::vector<RGBA> pixels = DecodeOne(kTexFormatBC5, Concat(AlphaBlock(255, 0), AlphaBlock(0, 255)));
     const uint8_t red[8] = {255, 0, 219, 182, 146, 109, 73, 36};
     const uint8_t green[8] = {0, 255, 51, 102, 153, 204, 0, 255};
     for (int p = 0; p < 16; ++p)
@@ -134,7 +134,7 @@ TEST(TextureDecompression, BlocksLandInRowsOfTheDestination)
     // 8x4 DXT1 image, two blocks: red then blue, decoded into a 12-pixel-wide destination.
     const std::vector<uint8_t> src = Concat(ColorBlock(0xF800, 0xF800), ColorBlock(0x001F, 0x001F));
     std::vector<RGBA> dst(12 * 4, RGBA{9, 9, 9, 9});
-    ASSERT_TRUE(DecompressTextureImage(10, 4, 8, 4, 0, src.data(), 12, 4, dst.data()));
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatDXT1, kTexFormatRGBA32, 8, 4, 0, src.data(), 12, 4, dst.data()));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 12; ++x)
         {
@@ -168,7 +168,7 @@ TEST(TextureDecompression, DispatcherRefusesWithoutWriting)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(DecompressTextureImage(c.format, 4, c.width, c.height, src.data(), c.dstWidth, c.dstHeight,
+        EXPECT_EQ(DecompressTextureImage(TextureFormat(c.format), kTexFormatRGBA32, c.width, c.height, src.data(), c.dstWidth, c.dstHeight,
                                          dst.data()),
                   c.result)
             << c.format;
@@ -176,7 +176,7 @@ TEST(TextureDecompression, DispatcherRefusesWithoutWriting)
     }
     // A 1x1 image is one whole block into a 4x4 destination.
     std::vector<uint32_t> one(16, 0xDEADBEEF);
-    EXPECT_TRUE(DecompressTextureImage(10, 4, 1, 1, src.data(), 4, 4, one.data()));
+    EXPECT_TRUE(DecompressTextureImage(kTexFormatDXT1, kTexFormatRGBA32, 1, 1, src.data(), 4, 4, one.data()));
     for (uint32_t pixel : one)
         EXPECT_NE(pixel, 0xDEADBEEFu);
 }
@@ -184,10 +184,11 @@ TEST(TextureDecompression, DispatcherRefusesWithoutWriting)
 TEST(TextureDecompression, EveryHandledFormatDecodesAndReportsTrue)
 {
     const std::vector<uint8_t> src(16, 0x3C);
-    for (int32_t format : {10, 11, 12, 24, 25, 26, 27})
+    for (TextureFormat format : {kTexFormatDXT1, kTexFormatDXT3, kTexFormatDXT5, kTexFormatBC6H, kTexFormatBC7,
+                                  kTexFormatBC4, kTexFormatBC5})
     {
         std::vector<uint8_t> dst(16 * 16, 0);
-        EXPECT_TRUE(DecompressTextureImage(format, 20, 4, 4, src.data(), 4, 4, dst.data())) << format;
+        EXPECT_TRUE(DecompressTextureImage(TextureFormat(format), kTexFormatRGBAFloat, 4, 4, src.data(), 4, 4, dst.data())) << format;
     }
 }
 
@@ -212,7 +213,7 @@ TEST(TextureDecompression, WarningLinesByFamily)
     for (const Case& c : cases)
     {
         LogTestCapture capture;
-        PrintTextureDecompressionWarning(c.format);
+        PrintTextureDecompressionWarning(TextureFormat(c.format));
         EXPECT_TRUE(capture.Contains(c.line)) << c.format;
     }
 }
