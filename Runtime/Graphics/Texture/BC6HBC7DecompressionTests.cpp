@@ -24,6 +24,14 @@ struct Block
     }
 };
 
+Block RandomBlock(std::mt19937& random)
+{
+    Block block;
+    for (uint8_t& b : block.bytes)
+        b = uint8_t(random());
+    return block;
+}
+
 void ExpectAllPixels(const float out[16][4], float r, float g, float b, float a)
 {
     for (int p = 0; p < 16; ++p)
@@ -107,9 +115,7 @@ TEST(BC7, RandomBlocksDecodeToByteValues)
     std::mt19937 random(61);
     for (int n = 0; n < 2000; ++n)
     {
-        Block block;
-        for (uint8_t& b : block.bytes)
-            b = uint8_t(random());
+        const Block block = RandomBlock(random);
         float out[16][4];
         DecodeBC7Block(out, block.bytes);
         for (int p = 0; p < 16; ++p)
@@ -196,9 +202,7 @@ TEST(BC6H, RandomBlocksAreFiniteAndNotNegative)
     std::mt19937 random(6);
     for (int n = 0; n < 2000; ++n)
     {
-        Block block;
-        for (uint8_t& b : block.bytes)
-            b = uint8_t(random());
+        const Block block = RandomBlock(random);
         float out[16][4];
         DecodeBC6HBlock(out, block.bytes);
         for (int p = 0; p < 16; ++p)

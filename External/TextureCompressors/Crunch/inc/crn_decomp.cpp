@@ -663,15 +663,20 @@ bool DecodeColorEndpoints(UnpackContext& c)
     return !codec.Failed();
 }
 
-bool DecodeColorSelectors(UnpackContext& c)
+// A selector palette of byte size 0 is read on from the stream of its endpoints.
+bool StartSelectorPalette(UnpackContext& c, const crn_header::palette& palette, HuffmanModel& model)
 {
-    const crn_header::palette& palette = c.m_header.m_color_selectors;
-    const uint32_t count = palette.m_num;
     if (palette.m_size != 0 && !StartPalette(c, palette))
         return false;
+    return c.m_codec.ReadModel(model);
+}
+
+bool DecodeColorSelectors(UnpackContext& c)
+{
+    const uint32_t count = c.m_header.m_color_selectors.m_num;
     SymbolCodec& codec = c.m_codec;
     HuffmanModel model;
-    if (!codec.ReadModel(model))
+    if (!StartSelectorPalette(c, c.m_header.m_color_selectors, model))
         return false;
     const bool etc = IsETCFormat(c.m_header.m_format);
     if (!c.m_color_selectors.Resize(etc ? 2 * count : count))
@@ -735,13 +740,10 @@ bool DecodeAlphaEndpoints(UnpackContext& c)
 
 bool DecodeAlphaSelectors(UnpackContext& c)
 {
-    const crn_header::palette& palette = c.m_header.m_alpha_selectors;
-    const uint32_t count = palette.m_num;
-    if (palette.m_size != 0 && !StartPalette(c, palette))
-        return false;
+    const uint32_t count = c.m_header.m_alpha_selectors.m_num;
     SymbolCodec& codec = c.m_codec;
     HuffmanModel model;
-    if (!codec.ReadModel(model))
+    if (!StartSelectorPalette(c, c.m_header.m_alpha_selectors, model))
         return false;
     const uint32_t entryBytes = c.AlphaSelectorBytes();
     if (!c.m_alpha_selectors.Resize(count * entryBytes))
