@@ -13,27 +13,30 @@ namespace
 class BlockBitReader
 {
 public:
-    explicit BlockBitReader(const uint8_t* block) : m_Block(block) {}
+    explicit BlockBitReader(const uint8_t* block)
+    {
+        for (int i = 15; i >= 0; --i)
+            m_Bits = (m_Bits << 8) | block[i];
+    }
 
     int Read(int count)
     {
-        int value = 0;
-        for (int i = 0; i < count; ++i)
+        if (count == 0)
+            return 0;
+        if (m_Position + count > 128)
         {
-            if (m_Position >= 128)
-            {
-                m_Overrun = true;
-                return 0;
-            }
-            value |= ((m_Block[m_Position >> 3] >> (m_Position & 7)) & 1) << i;
-            ++m_Position;
+            m_Overrun = true;
+            m_Position = 128;
+            return 0;
         }
+        const int value = static_cast<int>((m_Bits >> m_Position) & ((1u << count) - 1));
+        m_Position += count;
         return value;
     }
     bool Overrun() const { return m_Overrun; }
 
 private:
-    const uint8_t* m_Block;
+    unsigned __int128 m_Bits = 0; // bit i of the block is bit i here
     int m_Position = 0;
     bool m_Overrun = false;
 };

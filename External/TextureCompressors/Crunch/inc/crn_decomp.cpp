@@ -417,6 +417,7 @@ public:
         m_Size = size;
         m_BitBuf = 0;
         m_BitCount = 0;
+        m_PastEnd = 0;
         return true;
     }
 
@@ -468,7 +469,7 @@ public:
         {
             const uint32_t entry = t.m_lookup[m_BitBuf >> t.m_table_shift];
             if (entry == 0xFFFFFFFF)
-                return 0;
+                return NoCode();
             symbol = entry & 0xFFFF;
             length = entry >> 16;
         }
@@ -478,10 +479,10 @@ public:
             while (k > t.m_max_codes[len])
                 ++len;
             if (len > kMaxCodeSize)
-                return 0;
+                return NoCode();
             const int64_t index = int64_t(t.m_val_ptrs[len]) + int64_t(m_BitBuf >> (32 - len));
             if (index < 0 || index >= int64_t(t.m_total_used_syms))
-                return 0;
+                return NoCode();
             symbol = t.m_sorted_symbol_order[uint32_t(index)];
             length = len;
         }
@@ -494,9 +495,26 @@ public:
 
     bool Failed() const { return m_Failed; }
     void ClearFailed() { m_Failed = false; }
+    // Whether the reader has gone well past the end of its stream: no encoder's data does, so a block walk
+    // stops there instead of running on through zeros for as many blocks as a hostile header names.
+    bool RanPastEnd() const { return m_PastEnd > 16; }
 
 private:
-    uint32_t NextByte() { return m_Next < m_End ? *m_Next++ : 0; }
+    uint32_t NextByte()
+    {
+        if (m_Next < m_End)
+            return *m_Next++;
+        if (m_PastEnd < 0xFFFF)
+            ++m_PastEnd;
+        return 0;
+    }
+    // A bit pattern that is no code: symbol 0, nothing consumed, and the data marked corrupt (every encoder
+    // writes whole codes), so no walk can go on without consuming bits.
+    uint32_t NoCode()
+    {
+        m_Failed = true;
+        return 0;
+    }
 
     const uint8_t* m_Start = nullptr;
     const uint8_t* m_Next = nullptr;
@@ -504,6 +522,7 @@ private:
     uint32_t m_Size = 0;
     uint32_t m_BitBuf = 0;
     int32_t m_BitCount = 0;
+    uint32_t m_PastEnd = 0;
     bool m_Failed = false;
 };
 
@@ -823,7 +842,7 @@ bool InitContext(UnpackContext& c)
         return false;
     if (h.m_alpha_endpoints.m_num != 0 && (!DecodeAlphaEndpoints(c) || !DecodeAlphaSelectors(c)))
         return false;
-    return true;
+    return !codec.Failed();
 }
 
 // ---- Level block walk ----
@@ -872,6 +891,8 @@ bool UnpackDXT(LevelWalk& walk)
     {
         for (uint32_t y = 0; y < walk.paddedY; ++y)
         {
+            if (codec.Failed() || codec.RanPastEnd())
+                return false;
             for (uint32_t x = 0; x < walk.paddedX; ++x)
             {
                 RowElement& column = c.m_row[x];
@@ -942,7 +963,7 @@ bool UnpackDXT(LevelWalk& walk)
             }
         }
     }
-    return !codec.Failed();
+    return !codec.Failed() && !codec.RanPastEnd();
 }
 
 // The colour half of an ETC1 block from the endpoints of its two sub-blocks.
@@ -976,6 +997,8 @@ bool UnpackETC(LevelWalk& walk)
     {
         for (uint32_t y = 0; y < walk.paddedY; ++y)
         {
+            if (codec.Failed() || codec.RanPastEnd())
+                return false;
             for (uint32_t x = 0; x < walk.paddedX; ++x)
             {
                 RowElement& first = c.m_row[2 * x];
@@ -1045,7 +1068,7 @@ bool UnpackETC(LevelWalk& walk)
             }
         }
     }
-    return !codec.Failed();
+    return !codec.Failed() && !codec.RanPastEnd();
 }
 
 bool UnpackLevel(UnpackContext& c, const uint8_t* src, uint32_t srcSize, void** ppDst, uint32_t dstSize,

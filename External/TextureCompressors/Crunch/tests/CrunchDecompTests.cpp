@@ -702,3 +702,21 @@ TEST(CrunchAllocator, MessagesArePrinted)
     EXPECT_NE(p, nullptr);
     crnd_free(p);
 }
+
+TEST(CrunchUnpack, ALevelCutShortFailsInsteadOfRunningOnThroughZeros)
+{
+    // The blob ends two bytes into level 0 of a 1024 x 1024 texture: the walk stops soon after the data does.
+    Texture t = RandomDXTTexture(cCRNFmtDXT1, 1024, 1024, 1, 1, 41);
+    std::vector<uint8_t> blob = WriteBlob(t);
+    uint32_t levelSize = 0;
+    const uint8_t* level = static_cast<const uint8_t*>(crnd_find_level_data(blob.data(), uint32_t(blob.size()), 0,
+                                                                           &levelSize));
+    ASSERT_GT(levelSize, 100u);
+    blob.resize(size_t(level - blob.data()) + 2);
+    PutBE(blob, 6, blob.size(), 4);
+    FixCrcs(blob);
+    Context c(blob);
+    ASSERT_NE(c.context, nullptr);
+    std::vector<std::vector<uint8_t>> faces;
+    EXPECT_FALSE(Unpack(c.context, t, 0, 0, faces));
+}
