@@ -302,7 +302,44 @@ TEST(CrunchUnpack, ETCBlocks)
         for (uint8_t byte : {0x5F, 0xA0, 0xF2, 0x7C, 0xFF, 0xFF, 0xFF, 0xFD})
             expected.push_back(byte);
         EXPECT_EQ(faces[0], expected) << format;
+
+        crn_texture_info info{};
+        info.m_struct_size = sizeof(info);
+        ASSERT_TRUE(crnd_read_texture_info(blob.data(), uint32_t(blob.size()), &info));
+        EXPECT_EQ(info.m_bytes_per_block, format == cCRNFmtETC2A ? 16u : 8u);
     }
+}
+
+TEST(CrunchUnpack, ETCEndpointSumsCarryIntoTheNextByteBeforeTheMask)
+{
+    // Entry 0 adds (31, 0, 0, 0); entry 1 adds 255 to red: 31 + 255 = 286 carries one into green, then the
+    // 0x1F1F1F1F mask leaves red 30 and green 1.
+    Texture t;
+    t.format = cCRNFmtETC1;
+    t.width = t.height = 4;
+    t.colorEndpoints = {31, 30 | (1 << 8)};
+    t.colorSelectors = {0};
+    FillBlocks(t, [](uint32_t, uint32_t, uint32_t x, uint32_t) {
+        BlockChoice b;
+        b.color = uint16_t(x == 0 ? 1 : 0);
+        return b;
+    });
+    const uint32_t symbols[8] = {31, 0, 0, 0, 255, 0, 0, 0};
+    const Model model(std::vector<uint32_t>(symbols, symbols + 8));
+    BitWriter w;
+    model.WriteTo(w);
+    for (uint32_t s : symbols)
+        model.Write(w, s);
+    t.paletteOverride[0] = w.Finish();
+    const std::vector<uint8_t> blob = WriteBlob(t);
+    Context c(blob);
+    ASSERT_NE(c.context, nullptr);
+    std::vector<std::vector<uint8_t>> faces;
+    ASSERT_TRUE(Unpack(c.context, t, 0, 0, faces));
+    // Block 0 uses entry 1 for both halves: differential, red 30 << 3, green 1 << 3, blue 0.
+    EXPECT_EQ(faces[0][0], uint8_t(30 << 3));
+    EXPECT_EQ(faces[0][1], uint8_t(1 << 3));
+    EXPECT_EQ(faces[0][2], 0);
 }
 
 TEST(CrunchUnpack, ReferencesAcrossRowsFacesAndLevelsGiveTheSameBlocksAsNewOnes)

@@ -258,6 +258,7 @@ struct Texture
     bool useReferences = true;        // else every block is coded new
     bool selectorsContinueStream = false; // selector palettes of byte size 0, read on from their endpoints
     std::vector<uint8_t> tablesOverride;  // when not empty, the Huffman-table stream written instead
+    std::vector<uint8_t> paletteOverride[4]; // likewise for the four palettes (entry counts stay as above)
 };
 
 inline uint32_t LevelBlocks(uint32_t size, uint32_t level)
@@ -559,6 +560,10 @@ inline std::vector<uint8_t> WriteBlob(const Texture& t)
         if (!t.selectorsContinueStream)
             palettes[3] = separate.Finish();
     }
+
+    for (int i = 0; i < 4; ++i)
+        if (!t.paletteOverride[i].empty())
+            palettes[i] = t.paletteOverride[i];
 
     std::vector<std::vector<uint8_t>> levels;
     for (uint32_t l = 0; l < t.levels; ++l)
