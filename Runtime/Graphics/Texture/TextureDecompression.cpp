@@ -209,7 +209,12 @@ bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, in
 {
     switch (srcFormat)
     {
-        case kTexFormatDXT1: case kTexFormatDXT3: case kTexFormatDXT5: case kTexFormatBC4: case kTexFormatBC5: case kTexFormatBC6H:
+        case kTexFormatDXT1:
+        case kTexFormatDXT3:
+        case kTexFormatDXT5:
+        case kTexFormatBC4:
+        case kTexFormatBC5:
+        case kTexFormatBC6H:
         case kTexFormatBC7:
             break;
         default:

@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& os, const RGBA& c)
 std::vector<RGBA> DecodeOne(TextureFormat format, const std::vector<uint8_t>& block)
 {
     std::vector<RGBA> pixels(16, RGBA{1, 2, 3, 4});
-    EXPECT_TRUE(DecompressTextureImage(TextureFormat(format), kTexFormatRGBA32, 4, 4, block.data(), 4, 4, pixels.data()));
+    EXPECT_TRUE(DecompressTextureImage(format, kTexFormatRGBA32, 4, 4, block.data(), 4, 4, pixels.data()));
     return pixels;
 }
 
@@ -108,7 +108,8 @@ TEST(TextureDecompression, InterpolatedAlphaInBothOrders)
     for (const Case& c : cases)
     {
         // DXT5: the alpha of a three-colour block's index 3 is kept; its colour is black.
-        const std::vector<RGBA> dxt5 = DecodeOne(kTexFormatDXT5, Concat(AlphaBlock(c.p0, c.p1), ColorBlock(0x001F, 0xF800)));
+        const std::vector<RGBA> dxt5 =
+            DecodeOne(kTexFormatDXT5, Concat(AlphaBlock(c.p0, c.p1), ColorBlock(0x001F, 0xF800)));
         const std::vector<RGBA> bc4 = DecodeOne(kTexFormatBC4, AlphaBlock(c.p0, c.p1));
         for (int p = 0; p < 16; ++p)
         {
@@ -168,8 +169,8 @@ TEST(TextureDecompression, DispatcherRefusesWithoutWriting)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(DecompressTextureImage(TextureFormat(c.format), kTexFormatRGBA32, c.width, c.height, src.data(), c.dstWidth, c.dstHeight,
-                                         dst.data()),
+        EXPECT_EQ(DecompressTextureImage(TextureFormat(c.format), kTexFormatRGBA32, c.width, c.height, src.data(),
+                                         c.dstWidth, c.dstHeight, dst.data()),
                   c.result)
             << c.format;
         EXPECT_EQ(dst, untouched) << c.format;
@@ -188,7 +189,7 @@ TEST(TextureDecompression, EveryHandledFormatDecodesAndReportsTrue)
                                   kTexFormatBC4, kTexFormatBC5})
     {
         std::vector<uint8_t> dst(16 * 16, 0);
-        EXPECT_TRUE(DecompressTextureImage(TextureFormat(format), kTexFormatRGBAFloat, 4, 4, src.data(), 4, 4, dst.data())) << format;
+        EXPECT_TRUE(DecompressTextureImage(format, kTexFormatRGBAFloat, 4, 4, src.data(), 4, 4, dst.data())) << format;
     }
 }
 

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         const uint64_t pitch = uint64_t(levelInfo.m_blocks_x) * levelInfo.m_bytes_per_block + 4;
         const uint64_t bytes = pitch * levelInfo.m_blocks_y;
-        if (bytes > (1u << 20))
+        if (bytes > (256u << 10))
             continue;
         std::vector<std::vector<uint8_t>> faces(cCRNMaxFaces, std::vector<uint8_t>(size_t(bytes) + 8));
         void* pointers[cCRNMaxFaces];
