@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "Runtime/Graphics/Texture/BC7PlainPixelDecoder.h"
 #include "Runtime/Graphics/Texture/BPTCTables.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 
@@ -214,6 +215,25 @@ TEST(BC6H, RandomBlocksAreFiniteAndNotNegative)
                 ASSERT_LE(out[p][c], 65504.0f);
             }
             ASSERT_EQ(out[p][3], 1.0f);
+        }
+    }
+}
+
+TEST(BC7, RandomBlocksMatchAPlainPerPixelDecoder)
+{
+    std::mt19937 random(7);
+    for (int n = 0; n < 3000; ++n)
+    {
+        const Block block = RandomBlock(random);
+        float out[16][4];
+        DecodeBC7Block(out, block.bytes);
+        for (int p = 0; p < 16; ++p)
+        {
+            uint8_t expected[4], actual[4];
+            bc7plain::PlainBC7Pixel(block.bytes, p, expected);
+            StoreColorAsRGBA32(actual, out[p]);
+            ASSERT_EQ(std::memcmp(expected, actual, 4), 0) << "block " << n << " mode byte " << int(block.bytes[0])
+                                                           << " pixel " << p;
         }
     }
 }

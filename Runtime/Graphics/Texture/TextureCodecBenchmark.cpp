@@ -14,6 +14,7 @@
 #include "External/TextureCompressors/Crunch/tests/CrunchTestWriter.h"
 #include "Runtime/Graphics/Texture/BC6HBC7Decompression.h"
 #include "Runtime/Graphics/Texture/BPTCTables.h"
+#include "Runtime/Graphics/Texture/BC7PlainPixelDecoder.h"
 #include "Runtime/Graphics/Texture/DXTCompression.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Math/Half.h"
@@ -92,99 +93,6 @@ void DecodeSquish(benchmark::State& state, int flags, size_t blockBytes)
 }
 #endif
 
-// Baseline BC7: every pixel re-reads the fields it needs from its block with a plain bit reader.
-struct PlainBits
-{
-    const uint8_t* block;
-    int position;
-    int Read(int count)
-    {
-        int value = 0;
-        for (int i = 0; i < count; ++i, ++position)
-            value |= ((block[position >> 3] >> (position & 7)) & 1) << i;
-        return value;
-    }
-};
-
-void PlainBC7Pixel(const uint8_t* block, int pixel, uint8_t out[4])
-{
-    static const int kModes[8][10] = {{3, 4, 0, 0, 4, 0, 1, 0, 3, 0}, {2, 6, 0, 0, 6, 0, 0, 1, 3, 0},
-                                      {3, 6, 0, 0, 5, 0, 0, 0, 2, 0}, {2, 6, 0, 0, 7, 0, 1, 0, 2, 0},
-                                      {1, 0, 2, 1, 5, 6, 0, 0, 2, 3}, {1, 0, 2, 0, 7, 8, 0, 0, 2, 2},
-                                      {1, 0, 0, 0, 7, 7, 1, 0, 4, 0}, {2, 6, 0, 0, 5, 5, 1, 0, 2, 0}};
-    int mode = 0;
-    while (mode < 8 && ((block[0] >> mode) & 1) == 0)
-        ++mode;
-    if (mode == 8)
-    {
-        std::memset(out, 0, 4);
-        return;
-    }
-    const int* m = kModes[mode];
-    PlainBits bits{block, mode + 1};
-    const int partition = bits.Read(m[1]), rotation = bits.Read(m[2]), selection = bits.Read(m[3]);
-    const int subsets = m[0], endpoints = 2 * subsets;
-    int e[6][4];
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < endpoints; ++i)
-            e[i][c] = bits.Read(m[4]);
-    for (int i = 0; i < endpoints; ++i)
-        e[i][3] = m[5] != 0 ? bits.Read(m[5]) : 255;
-    int p[6] = {};
-    for (int i = 0; i < endpoints && m[6]; ++i)
-        p[i] = bits.Read(1);
-    for (int s = 0; s < subsets && m[7]; ++s)
-        p[2 * s] = p[2 * s + 1] = bits.Read(1);
-    const int hasP = m[6] | m[7];
-    for (int i = 0; i < endpoints; ++i)
-        for (int c = 0; c < 4; ++c)
-        {
-            if (c == 3 && m[5] == 0)
-                continue;
-            const int width = (c == 3 ? m[5] : m[4]) + hasP;
-            const int v = ((hasP ? (e[i][c] << 1) | p[i] : e[i][c]) << (8 - width));
-            e[i][c] = (v | (v >> width)) & 0xFF;
-        }
-    // Skip the index bits of the pixels before this one.
-    int primary = 0, secondary = 0;
-    const int indexStart = bits.position;
-    for (int q = 0; q <= pixel; ++q)
-    {
-        const int width = m[8] - (BPTCIsAnchor(subsets, partition, q) ? 1 : 0);
-        primary = bits.Read(width);
-    }
-    if (m[9] != 0)
-    {
-        bits.position = indexStart + 16 * m[8] - subsets;
-        for (int q = 0; q <= pixel; ++q)
-            secondary = bits.Read(m[9] - (q == 0 ? 1 : 0));
-    }
-    const uint8_t* weights = m[8] == 2 ? kBPTCWeights2 : m[8] == 3 ? kBPTCWeights3 : kBPTCWeights4;
-    const uint8_t* alphaWeights = weights;
-    int colorIndex = primary, alphaIndex = primary;
-    if (m[9] != 0)
-    {
-        alphaWeights = m[9] == 2 ? kBPTCWeights2 : kBPTCWeights3;
-        alphaIndex = secondary;
-        if (selection)
-        {
-            std::swap(weights, alphaWeights);
-            std::swap(colorIndex, alphaIndex);
-        }
-    }
-    const int s = BPTCSubsetOf(subsets, partition, pixel);
-    int rgba[4];
-    for (int c = 0; c < 4; ++c)
-    {
-        const int w = c == 3 ? alphaWeights[alphaIndex] : weights[colorIndex];
-        rgba[c] = (w * e[2 * s + 1][c] + (64 - w) * e[2 * s][c] + 32) >> 6;
-    }
-    if (rotation != 0)
-        std::swap(rgba[3], rgba[rotation - 1]);
-    for (int c = 0; c < 4; ++c)
-        out[c] = uint8_t(rgba[c]);
-}
-
 void BM_DecodeDXT1(benchmark::State& s) { DecodeOurs(s, kTexFormatDXT1, 8); }
 void BM_DecodeDXT5(benchmark::State& s) { DecodeOurs(s, kTexFormatDXT5, 16); }
 void BM_DecodeBC4(benchmark::State& s) { DecodeOurs(s, kTexFormatBC4, 8); }
@@ -218,7 +126,7 @@ void BM_PlainBC7(benchmark::State& state)
     {
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
-                PlainBC7Pixel(&src[(size_t(y / 4) * kBlocks + x / 4) * 16], (y & 3) * 4 + (x & 3),
+                bc7plain::PlainBC7Pixel(&src[(size_t(y / 4) * kBlocks + x / 4) * 16], (y & 3) * 4 + (x & 3),
                               &dst[(size_t(y) * kSize + x) * 4]);
         benchmark::DoNotOptimize(dst.data());
     }
