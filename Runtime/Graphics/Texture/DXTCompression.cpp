@@ -5,8 +5,8 @@
 
 #if TOLVO_HAS_STB_DXT
 // Pinned to the stb_dxt of Debian 12's libstb-dev (0.0~git20220908.8b5f1f3, stb_dxt v1.12). Its dither mode
-// is deprecated there and does nothing, so the dither option of CompressImageToDXT changes no output.
-#define STB_DXT_STATIC
+// is deprecated there and does nothing, so the dither option of CompressImageToDXT changes no output. The
+// library's one implementation lives here; tests and benchmarks call stb_compress_dxt_block through it.
 #define STB_DXT_IMPLEMENTATION
 #include <stb/stb_dxt.h>
 #endif

@@ -6,8 +6,6 @@
 #include <vector>
 
 #if TOLVO_HAS_STB_DXT
-#define STB_DXT_STATIC
-#define STB_DXT_IMPLEMENTATION
 #include <stb/stb_dxt.h>
 
 namespace

@@ -27,8 +27,6 @@
 #endif
 
 #if TOLVO_HAS_STB_DXT
-#define STB_DXT_STATIC
-#define STB_DXT_IMPLEMENTATION
 #include <stb/stb_dxt.h>
 #endif
 
