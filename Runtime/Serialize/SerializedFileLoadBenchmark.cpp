@@ -75,10 +75,11 @@ const std::string& BenchFilePath()
     return s_Path;
 }
 
-// Unloads what one load made: the objects, the file and its ids (not timed).
-void UnloadBenchFile(SerializedObjectManager& manager, const CoreString& path)
+// Unloads what one load made: the objects, the file and its ids (not timed). Preallocated ids are not kept
+// by the manager: the load's own list of them is given.
+void UnloadBenchFile(SerializedObjectManager& manager, const CoreString& path, const dynamic_array<InstanceID>& loaded)
 {
-    std::set<InstanceID> ids;
+    std::set<InstanceID> ids(loaded.begin(), loaded.end());
     manager.CollectLoadedInstanceIDsOfFile(path, ids);
     for (InstanceID id : ids)
     {
@@ -97,6 +98,7 @@ void LoadFile(benchmark::State& state, bool preallocate)
     SerializedObjectManager& manager = GetSerializedObjectManager();
     const CoreString corePath(path.c_str());
     dynamic_array<int64_t> listed(kMemTempAlloc);
+    dynamic_array<InstanceID> loaded(kMemTempAlloc);
     for (auto _ : state)
     {
         int32_t result = 0;
@@ -105,10 +107,11 @@ void LoadFile(benchmark::State& state, bool preallocate)
             state.PauseTiming();
             listed.clear();
             manager.ListObjectsInFile(corePath, listed);
+            loaded.resize_initialized(listed.size());
             state.ResumeTiming();
             LoadProgress progress;
-            result = manager.LoadFileCompletelyThreaded(corePath, listed.data(), nullptr, static_cast<int>(listed.size()),
-                                                        1, progress, kManagerLockNone);
+            result = manager.LoadFileCompletelyThreaded(corePath, listed.data(), loaded.data(),
+                                                        static_cast<int>(listed.size()), 1, progress, kManagerLockNone);
             manager.IntegrateAllPendingObjects();
         }
         else
@@ -121,7 +124,8 @@ void LoadFile(benchmark::State& state, bool preallocate)
             break;
         }
         state.PauseTiming();
-        UnloadBenchFile(manager, corePath);
+        UnloadBenchFile(manager, corePath, loaded);
+        loaded.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kObjectCount);
