@@ -53,6 +53,33 @@ size_t ReadLargeHeader(const void* userPtr)
                 sizeof(header));
     return header;
 }
+// Size classes of the kept-block lists: every size up to 32, then 32 steps per power of two, the steps requests
+// are rounded to; blocks of 64 KB and more are never kept.
+constexpr size_t kKeptBlockLimit = 65536;
+constexpr uint32_t kKeptClassCount = 32 + 32 * 11;
+constexpr uint32_t kKeptPerClass = 32;
+constexpr size_t kKeptBytesLimit = 1048576;
+constexpr uintptr_t kKeptMarker = 0x6b65707446726565ull;
+
+// The class of the largest class size not above size (1 <= size < kKeptBlockLimit).
+uint32_t KeptClassFloor(size_t size)
+{
+    if (size <= 32)
+        return static_cast<uint32_t>(size - 1);
+    const int range = FloorLog2(size) - 5;
+    return 32 + static_cast<uint32_t>(range) * 32 + static_cast<uint32_t>((size - (size_t(32) << range)) >> range);
+}
+
+// The class of the smallest class size not below size (1 <= size < kKeptBlockLimit).
+uint32_t KeptClassCeil(size_t size)
+{
+    if (size <= 32)
+        return static_cast<uint32_t>(size - 1);
+    const int range = FloorLog2(size) - 5;
+    const size_t granularity = size_t(1) << range;
+    return 32 + static_cast<uint32_t>(range) * 32 +
+           static_cast<uint32_t>((size - (size_t(32) << range) + granularity - 1) >> range);
+}
 } // namespace
 
 DynamicHeapAllocator::DynamicHeapAllocator(size_t poolBlockSize, size_t smallRequestThreshold, bool useLocking,
@@ -75,6 +102,9 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolBlockSize, size_t smallReq
 DynamicHeapAllocator::~DynamicHeapAllocator()
 {
     Mutex::AutoLock lock(m_Mutex);
+    // Kept blocks go with their pools.
+    if (m_KeptLists != nullptr)
+        SystemFree(m_KeptLists);
     for (PoolLink* list : {&m_SmallPools, &m_Pools})
     {
         while (list->next != list)
@@ -300,6 +330,12 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     }
 
+    if (m_KeptLists != nullptr && rounded < kKeptBlockLimit)
+    {
+        if (void* kept = TakeKeptBlock(rounded, alignment))
+            return kept;
+    }
+
     PoolLink& list = rounded < m_SmallRequestThreshold ? m_SmallPools : m_Pools;
     HeapPool* front = list.next != &list ? static_cast<HeapPool*>(list.next) : nullptr;
     if (size < m_PoolBlockSize && front)
@@ -357,15 +393,19 @@ bool DynamicHeapAllocator::TryDeallocate(void* ptr)
     ConditionalLock lock(m_Mutex, m_UseLocking);
     if (HeapPool* pool = FindPool(ptr))
     {
-        if (!tlsf_block_is_used(ptr))
+        const size_t blockSize = tlsf_block_is_used(ptr) ? tlsf_block_size(ptr) : 0;
+        if (blockSize == 0 || (m_KeptLists != nullptr && IsKeptBlock(ptr, blockSize)))
         {
             // Freed twice, or not a block start: freeing it again would corrupt the pool.
             ReportLogMessage(kInvalidFreeMessage, kLogModeError);
             return true;
         }
-        RegisterDeallocationData(tlsf_block_size(ptr), 0);
+        RegisterDeallocationData(blockSize, 0);
+        if (m_KeptLists != nullptr && KeepFreedBlock(ptr, blockSize))
+            return true;
         tlsf_free(pool->heap, ptr);
-        if (--pool->allocationCount == 0)
+        // The sole pool of its list may be kept for the next allocations (released at frame maintenance).
+        if (--pool->allocationCount == 0 && !(m_RetainEmptyPools && pool->prev == pool->next))
             ReleasePool(pool);
         return true;
     }
@@ -498,4 +538,132 @@ size_t DynamicHeapAllocator::GetLargeAllocationCount() const
     for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
         ++count;
     return count;
+}
+
+void DynamicHeapAllocator::FrameMaintenance(bool cleanup)
+{
+    (void)cleanup;
+    if (!m_RetainEmptyPools)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    ReleaseKeptBlocks();
+    for (PoolLink* list : {&m_SmallPools, &m_Pools})
+    {
+        for (PoolLink* link = list->next; link != list;)
+        {
+            HeapPool* pool = static_cast<HeapPool*>(link);
+            link = link->next;
+            if (pool->allocationCount == 0)
+                ReleasePool(pool);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Kept freed blocks
+
+void DynamicHeapAllocator::SetKeepsFreedMemory(bool keep)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (keep)
+        m_RetainEmptyPools = true;
+    if (keep && m_KeptLists == nullptr)
+    {
+        m_KeptLists = static_cast<KeptList*>(SystemAlignedAlloc(sizeof(KeptList) * kKeptClassCount));
+        if (m_KeptLists != nullptr)
+            std::memset(static_cast<void*>(m_KeptLists), 0, sizeof(KeptList) * kKeptClassCount);
+    }
+    else if (!keep && m_KeptLists != nullptr)
+    {
+        FrameMaintenance(false);
+        SystemFree(m_KeptLists);
+        m_KeptLists = nullptr;
+        m_RetainEmptyPools = false;
+    }
+}
+
+size_t DynamicHeapAllocator::GetKeptBlockCount() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    size_t count = 0;
+    if (m_KeptLists != nullptr)
+    {
+        for (uint32_t i = 0; i < kKeptClassCount; ++i)
+            count += m_KeptLists[i].count;
+    }
+    return count;
+}
+
+void* DynamicHeapAllocator::TakeKeptBlock(size_t roundedSize, size_t alignment)
+{
+    // The request's own size, or one of the next few (a little larger block is still a fit).
+    const uint32_t first = KeptClassCeil(roundedSize);
+    const uint32_t last = first + 3 < kKeptClassCount ? first + 3 : kKeptClassCount - 1;
+    for (uint32_t c = first; c <= last; ++c)
+    {
+        KeptList& list = m_KeptLists[c];
+        void* ptr = list.head;
+        if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & (alignment - 1)) != 0)
+            continue;
+        list.head = static_cast<void**>(ptr)[1];
+        --list.count;
+        const size_t blockSize = tlsf_block_size(ptr);
+        m_KeptBytes -= blockSize;
+        RegisterAllocationData(blockSize, 0);
+        return ptr;
+    }
+    return nullptr;
+}
+
+bool DynamicHeapAllocator::KeepFreedBlock(void* ptr, size_t blockSize)
+{
+    if (blockSize >= kKeptBlockLimit || blockSize < 2 * sizeof(void*) || m_KeptBytes + blockSize > kKeptBytesLimit)
+        return false;
+    KeptList& list = m_KeptLists[KeptClassFloor(blockSize)];
+    if (list.count >= kKeptPerClass)
+        return false;
+    void** words = static_cast<void**>(ptr);
+    words[0] = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) ^ kKeptMarker);
+    words[1] = list.head;
+    list.head = ptr;
+    ++list.count;
+    m_KeptBytes += blockSize;
+    return true;
+}
+
+bool DynamicHeapAllocator::IsKeptBlock(void* ptr, size_t blockSize) const
+{
+    // The marker only says "maybe": a live block may hold the same bytes. The list says for sure.
+    if (blockSize >= kKeptBlockLimit || blockSize < 2 * sizeof(void*) ||
+        static_cast<void**>(ptr)[0] != reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) ^ kKeptMarker))
+        return false;
+    for (void* kept = m_KeptLists[KeptClassFloor(blockSize)].head; kept != nullptr; kept = static_cast<void**>(kept)[1])
+    {
+        if (kept == ptr)
+            return true;
+    }
+    return false;
+}
+
+void DynamicHeapAllocator::ReleaseKeptBlocks()
+{
+    if (m_KeptLists == nullptr)
+        return;
+    for (uint32_t c = 0; c < kKeptClassCount; ++c)
+    {
+        KeptList& list = m_KeptLists[c];
+        while (list.head != nullptr)
+        {
+            void* ptr = list.head;
+            list.head = static_cast<void**>(ptr)[1];
+            HeapPool* pool = FindPool(ptr);
+            if (pool == nullptr)
+                continue;
+            tlsf_free(pool->heap, ptr);
+            // Empty pools are released by the caller's sweep.
+            --pool->allocationCount;
+        }
+        list.count = 0;
+    }
+    m_KeptBytes = 0;
 }

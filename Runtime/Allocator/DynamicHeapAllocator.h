@@ -35,6 +35,16 @@ public:
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
     bool CheckIntegrity() override;
+    // Releases the pools kept empty (see SetRetainEmptyPools).
+    void FrameMaintenance(bool cleanup) override;
+
+    // A heap that empties and fills again all the time (a worker's stripe) keeps what it frees for a while:
+    // freed blocks below 64 KB go to per-size lists (at most 32 per size and 1 MB in all) that the next
+    // requests of their size take first, and a pool that empties while it is the only one of its list stays.
+    // Kept blocks count as freed in every statistic; frame maintenance gives them and the empty pools back.
+    // Off by default; set before the first allocation.
+    void SetKeepsFreedMemory(bool keep);
+    size_t GetKeptBlockCount() const;
 
     // The size a request is taken as: rounded to the alignment, then to the second-level granularity of
     // the TLSF lists at that size. False when the result does not fit in 32 bits.
@@ -94,4 +104,19 @@ private:
     LargeAllocation* m_LargeAllocations;
     SystemAllocFunction m_SystemAlloc;
     void* m_SystemAllocUser;
+    bool m_RetainEmptyPools = false;
+
+    // The freed-block lists (null unless the heap keeps freed memory); each kept block holds a marker word
+    // (the heap's address, scrambled) and the next block of its list.
+    struct KeptList
+    {
+        void* head;
+        uint32_t count;
+    };
+    KeptList* m_KeptLists = nullptr;
+    size_t m_KeptBytes = 0;
+    void* TakeKeptBlock(size_t roundedSize, size_t alignment);
+    bool KeepFreedBlock(void* ptr, size_t blockSize);
+    bool IsKeptBlock(void* ptr, size_t blockSize) const;
+    void ReleaseKeptBlocks();
 };
