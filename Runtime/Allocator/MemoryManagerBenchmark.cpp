@@ -139,27 +139,44 @@ bool Available()
         return true;
 }
 
-// Each iteration allocates a batch, touches each block, then frees it in a scrambled order.
-template <class Heap, bool Mixed>
-void AllocateFreeBatch(benchmark::State& state)
+// Skips a row whose library could not be loaded; gives the benchmark thread temporary memory (unless the row
+// allocates on a thread of its own).
+template <class Heap>
+bool StartOnThread(benchmark::State& state, bool initializeThread = true)
 {
     if (!Available<Heap>())
     {
         state.SkipWithError("library not loadable");
-        return;
+        return false;
     }
-    EnsureThreadInitialized();
+    if (initializeThread)
+        EnsureThreadInitialized();
+    return true;
+}
+
+// One batch: allocated, each block touched, then freed in a scrambled order.
+template <class Heap>
+void AllocateTouchFree(const std::vector<size_t>& sizes, std::vector<void*>& blocks)
+{
+    for (int i = 0; i < kBatch; ++i)
+    {
+        blocks[i] = Heap::Allocate(sizes[i]);
+        *static_cast<char*>(blocks[i]) = 1;
+    }
+    for (int i = 0; i < kBatch; ++i)
+        Heap::Free(blocks[(i * 97) % kBatch]);
+}
+
+template <class Heap, bool Mixed>
+void AllocateFreeBatch(benchmark::State& state)
+{
+    if (!StartOnThread<Heap>(state))
+        return;
     const std::vector<size_t> sizes = MakeSizes(Mixed, state.thread_index());
     std::vector<void*> blocks(kBatch);
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
-        {
-            blocks[i] = Heap::Allocate(sizes[i]);
-            *static_cast<char*>(blocks[i]) = 1;
-        }
-        for (int i = 0; i < kBatch; ++i)
-            Heap::Free(blocks[(i * 97) % kBatch]);
+        AllocateTouchFree<Heap>(sizes, blocks);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -186,12 +203,8 @@ struct CrossThreadSlots
 template <class Heap>
 void AllocateFreeCrossThread(benchmark::State& state)
 {
-    if (!Available<Heap>())
-    {
-        state.SkipWithError("library not loadable");
+    if (!StartOnThread<Heap>(state))
         return;
-    }
-    EnsureThreadInitialized();
     typename CrossThreadSlots<Heap>::Row* rows = CrossThreadSlots<Heap>::Rows();
     const int threads = state.threads();
     const int self = state.thread_index() % CrossThreadSlots<Heap>::kMaxThreads;
@@ -223,11 +236,8 @@ void AllocateFreeCrossThread(benchmark::State& state)
 template <class Heap>
 void AllocateFreeOnOneWorker(benchmark::State& state)
 {
-    if (!Available<Heap>())
-    {
-        state.SkipWithError("library not loadable");
+    if (!StartOnThread<Heap>(state, false))
         return;
-    }
     constexpr int kBatchesPerIteration = 64;
     std::atomic<int> request{0};
     std::atomic<int64_t> elapsedNanoseconds{-1};
@@ -244,15 +254,7 @@ void AllocateFreeOnOneWorker(benchmark::State& state)
                 return;
             const auto start = std::chrono::steady_clock::now();
             for (int batch = 0; batch < kBatchesPerIteration; ++batch)
-            {
-                for (int i = 0; i < kBatch; ++i)
-                {
-                    blocks[i] = Heap::Allocate(sizes[i]);
-                    *static_cast<char*>(blocks[i]) = 1;
-                }
-                for (int i = 0; i < kBatch; ++i)
-                    Heap::Free(blocks[(i * 97) % kBatch]);
-            }
+                AllocateTouchFree<Heap>(sizes, blocks);
             const auto end = std::chrono::steady_clock::now();
             request.store(0, std::memory_order_relaxed);
             elapsedNanoseconds.store(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
@@ -277,12 +279,8 @@ void AllocateFreeOnOneWorker(benchmark::State& state)
 template <class Heap>
 void TemporaryBump(benchmark::State& state)
 {
-    if (!Available<Heap>())
-    {
-        state.SkipWithError("library not loadable");
+    if (!StartOnThread<Heap>(state))
         return;
-    }
-    EnsureThreadInitialized();
     const std::vector<size_t> sizes = MakeSizes(false, state.thread_index() + 1);
     std::vector<void*> blocks(kBatch);
     for (auto _ : state)
