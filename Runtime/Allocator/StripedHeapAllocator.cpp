@@ -23,6 +23,11 @@ StripedHeapAllocator::StripedHeapAllocator(const char* name, AllocatorBase* cons
     m_StripeCount = count < 1 ? 1 : (count > kMaxStripes ? kMaxStripes : count);
     for (int i = 0; i < m_StripeCount; ++i)
         m_Stripes[i] = stripes[i];
+    // Threads are dealt the first power-of-two stripes, so a thread's stripe is its slot's low bits.
+    uint32_t dealt = 1;
+    while (dealt * 2 <= static_cast<uint32_t>(m_StripeCount))
+        dealt *= 2;
+    m_DealtMask = dealt - 1;
 }
 
 StripedHeapAllocator::~StripedHeapAllocator()
@@ -33,7 +38,7 @@ StripedHeapAllocator::~StripedHeapAllocator()
 
 AllocatorBase* StripedHeapAllocator::GetCurrentStripe() const
 {
-    return m_Stripes[CurrentStripeSlot() % static_cast<uint32_t>(m_StripeCount)];
+    return m_Stripes[CurrentStripeSlot() & m_DealtMask];
 }
 
 AllocatorBase* StripedHeapAllocator::FindOwner(const void* ptr) const

@@ -14,7 +14,7 @@ public:
     static constexpr int kMaxStripes = 16;
 
     // The stripes are constructed in place by the caller; this allocator destroys them (their storage stays the
-    // caller's). count is 1..kMaxStripes.
+    // caller's). count is 1..kMaxStripes; threads allocate from the first power-of-two of them.
     StripedHeapAllocator(const char* name, AllocatorBase* const* stripes, int count);
     ~StripedHeapAllocator() override;
 
@@ -44,4 +44,5 @@ private:
 
     AllocatorBase* m_Stripes[kMaxStripes] = {};
     int m_StripeCount = 0;
+    uint32_t m_DealtMask = 0;
 };
