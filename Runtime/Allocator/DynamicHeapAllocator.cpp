@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/Tlsf.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/AtomicPointerTag.h"
 #include "Runtime/Threads/Thread.h"
 
 const char* const DynamicHeapAllocator::kSizeOverflowMessage = "Size overflow in allocator.";
@@ -24,22 +25,25 @@ namespace
 class ConditionalLock
 {
 public:
-    ConditionalLock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr)
+    ConditionalLock(HeapLock& lock, bool take) : m_Lock(take ? &lock : nullptr)
     {
-        if (m_Mutex)
-            m_Mutex->Lock();
+        if (m_Lock)
+            m_Lock->Lock();
     }
     ~ConditionalLock()
     {
-        if (m_Mutex)
-            m_Mutex->Unlock();
+        if (m_Lock)
+            m_Lock->Unlock();
     }
     ConditionalLock(const ConditionalLock&) = delete;
     ConditionalLock& operator=(const ConditionalLock&) = delete;
 
 private:
-    Mutex* m_Mutex;
+    HeapLock* m_Lock;
 };
+
+// A tag per thread: the address of a thread-local byte.
+thread_local char t_HeapLockTag;
 
 int FloorLog2(size_t value)
 {
@@ -82,6 +86,34 @@ uint32_t KeptClassCeil(size_t size)
 }
 } // namespace
 
+void HeapLock::Lock()
+{
+    const uintptr_t self = reinterpret_cast<uintptr_t>(&t_HeapLockTag);
+    if (m_Owner.load(std::memory_order_relaxed) == self)
+    {
+        ++m_Depth;
+        return;
+    }
+    for (int spins = 0;; ++spins)
+    {
+        uintptr_t expected = 0;
+        if (m_Owner.load(std::memory_order_relaxed) == 0 &&
+            m_Owner.compare_exchange_weak(expected, self, std::memory_order_acquire, std::memory_order_relaxed))
+            break;
+        if (spins < 128)
+            CpuPause();
+        else
+            Thread::Sleep(0.0);
+    }
+    m_Depth = 1;
+}
+
+void HeapLock::Unlock()
+{
+    if (--m_Depth == 0)
+        m_Owner.store(0, std::memory_order_release);
+}
+
 DynamicHeapAllocator::DynamicHeapAllocator(size_t poolBlockSize, size_t smallRequestThreshold, bool useLocking,
                                            AllocatorBase* bucketAllocator, const char* name,
                                            size_t bucketLargestSize)
@@ -101,7 +133,7 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolBlockSize, size_t smallReq
 
 DynamicHeapAllocator::~DynamicHeapAllocator()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     // Kept blocks go with their pools.
     if (m_KeptLists != nullptr)
         SystemFree(m_KeptLists);
@@ -215,7 +247,7 @@ DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::CreatePool(PoolLink& list,
     pool->systemBlockSize = blockSize;
     m_TotalReservedBytes += blockSize;
 
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     pool->prev = &list;
     pool->next = list.next;
     list.next->prev = pool;
@@ -226,7 +258,7 @@ DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::CreatePool(PoolLink& list,
 void DynamicHeapAllocator::ReleasePool(HeapPool* pool)
 {
     {
-        Mutex::AutoLock lock(m_Mutex);
+        HeapLock::AutoLock lock(m_Lock);
         pool->prev->next = pool->next;
         pool->next->prev = pool->prev;
     }
@@ -286,7 +318,7 @@ void* DynamicHeapAllocator::AllocateLarge(size_t size, size_t alignment)
     large->systemBlockSize = systemSize;
     large->requestedSize = size;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        HeapLock::AutoLock lock(m_Lock);
         large->next = m_LargeAllocations;
         m_LargeAllocations = large;
     }
@@ -299,7 +331,7 @@ void DynamicHeapAllocator::ReleaseLarge(LargeAllocation* large)
 {
     RegisterDeallocationData(large->requestedSize, large->systemBlockSize - large->requestedSize);
     {
-        Mutex::AutoLock lock(m_Mutex);
+        HeapLock::AutoLock lock(m_Lock);
         LargeAllocation** link = &m_LargeAllocations;
         while (*link != large)
             link = &(*link)->next;
@@ -322,7 +354,7 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
             return ptr;
     }
 
-    ConditionalLock lock(m_Mutex, m_UseLocking);
+    ConditionalLock lock(m_Lock, m_UseLocking);
     size_t rounded;
     if (!RoundRequestSize(size, alignment, &rounded))
     {
@@ -353,7 +385,7 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
             void* ptr = AllocateFromPool(pool, rounded, alignment);
             if (ptr == nullptr)
                 continue;
-            Mutex::AutoLock listLock(m_Mutex);
+            HeapLock::AutoLock listLock(m_Lock);
             pool->prev->next = pool->next;
             pool->next->prev = pool->prev;
             pool->prev = &list;
@@ -390,7 +422,7 @@ bool DynamicHeapAllocator::TryDeallocate(void* ptr)
         return true;
     }
 
-    ConditionalLock lock(m_Mutex, m_UseLocking);
+    ConditionalLock lock(m_Lock, m_UseLocking);
     if (HeapPool* pool = FindPool(ptr))
     {
         const size_t blockSize = tlsf_block_is_used(ptr) ? tlsf_block_size(ptr) : 0;
@@ -421,7 +453,7 @@ bool DynamicHeapAllocator::Contains(const void* ptr)
 {
     if (m_BucketAllocator && m_BucketAllocator->Contains(ptr))
         return true;
-    ConditionalLock lock(m_Mutex, NeedsLockForQuery());
+    ConditionalLock lock(m_Lock, NeedsLockForQuery());
     return FindPool(ptr) != nullptr || FindLargeAllocation(ptr) != nullptr;
 }
 
@@ -432,7 +464,7 @@ size_t DynamicHeapAllocator::GetPtrSize(const void* ptr)
         if (const size_t size = m_BucketAllocator->GetPtrSize(ptr))
             return size;
     }
-    ConditionalLock lock(m_Mutex, NeedsLockForQuery());
+    ConditionalLock lock(m_Lock, NeedsLockForQuery());
     if (FindPool(ptr))
         return tlsf_block_size(const_cast<void*>(ptr));
     if (FindLargeAllocation(ptr))
@@ -465,7 +497,7 @@ void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         }
     }
 
-    ConditionalLock lock(m_Mutex, m_UseLocking);
+    ConditionalLock lock(m_Lock, m_UseLocking);
     size_t oldSize;
     if (HeapPool* pool = FindPool(ptr))
     {
@@ -493,7 +525,7 @@ void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 
 bool DynamicHeapAllocator::CheckIntegrity()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     int failures = 0;
     for (const PoolLink* list : {&m_SmallPools, &m_Pools})
     {
@@ -522,7 +554,7 @@ size_t DynamicHeapAllocator::GetPoolCount(bool smallRequestList) const
 
 size_t DynamicHeapAllocator::GetPoolSizes(bool smallRequestList, size_t* sizes, size_t maxCount) const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     const PoolLink* list = smallRequestList ? &m_SmallPools : &m_Pools;
     size_t count = 0;
     for (PoolLink* link = list->next; link != list; link = link->next, ++count)
@@ -533,7 +565,7 @@ size_t DynamicHeapAllocator::GetPoolSizes(bool smallRequestList, size_t* sizes, 
 
 size_t DynamicHeapAllocator::GetLargeAllocationCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     size_t count = 0;
     for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
         ++count;
@@ -545,7 +577,7 @@ void DynamicHeapAllocator::FrameMaintenance(bool cleanup)
     (void)cleanup;
     if (!m_RetainEmptyPools)
         return;
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     ReleaseKeptBlocks();
     for (PoolLink* list : {&m_SmallPools, &m_Pools})
     {
@@ -564,7 +596,7 @@ void DynamicHeapAllocator::FrameMaintenance(bool cleanup)
 
 void DynamicHeapAllocator::SetKeepsFreedMemory(bool keep)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     if (keep)
         m_RetainEmptyPools = true;
     if (keep && m_KeptLists == nullptr)
@@ -584,7 +616,7 @@ void DynamicHeapAllocator::SetKeepsFreedMemory(bool keep)
 
 size_t DynamicHeapAllocator::GetKeptBlockCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     size_t count = 0;
     if (m_KeptLists != nullptr)
     {

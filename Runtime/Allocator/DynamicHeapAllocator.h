@@ -5,8 +5,36 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <atomic>
+
 #include "Runtime/Allocator/AllocatorBase.h"
-#include "Runtime/Threads/Mutex.h"
+
+// The lock of one heap: re-entrant for its holder (pool bookkeeping takes it again inside an allocation) and a
+// single atomic exchange when free, which it nearly always is for a worker's own stripe; a thread that finds it
+// held spins a little, then yields its processor until the holder lets go.
+class HeapLock
+{
+public:
+    void Lock();
+    void Unlock();
+
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(HeapLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
+        ~AutoLock() { m_Lock.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        HeapLock& m_Lock;
+    };
+
+private:
+    // The holder's tag (0: free) and how often it took the lock; the depth is only touched by the holder.
+    std::atomic<uintptr_t> m_Owner{0};
+    uint32_t m_Depth = 0;
+};
 
 class DynamicHeapAllocator : public AllocatorBase
 {
@@ -98,7 +126,7 @@ private:
     size_t m_SmallRequestThreshold;
     PoolLink m_SmallPools;
     PoolLink m_Pools;
-    mutable Mutex m_Mutex;
+    mutable HeapLock m_Lock;
     bool m_UseLocking;
     size_t m_PoolBlockSize;
     LargeAllocation* m_LargeAllocations;
