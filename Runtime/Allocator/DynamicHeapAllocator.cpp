@@ -88,6 +88,11 @@ uint32_t KeptClassCeil(size_t size)
 
 void HeapLock::Lock()
 {
+    if (!m_Spinning)
+    {
+        m_Mutex.Lock();
+        return;
+    }
     const uintptr_t self = reinterpret_cast<uintptr_t>(&t_HeapLockTag);
     if (m_Owner.load(std::memory_order_relaxed) == self)
     {
@@ -110,6 +115,11 @@ void HeapLock::Lock()
 
 void HeapLock::Unlock()
 {
+    if (!m_Spinning)
+    {
+        m_Mutex.Unlock();
+        return;
+    }
     if (--m_Depth == 0)
         m_Owner.store(0, std::memory_order_release);
 }
@@ -596,6 +606,8 @@ void DynamicHeapAllocator::FrameMaintenance(bool cleanup)
 
 void DynamicHeapAllocator::SetKeepsFreedMemory(bool keep)
 {
+    if (keep)
+        m_Lock.SetSpinning(true);
     HeapLock::AutoLock lock(m_Lock);
     if (keep)
         m_RetainEmptyPools = true;

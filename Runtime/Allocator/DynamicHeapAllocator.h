@@ -8,15 +8,19 @@
 #include <atomic>
 
 #include "Runtime/Allocator/AllocatorBase.h"
+#include "Runtime/Threads/Mutex.h"
 
-// The lock of one heap: re-entrant for its holder (pool bookkeeping takes it again inside an allocation) and a
-// single atomic exchange when free, which it nearly always is for a worker's own stripe; a thread that finds it
-// held spins a little, then yields its processor until the holder lets go.
+// The lock of one heap, re-entrant for its holder (pool bookkeeping takes it again inside an allocation): the
+// recursive `Mutex`, or, for a heap set to spin (a worker's stripe, nearly always free), a single atomic
+// exchange when free; a thread that finds a spinning lock held spins a little, then yields its processor until
+// the holder lets go.
 class HeapLock
 {
 public:
     void Lock();
     void Unlock();
+    // Chosen before the heap is shared.
+    void SetSpinning(bool spinning) { m_Spinning = spinning; }
 
     class AutoLock
     {
@@ -34,6 +38,8 @@ private:
     // The holder's tag (0: free) and how often it took the lock; the depth is only touched by the holder.
     std::atomic<uintptr_t> m_Owner{0};
     uint32_t m_Depth = 0;
+    bool m_Spinning = false;
+    Mutex m_Mutex;
 };
 
 class DynamicHeapAllocator : public AllocatorBase
@@ -70,7 +76,7 @@ public:
     // freed blocks below 64 KB go to per-size lists (at most 32 per size and 1 MB in all) that the next
     // requests of their size take first, and a pool that empties while it is the only one of its list stays.
     // Kept blocks count as freed in every statistic; frame maintenance gives them and the empty pools back.
-    // Off by default; set before the first allocation.
+    // Such a heap also locks by spinning. Off by default; set before the heap is shared.
     void SetKeepsFreedMemory(bool keep);
     size_t GetKeptBlockCount() const;
 
