@@ -154,9 +154,11 @@ bool StartOnThread(benchmark::State& state, bool initializeThread = true)
     return true;
 }
 
-// One batch: allocated, each block touched, then freed in a scrambled order.
+// One batch: allocated, each block touched, then freed in a scrambled order. Forced inline: the rows measured
+// before it was shared had the loop in their own body.
 template <class Heap>
-void AllocateTouchFree(const std::vector<size_t>& sizes, std::vector<void*>& blocks)
+inline __attribute__((always_inline)) void AllocateTouchFree(const std::vector<size_t>& sizes,
+                                                             std::vector<void*>& blocks)
 {
     for (int i = 0; i < kBatch; ++i)
     {
