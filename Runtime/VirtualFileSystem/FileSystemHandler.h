@@ -35,6 +35,14 @@ enum FileOpenMode : int32_t
     kFileOpenAppend = 3,    // created when missing, positioned at the end
 };
 
+// Open flags.
+enum FileOpenFlags : int32_t
+{
+    // The caller reads at positions and may read again: only a regular file will do. A pipe, socket, device
+    // or folder is refused at once (a pipe's open or read could wait forever for a writer).
+    kFileOpenSeekable = 0x1,
+};
+
 enum FileOrigin : int32_t
 {
     kFileOriginBegin = 1,

@@ -126,7 +126,7 @@ bool IsLink(const char* path)
 }
 } // namespace
 
-bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
+bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int openFlags)
 {
     int flags;
     switch (mode)
@@ -136,12 +136,25 @@ bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
         case kFileOpenAppend: flags = O_WRONLY | O_CREAT | O_APPEND; break;
         default: flags = O_RDONLY; break;
     }
+    // A caller that needs a seekable file opens without blocking, so a pipe's open never waits for its other
+    // end (for a regular file the flag means nothing), and refuses any other kind of file. Other callers may
+    // read a pipe where it stands and open it as usual.
+    const bool seekable = (openFlags & kFileOpenSeekable) != 0;
+    if (seekable)
+        flags |= O_NONBLOCK;
     int fd = OpenRetrying(entry.GetPath(), flags);
     // Read-write creates a missing file, and only a missing one: the retry never truncates, so a file that
     // exists but could not be opened (or appeared in between) keeps its contents.
     if (fd < 0 && mode == kFileOpenReadWrite && errno == ENOENT)
-        fd = OpenRetrying(entry.GetPath(), O_RDWR | O_CREAT);
-    const int openError = fd < 0 ? errno : 0;
+        fd = OpenRetrying(entry.GetPath(), O_RDWR | O_CREAT | (seekable ? O_NONBLOCK : 0));
+    int openError = fd < 0 ? errno : 0;
+    struct stat64 status;
+    if (seekable && fd >= 0 && (fstat64(fd, &status) != 0 || !S_ISREG(status.st_mode)))
+    {
+        close(fd);
+        fd = -1;
+        openError = ESPIPE;
+    }
     off64_t end = 0;
     if (fd >= 0 && mode == kFileOpenAppend)
     {
