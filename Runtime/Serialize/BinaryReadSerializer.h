@@ -78,6 +78,8 @@ public:
         {
             if (!m_Cursor.IsOutOfRange())
                 ReportSerializedCountTooLarge(count, remaining);
+            if (count > 0)
+                m_Cursor.NoteRefusedEnd(m_Cursor.GetPosition() + static_cast<uint64_t>(count) * minimumSize);
             m_Failed = true;
             count = 0;
             return false;
@@ -94,6 +96,8 @@ public:
         {
             if (!m_Cursor.IsOutOfRange())
                 CoreStringReportError(kCoreStringSerializedTooLongMessage);
+            if (length > 0)
+                m_Cursor.NoteRefusedEnd(m_Cursor.GetPosition() + static_cast<uint64_t>(length));
             m_Failed = true;
             text.clear();
             Align();

@@ -41,6 +41,8 @@ enum FileOpenFlags : int32_t
     // The caller reads at positions and may read again: only a regular file will do. A pipe, socket, device
     // or folder is refused at once (a pipe's open or read could wait forever for a writer).
     kFileOpenSeekable = 0x1,
+    // Close first flushes the file's data to the device; a failed flush fails the close.
+    kFileOpenFlushOnClose = 0x2,
 };
 
 enum FileOrigin : int32_t

@@ -37,6 +37,7 @@ struct OpenFileCell
 {
     int descriptor;
     bool append;
+    bool flushOnClose;
     uint64_t position;
 };
 
@@ -67,6 +68,7 @@ void SetDescriptor(FileEntry& entry, int descriptor, bool append, uint64_t posit
     }
     cell->descriptor = descriptor;
     cell->append = append;
+    cell->flushOnClose = false;
     cell->position = position;
 }
 
@@ -163,6 +165,8 @@ bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int 
         while (end < 0 && errno == EINTR);
     }
     SetDescriptor(entry, fd, mode == kFileOpenAppend, end > 0 ? static_cast<uint64_t>(end) : 0);
+    if (OpenFileCell* cell = GetCell(entry))
+        cell->flushOnClose = (openFlags & kFileOpenFlushOnClose) != 0;
     entry.SetHandlers(this, this);
     entry.SetError(FileErrorFromErrno(openError));
     return fd >= 0;
@@ -285,13 +289,23 @@ bool PosixLocalFileSystemHandler::Close(FileEntry& entry)
     if (cell == nullptr)
         return true;
     const int fd = cell->descriptor;
+    const bool flush = cell->flushOnClose;
     FreeWithLabel(cell, kMemFile);
     entry.SetHandle(nullptr);
     if (fd < 0)
         return true;
     entry.SetError(kFileErrorNone);
+    if (flush)
+    {
+        int result;
+        do
+            result = fdatasync(fd);
+        while (result != 0 && errno == EINTR);
+        if (result != 0)
+            entry.SetError(FileErrorFromErrno(errno));
+    }
     // close() is not retried on EINTR: on Linux the descriptor is released either way.
-    if (close(fd) != 0 && errno != EINTR)
+    if (close(fd) != 0 && errno != EINTR && entry.GetError() == kFileErrorNone)
         entry.SetError(FileErrorFromErrno(errno));
     return entry.GetError() == kFileErrorNone;
 }

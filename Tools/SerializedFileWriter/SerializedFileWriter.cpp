@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 const char* const kSerializedFileWriterSwapFailedMessage =
@@ -271,11 +271,8 @@ bool WriteSerializedFileBytes(const SerializedFileLayout& layout, dynamic_array<
 
 bool WriteBytesToFile(const CoreString& path, const dynamic_array<uint8_t>& bytes)
 {
-    File file;
-    if (!file.Open(path, 1))
-        return false;
-    const bool written = bytes.empty() || file.Write(bytes.data(), bytes.size());
-    return file.Close() && written;
+    // Whole or not at all: a failed write (a full disk) leaves an existing file as it was.
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
