@@ -16,7 +16,7 @@ PACKAGES=(
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev
   # benchmark-only comparison libraries
   libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev
-  # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
+  # fuzzing (the test step builds the libFuzzer targets): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )
 
