@@ -3,9 +3,15 @@
 // piece size; the rest is the compressed block. Not part of the normal build: configure a clang build with
 // -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build TolvoUtilities_CompressionFuzz, then run
 //   TolvoUtilities_CompressionFuzz -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus/
-// Seeds: blocks the LZ4 compressor writes. CI: -runs=4000
+// LZ4 blocks are also decoded by liblz4: the codec must give the same bytes, or fail exactly where liblz4 fails
+// or the block holds a match at offset 0 (which liblz4 lets through). Seeds: blocks the LZ4 compressor writes.
+// CI: -runs=4000
+#include <lz4.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/Compression.h"
@@ -38,6 +44,63 @@ void WriteFuzzSeeds(FuzzSeedSink& seeds)
     }
 }
 
+namespace
+{
+// The oracle's view of offset 0: a walk over the sequences (anything malformed is left to the decoders).
+bool HasZeroMatchOffset(const uint8_t* p, const uint8_t* end)
+{
+    while (p < end)
+    {
+        const uint32_t token = *p++;
+        size_t literals = token >> 4;
+        if (literals == 15)
+        {
+            uint32_t more;
+            do
+            {
+                if (p == end)
+                    return false;
+                more = *p++;
+                literals += more;
+            } while (more == 255);
+        }
+        if (literals >= static_cast<size_t>(end - p) || end - p - literals < 2)
+            return false;
+        p += literals;
+        if ((p[0] | p[1]) == 0)
+            return true;
+        p += 2;
+        if ((token & 15) == 15)
+        {
+            while (p != end && *p++ == 255)
+            {
+            }
+        }
+    }
+    return false;
+}
+
+void CompareWithLibLZ4(const Decompressor& decompressor, const uint8_t* block, uint32_t blockSize, uint32_t outputSize)
+{
+    std::vector<uint8_t> ours(outputSize + 1), theirs(outputSize + 1);
+    uint32_t sourceSize = blockSize;
+    uint32_t destinationSize = outputSize;
+    const bool decoded = decompressor.Decompress(block, &sourceSize, ours.data(), &destinationSize);
+    const int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(block), reinterpret_cast<char*>(theirs.data()),
+                                             static_cast<int>(blockSize), static_cast<int>(outputSize));
+    if (produced > 0 && !HasZeroMatchOffset(block, block + blockSize))
+    {
+        if (!decoded || destinationSize != static_cast<uint32_t>(produced) ||
+            std::memcmp(ours.data(), theirs.data(), destinationSize) != 0)
+            __builtin_trap();
+    }
+    else if (decoded)
+    {
+        __builtin_trap();
+    }
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5)
@@ -56,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // at its end, so a write past outputSize still lands in ASan's redzone.
     static uint8_t* const s_Buffer = new uint8_t[kMaxOutputSize];
     uint8_t* const outputData = s_Buffer + (kMaxOutputSize - outputSize);
+
+    if ((type == kCompressionLZ4 || type == kCompressionLZ4HC) && outputSize <= (1u << 20))
+        CompareWithLibLZ4(*decompressor, block, blockSize, outputSize);
 
     uint32_t sourceSize = blockSize;
     uint32_t destinationSize = outputSize;

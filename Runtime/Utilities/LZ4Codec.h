@@ -1,5 +1,5 @@
-// LZ4 block codecs (raw block format, no frame): the player's only compressor, and the decoder for LZ4 and
-// LZ4HC data.
+// LZ4 block codecs (raw block format, no frame): the player's only compressor (liblz4), and the decoder for
+// LZ4 and LZ4HC data (the engine's own, so a corrupt block is refused rather than decoded into wrong bytes).
 #pragma once
 
 #include "Runtime/Utilities/Compression.h"
@@ -23,8 +23,8 @@ class LZ4Decompressor : public Decompressor
 {
 public:
     CompressionType GetCompressionType() const override { return kCompressionLZ4; }
-    // Decodes exactly *sourceSize bytes (left unchanged) into at most *destinationSize bytes. On failure
-    // *destinationSize is 0.
+    // Decodes exactly *sourceSize bytes (left unchanged) into at most *destinationSize bytes; a block that
+    // breaks the format (a match at offset 0 included) fails. On failure *destinationSize is 0.
     bool Decompress(const void* source, uint32_t* sourceSize, void* destination,
                     uint32_t* destinationSize) const override;
     bool CreateStreamState(StreamState** state) const override { (void)state; return false; }
