@@ -1,5 +1,5 @@
-// LZ4 block codecs (raw block format, no frame): the player's only compressor (liblz4), and the decoder for
-// LZ4 and LZ4HC data (the engine's own, so a corrupt block is refused rather than decoded into wrong bytes).
+// LZ4 block codecs (raw block format, no frame) through liblz4: the player's only compressor, and the decoder
+// for LZ4 and LZ4HC data.
 #pragma once
 
 #include "Runtime/Utilities/Compression.h"
