@@ -2,7 +2,7 @@
 // streaming infos (offset, size, path) and streamed-resource references read by the binary back end, each
 // looked up in the file's resource images through the read cursor's bounds check. Input: bytes 0-1 the
 // size of the shared image, then its bytes; the rest is the object data (records read until it runs out).
-// CI: -runs=70000
+// CI: -runs=80000
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/BinaryReadSerializer.h"
 #include "Runtime/Serialize/BinaryWriteSerializer.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
+#include "Runtime/Serialize/SerializeFuzzSupport.h"
 #include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
@@ -67,14 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    static const bool s_Initialized = [] {
-        InitializeStandaloneObjectModel();
-        return true;
-    }();
-    (void)s_Initialized;
-    size_t imageSize = static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8);
-    if (imageSize > size - 2)
-        imageSize = size - 2;
+    SerializeFuzzSupport::InitializeObjectModelOnce();
+    const size_t imageSize = SerializeFuzzSupport::FirstPartSize(data, size);
     const uint8_t* image = data + 2;
     const uint8_t* records = image + imageSize;
     const uint32_t recordSize = static_cast<uint32_t>(data + size - records);

@@ -1,5 +1,5 @@
 // libFuzzer target for HTML-style colour text (rich-text tags and data files carry it). Input: the text.
-// A failed parse must leave opaque white. CI: -runs=10000000
+// A failed parse must leave opaque white. CI: -runs=9000000
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

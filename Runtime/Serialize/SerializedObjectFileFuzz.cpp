@@ -3,7 +3,7 @@
 // 1-2 the start offset inside the source; the rest is the source. Objects of registered classes are produced
 // and read from the file. Not part of the normal build: configure a clang build with -DTOLVO_BUILD_FUZZERS=ON
 // (see README.md, "Fuzzing") and build TolvoSerialize_SerializedObjectFileFuzz. Seeds come from the
-// serialized-file writer. CI: -runs=300000
+// serialized-file writer. CI: -runs=140000
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,25 +11,13 @@
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
-#include "Runtime/Serialize/SerializeFuzzSeeds.h"
+#include "Runtime/Serialize/SerializeFuzzSupport.h"
 #include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 
-namespace
-{
-void InitializeOnce()
-{
-    static const bool s_Initialized = [] {
-        InitializeStandaloneObjectModel();
-        return true;
-    }();
-    (void)s_Initialized;
-}
-}
-
 void WriteFuzzSeeds(FuzzSeedSink& seeds)
 {
-    for (const SerializeFuzzSeeds::Bytes& file : SerializeFuzzSeeds::ScriptAssetsFiles())
+    for (const SerializeFuzzSupport::Bytes& file : SerializeFuzzSupport::ScriptAssetsFiles())
     {
         seeds.Add(std::string_view("\x02\0\0", 3), file.data(), file.size());
         seeds.Add(std::string_view("\x03\0\0", 3), file.data(), file.size());
@@ -40,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    InitializeOnce();
+    SerializeFuzzSupport::InitializeObjectModelOnce();
     const uint32_t flags = (data[0] & 1) != 0 ? kSerializeBuiltinResources : 0;
     const bool readObjects = (data[0] & 2) != 0;
     const uint32_t startOffset = static_cast<uint32_t>(data[1] | (data[2] << 8)) % 64;

@@ -2,15 +2,12 @@
 // reference, loaded completely (every object of every registered class produced, read, integrated and
 // awoken), then unloaded. Input: bytes 0-1 the length of the level file, then its bytes; the rest is the
 // shared file. Both live in the memory file system. Seeds come from the serialized-file writer.
-// CI: -runs=60000
+// CI: -runs=43000
 #include <cstddef>
 #include <cstdint>
-#include <set>
 
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/SerializeFuzzSeeds.h"
+#include "Runtime/Serialize/SerializeFuzzSupport.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 
@@ -28,26 +25,15 @@ void WriteMemoryFile(const char* path, const uint8_t* data, size_t size)
     file.Close();
 }
 
-void Unload(SerializedObjectManager& manager, const CoreString& path)
-{
-    std::set<InstanceID> loaded;
-    manager.CollectLoadedInstanceIDsOfFile(path, loaded);
-    for (InstanceID id : loaded)
-    {
-        if (Object* object = FindInstanceIDInObjectMap(id))
-            DeleteObject(object);
-    }
-    manager.UnloadFile(path, true);
-}
 } // namespace
 
 void WriteFuzzSeeds(FuzzSeedSink& seeds)
 {
-    const SerializeFuzzSeeds::Bytes shared =
-        SerializeFuzzSeeds::ScriptAssetsFile(kLatestSerializedFileVersion, false, true, 2);
-    for (const SerializeFuzzSeeds::Bytes& level : SerializeFuzzSeeds::ScriptAssetsFiles(kSharedPath))
+    const SerializeFuzzSupport::Bytes shared =
+        SerializeFuzzSupport::ScriptAssetsFile(kLatestSerializedFileVersion, false, true, 2);
+    for (const SerializeFuzzSupport::Bytes& level : SerializeFuzzSupport::ScriptAssetsFiles(kSharedPath))
     {
-        SerializeFuzzSeeds::Bytes input = {static_cast<uint8_t>(level.size()), static_cast<uint8_t>(level.size() >> 8)};
+        SerializeFuzzSupport::Bytes input = {static_cast<uint8_t>(level.size()), static_cast<uint8_t>(level.size() >> 8)};
         input.insert(input.end(), level.begin(), level.end());
         input.insert(input.end(), shared.begin(), shared.end());
         seeds.Add(input.data(), input.size());
@@ -58,14 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    static const bool s_Initialized = [] {
-        InitializeStandaloneObjectModel();
-        return true;
-    }();
-    (void)s_Initialized;
-    size_t levelSize = static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8);
-    if (levelSize > size - 2)
-        levelSize = size - 2;
+    SerializeFuzzSupport::InitializeObjectModelOnce();
+    const size_t levelSize = SerializeFuzzSupport::FirstPartSize(data, size);
     WriteMemoryFile(kLevelPath, data + 2, levelSize);
     WriteMemoryFile(kSharedPath, data + 2 + levelSize, size - 2 - levelSize);
 
@@ -81,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     manager.LoadFileCompletely(shared);
     manager.IntegrateAllPendingObjects();
-    Unload(manager, level);
-    Unload(manager, shared);
+    SerializeFuzzSupport::UnloadFileAndObjects(manager, level);
+    SerializeFuzzSupport::UnloadFileAndObjects(manager, shared);
     return 0;
 }

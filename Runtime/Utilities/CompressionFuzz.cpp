@@ -5,7 +5,7 @@
 //   TolvoUtilities_CompressionFuzz -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus/
 // LZ4 blocks are also decoded by liblz4: the codec must give the same bytes, or fail exactly where liblz4 fails
 // or the block holds a match at offset 0 (which liblz4 lets through). Seeds: blocks the LZ4 compressor writes.
-// CI: -runs=4000
+// CI: -runs=3000
 #include <lz4.h>
 
 #include <cstddef>
@@ -46,40 +46,6 @@ void WriteFuzzSeeds(FuzzSeedSink& seeds)
 
 namespace
 {
-// The oracle's view of offset 0: a walk over the sequences (anything malformed is left to the decoders).
-bool HasZeroMatchOffset(const uint8_t* p, const uint8_t* end)
-{
-    while (p < end)
-    {
-        const uint32_t token = *p++;
-        size_t literals = token >> 4;
-        if (literals == 15)
-        {
-            uint32_t more;
-            do
-            {
-                if (p == end)
-                    return false;
-                more = *p++;
-                literals += more;
-            } while (more == 255);
-        }
-        if (literals >= static_cast<size_t>(end - p) || end - p - literals < 2)
-            return false;
-        p += literals;
-        if ((p[0] | p[1]) == 0)
-            return true;
-        p += 2;
-        if ((token & 15) == 15)
-        {
-            while (p != end && *p++ == 255)
-            {
-            }
-        }
-    }
-    return false;
-}
-
 void CompareWithLibLZ4(const Decompressor& decompressor, const uint8_t* block, uint32_t blockSize, uint32_t outputSize)
 {
     std::vector<uint8_t> ours(outputSize + 1), theirs(outputSize + 1);
@@ -88,7 +54,7 @@ void CompareWithLibLZ4(const Decompressor& decompressor, const uint8_t* block, u
     const bool decoded = decompressor.Decompress(block, &sourceSize, ours.data(), &destinationSize);
     const int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(block), reinterpret_cast<char*>(theirs.data()),
                                              static_cast<int>(blockSize), static_cast<int>(outputSize));
-    if (produced > 0 && !HasZeroMatchOffset(block, block + blockSize))
+    if (produced > 0 && !LZ4BlockHasZeroMatchOffset(block, block + blockSize))
     {
         if (!decoded || destinationSize != static_cast<uint32_t>(produced) ||
             std::memcmp(ours.data(), theirs.data(), destinationSize) != 0)

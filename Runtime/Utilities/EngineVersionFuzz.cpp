@@ -1,6 +1,6 @@
 // libFuzzer target for the engine version text parser (the version strings serialized files and archive
 // headers carry). Input: the text (its first NUL, if any, ends it). Parsing must never read past the text, and
-// the ordering must stay consistent for any two parsed versions. CI: -runs=700000
+// the ordering must stay consistent for any two parsed versions. CI: -runs=820000
 #include <cstddef>
 #include <cstdint>
 #include <string>

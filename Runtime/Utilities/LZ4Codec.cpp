@@ -48,9 +48,9 @@ bool HasZeroRun(const uint8_t* data, size_t size)
     return false;
 }
 
-// Whether a block liblz4 decoded holds a match at offset 0. Its structure is known to be sound (the decode
-// succeeded), so the walk only follows the lengths.
-bool HasZeroMatchOffset(const uint8_t* p, const uint8_t* end)
+} // namespace
+
+bool LZ4BlockHasZeroMatchOffset(const uint8_t* p, const uint8_t* end)
 {
     while (p < end)
     {
@@ -82,7 +82,6 @@ bool HasZeroMatchOffset(const uint8_t* p, const uint8_t* end)
     }
     return false;
 }
-} // namespace
 
 bool LZ4Decompressor::Decompress(const void* source, uint32_t* sourceSize, void* destination,
                                  uint32_t* destinationSize) const
@@ -94,7 +93,7 @@ bool LZ4Decompressor::Decompress(const void* source, uint32_t* sourceSize, void*
     // LZ4 answers a negative error code on malformed input; the unsigned size must not carry it.
     if (produced <= 0 ||
         (HasZeroRun(static_cast<const uint8_t*>(destination), static_cast<size_t>(produced)) &&
-         HasZeroMatchOffset(static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + *sourceSize)))
+         LZ4BlockHasZeroMatchOffset(static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + *sourceSize)))
     {
         *destinationSize = 0;
         return false;

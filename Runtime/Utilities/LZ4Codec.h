@@ -36,3 +36,7 @@ public:
         return false;
     }
 };
+
+// Whether the block holds a match at offset 0 (which the format forbids), by walking its sequences; a block
+// malformed elsewhere answers false (the decoder refuses it on its own).
+bool LZ4BlockHasZeroMatchOffset(const uint8_t* block, const uint8_t* end);

@@ -1,6 +1,6 @@
 // libFuzzer target for path normalisation and file-name validity: paths and names that come from data files,
 // the command line and URLs. Input: byte 0 picks forced-relative normalisation (bit 0); the rest is the text.
-// CI: -runs=70000
+// CI: -runs=200000
 #include <cstddef>
 #include <cstdint>
 

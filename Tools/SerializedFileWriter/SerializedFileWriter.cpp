@@ -8,9 +8,11 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
@@ -267,6 +269,23 @@ bool WriteSerializedFileBytes(const SerializedFileLayout& layout, dynamic_array<
         info->fileSize = fileSize;
     }
     return true;
+}
+
+std::vector<MonoScript*> AddSampleScriptAssets(SerializedFileWriter& writer, int count)
+{
+    std::vector<MonoScript*> scripts;
+    for (int i = 0; i < count; ++i)
+    {
+        MonoScript* script = static_cast<MonoScript*>(
+            ProduceObject(MonoScript::GetClassType(), MonoScript::GetClassType(), 0, kMemDefault, kCreateObjectDefault));
+        script->SetName(Format("Script%d", i).c_str());
+        script->SetClassName(Format("Script%d", i).c_str());
+        script->SetNamespace("Samples");
+        script->SetExecutionOrder(i);
+        scripts.push_back(script);
+        writer.AddObject(*script, i + 1);
+    }
+    return scripts;
 }
 
 bool WriteBytesToFile(const CoreString& path, const dynamic_array<uint8_t>& bytes)

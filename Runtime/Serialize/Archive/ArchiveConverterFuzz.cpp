@@ -2,13 +2,13 @@
 // it arrives (copied as it is, or decoded and written anew with LZ4). Input: byte 0 picks the output
 // compression (bit 0: none or LZ4) and the piece size (bits 1-7); the rest is the stream. The output goes to
 // the memory file system. Each Feed must either consume its piece or fail, and Finish must end the run.
-// CI: -runs=85000
+// CI: -runs=90000
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "Runtime/Serialize/Archive/ArchiveConverter.h"
-#include "Runtime/Serialize/SerializeFuzzSeeds.h"
+#include "Runtime/Serialize/SerializeFuzzSupport.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 
 namespace
@@ -31,12 +31,8 @@ struct FuzzListener : ArchiveConverterListener
 
 void WriteFuzzSeeds(FuzzSeedSink& seeds)
 {
-    const std::string scratch = std::string(std::getenv("TOLVO_FUZZ_SEEDS")) + "/archive.scratch";
-    for (const SerializeFuzzSeeds::Bytes& archive : SerializeFuzzSeeds::SerializedFileArchives(scratch))
-    {
-        seeds.Add(std::string_view("\x41", 1), archive.data(), archive.size());
-        seeds.Add(std::string_view("\x08", 1), archive.data(), archive.size());
-    }
+    SerializeFuzzSupport::AddSerializedFileArchiveSeeds(seeds, std::string_view("\x41", 1));
+    SerializeFuzzSupport::AddSerializedFileArchiveSeeds(seeds, std::string_view("\x08", 1));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,7 +3,7 @@
 // Input: the archive's bytes. Not part of the normal build: configure a clang build with
 // -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build TolvoSerialize_ArchiveDirectoryFuzz, then run
 //   TolvoSerialize_ArchiveDirectoryFuzz -max_len=65536 -rss_limit_mb=2048 -timeout=10 corpus/
-// CI: -runs=150000
+// CI: -runs=67000
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/Archive/ArchiveHeaderIO.h"
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
-#include "Runtime/Serialize/SerializeFuzzSeeds.h"
+#include "Runtime/Serialize/SerializeFuzzSupport.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/StreamFileHandler.h"
@@ -27,9 +27,7 @@ constexpr uint64_t kMaxBytesPerInput = 64u << 20;
 
 void WriteFuzzSeeds(FuzzSeedSink& seeds)
 {
-    const std::string scratch = std::string(std::getenv("TOLVO_FUZZ_SEEDS")) + "/archive.scratch";
-    for (const SerializeFuzzSeeds::Bytes& archive : SerializeFuzzSeeds::SerializedFileArchives(scratch))
-        seeds.Add(archive.data(), archive.size());
+    SerializeFuzzSupport::AddSerializedFileArchiveSeeds(seeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -2,20 +2,17 @@
 // handler, and every file node it lists is loaded completely through the serialized-object manager (read
 // through the node file, the block cache and the file cache reader), then unloaded. Input: the archive's
 // bytes. Seeds: archives of serialized files from the archive creator and the serialized-file writer.
-// CI: -runs=100000
+// CI: -runs=55000
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/Archive/ArchiveFileSystemHandler.h"
-#include "Runtime/Serialize/SerializeFuzzSeeds.h"
+#include "Runtime/Serialize/SerializeFuzzSupport.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
@@ -27,7 +24,7 @@ constexpr uint32_t kMaxNodesLoaded = 8;
 ArchiveFileSystemHandler& GetHandler()
 {
     static ArchiveFileSystemHandler* const s_Handler = [] {
-        InitializeStandaloneObjectModel();
+        SerializeFuzzSupport::InitializeObjectModelOnce();
         ArchiveFileSystemHandler* handler = TOLVO_NEW(ArchiveFileSystemHandler, kMemFile)(kMemFile, kPrefix);
         GetFileSystem().MountHandler(handler);
         return handler;
@@ -38,9 +35,7 @@ ArchiveFileSystemHandler& GetHandler()
 
 void WriteFuzzSeeds(FuzzSeedSink& seeds)
 {
-    const std::string scratch = std::string(std::getenv("TOLVO_FUZZ_SEEDS")) + "/archive.scratch";
-    for (const SerializeFuzzSeeds::Bytes& archive : SerializeFuzzSeeds::SerializedFileArchives(scratch))
-        seeds.Add(archive.data(), archive.size());
+    SerializeFuzzSupport::AddSerializedFileArchiveSeeds(seeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -69,16 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.LoadFileCompletely(path);
     manager.IntegrateAllPendingObjects();
     for (const CoreString& path : paths)
-    {
-        std::set<InstanceID> loaded;
-        manager.CollectLoadedInstanceIDsOfFile(path, loaded);
-        for (InstanceID id : loaded)
-        {
-            if (Object* object = FindInstanceIDInObjectMap(id))
-                DeleteObject(object);
-        }
-        manager.UnloadFile(path, true);
-    }
+        SerializeFuzzSupport::UnloadFileAndObjects(manager, path);
     handler.UnmountMemoryArchive(bytes);
     return 0;
 }

@@ -1,12 +1,15 @@
-// Seeds for the serialized-file and archive fuzz targets, made by the project's own writers: the
-// serialized-file writer (script assets, as serialized-file-writer writes them) and the archive creator.
-// Header-only; used by the *Fuzz.cpp files alone (they link the writer).
+// Support for the serialized-file and archive fuzz targets: seeds made by the project's own writers (the
+// serialized-file writer's sample script assets and the archive creator), the object model's set-up, and
+// unloading a file with its objects after each input. Header-only; used by the *Fuzz.cpp files alone
+// (they link the writer).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,10 +17,12 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/Archive/ArchiveCreator.h"
 #include "Runtime/Serialize/StandaloneObjectModel.h"
-#include "Runtime/Strings/StringFormat.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/Utilities/FuzzSeedSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
-namespace SerializeFuzzSeeds
+namespace SerializeFuzzSupport
 {
 typedef std::vector<uint8_t> Bytes;
 
@@ -30,18 +35,7 @@ inline Bytes ScriptAssetsFile(int32_t version, bool bigEndian, bool typeTrees, i
     writer.GetLayout().version = version;
     writer.GetLayout().bigEndian = bigEndian;
     writer.GetLayout().typeTreesEnabled = typeTrees;
-    std::vector<MonoScript*> scripts;
-    for (int i = 0; i < count; ++i)
-    {
-        MonoScript* script = static_cast<MonoScript*>(
-            ProduceObject(MonoScript::GetClassType(), MonoScript::GetClassType(), 0, kMemDefault, kCreateObjectDefault));
-        script->SetName(Format("Script%d", i).c_str());
-        script->SetClassName(Format("Script%d", i).c_str());
-        script->SetNamespace("Samples");
-        script->SetExecutionOrder(i);
-        scripts.push_back(script);
-        writer.AddObject(*script, i + 1);
-    }
+    const std::vector<MonoScript*> scripts = AddSampleScriptAssets(writer, count);
     Bytes out;
     if (writer.BuildLayout())
     {
@@ -120,4 +114,43 @@ inline std::vector<Bytes> SerializedFileArchives(const std::string& scratchPath)
     archives.push_back(Archive(nodes, kCompressionNone, true, false, scratchPath));
     return archives;
 }
-} // namespace SerializeFuzzSeeds
+
+// Adds SerializedFileArchives as seeds (each after prefix), made in the seed folder.
+inline void AddSerializedFileArchiveSeeds(FuzzSeedSink& seeds, std::string_view prefix = {})
+{
+    const std::string scratch = std::string(std::getenv("TOLVO_FUZZ_SEEDS")) + "/archive.scratch";
+    for (const Bytes& archive : SerializedFileArchives(scratch))
+        seeds.Add(prefix, archive.data(), archive.size());
+}
+
+// The object model, set up once per fuzz program.
+inline void InitializeObjectModelOnce()
+{
+    static const bool s_Initialized = [] {
+        InitializeStandaloneObjectModel();
+        return true;
+    }();
+    (void)s_Initialized;
+}
+
+// An input split at a 16-bit little-endian length in its first two bytes (cut to what the input holds):
+// the length of the first part.
+inline size_t FirstPartSize(const uint8_t* data, size_t size)
+{
+    const size_t length = static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8);
+    return length < size - 2 ? length : size - 2;
+}
+
+// Deletes the objects loaded from the file, then unloads it: the next input starts from nothing.
+inline void UnloadFileAndObjects(SerializedObjectManager& manager, const CoreString& path)
+{
+    std::set<InstanceID> loaded;
+    manager.CollectLoadedInstanceIDsOfFile(path, loaded);
+    for (InstanceID id : loaded)
+    {
+        if (Object* object = FindInstanceIDInObjectMap(id))
+            DeleteObject(object);
+    }
+    manager.UnloadFile(path, true);
+}
+} // namespace SerializeFuzzSupport
