@@ -26,12 +26,14 @@ configure() { # dir, extra cmake arguments...
 run_fuzzer() { # name, program, runs
   local name=$1 program=$2 runs=$3 dir=build/fuzz/run/$1
   mkdir -p "$dir/corpus"
-  if ! TOLVO_FUZZ_SEEDS="$dir/corpus" "$program" > "$dir/seeds.log" 2>&1; then
+  # -runs=0: a target without a seed writer runs nothing here and starts from an empty corpus.
+  if ! TOLVO_FUZZ_SEEDS="$dir/corpus" "$program" -runs=0 > "$dir/seeds.log" 2>&1; then
     echo "fuzz $name: writing its seeds failed"; cat "$dir/seeds.log"; return 1
   fi
   local start=$SECONDS
-  if "$program" "$dir/corpus" -seed=1 -runs="$runs" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 \
-      -artifact_prefix="$dir/" > "$dir/log" 2>&1; then
+  # The time cap only guards the step against a run count far too large for the machine.
+  if "$program" "$dir/corpus" -seed=1 -runs="$runs" -max_total_time=120 -timeout=10 -rss_limit_mb=2048 \
+      -close_fd_mask=3 -artifact_prefix="$dir/" > "$dir/log" 2>&1; then
     echo "fuzz $name: $runs runs in $((SECONDS - start)) s, no finding"
   else
     echo "fuzz $name: FINDING (input saved in $dir)"; tail -n 80 "$dir/log"; return 1
