@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         StreamedResource resource;
         reader.Transfer(resource, "m_Resource");
         const int group = static_cast<int>(info.path.size() % 4);
-        const uint8_t* found = static_cast<const uint8_t*>(reader.GetCursor().GetResourceImageData(group, info.offset, info.size));
+        const uint8_t* found =
+            static_cast<const uint8_t*>(reader.GetCursor().GetResourceImageData(group, info.offset, info.size));
         // Every byte the lookup grants lies inside the image: ASan sees the first and the last.
         if (found != nullptr && info.size != 0)
         {

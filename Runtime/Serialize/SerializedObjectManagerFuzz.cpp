@@ -33,7 +33,8 @@ void WriteFuzzSeeds(FuzzSeedSink& seeds)
         SerializeFuzzSupport::ScriptAssetsFile(kLatestSerializedFileVersion, false, true, 2);
     for (const SerializeFuzzSupport::Bytes& level : SerializeFuzzSupport::ScriptAssetsFiles(kSharedPath))
     {
-        SerializeFuzzSupport::Bytes input = {static_cast<uint8_t>(level.size()), static_cast<uint8_t>(level.size() >> 8)};
+        SerializeFuzzSupport::Bytes input = {static_cast<uint8_t>(level.size()),
+                                             static_cast<uint8_t>(level.size() >> 8)};
         input.insert(input.end(), level.begin(), level.end());
         input.insert(input.end(), shared.begin(), shared.end());
         seeds.Add(input.data(), input.size());

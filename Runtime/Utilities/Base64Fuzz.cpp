@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CoreString encoded;
     EncodeBase64(data + 1, length, encoded, data[0] % 80, CoreString("\r\n"));
     std::vector<uint8_t> back(length);
-    if (DecodeBase64(encoded, back.data(), length) != length || (length != 0 && std::memcmp(back.data(), data + 1, length) != 0))
+    if (DecodeBase64(encoded, back.data(), length) != length ||
+        (length != 0 && std::memcmp(back.data(), data + 1, length) != 0))
         __builtin_trap();
     return 0;
 }

@@ -52,8 +52,9 @@ void CompareWithLibLZ4(const Decompressor& decompressor, const uint8_t* block, u
     uint32_t sourceSize = blockSize;
     uint32_t destinationSize = outputSize;
     const bool decoded = decompressor.Decompress(block, &sourceSize, ours.data(), &destinationSize);
-    const int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(block), reinterpret_cast<char*>(theirs.data()),
-                                             static_cast<int>(blockSize), static_cast<int>(outputSize));
+    const int produced =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(block), reinterpret_cast<char*>(theirs.data()),
+                            static_cast<int>(blockSize), static_cast<int>(outputSize));
     if (produced > 0 && !LZ4BlockHasZeroMatchOffset(block, block + blockSize))
     {
         if (!decoded || destinationSize != static_cast<uint32_t>(produced) ||

@@ -47,7 +47,6 @@ bool HasZeroRun(const uint8_t* data, size_t size)
     }
     return false;
 }
-
 } // namespace
 
 bool LZ4BlockHasZeroMatchOffset(const uint8_t* p, const uint8_t* end)
@@ -91,9 +90,9 @@ bool LZ4Decompressor::Decompress(const void* source, uint32_t* sourceSize, void*
     const int produced = LZ4_decompress_safe(static_cast<const char*>(source), static_cast<char*>(destination),
                                              static_cast<int>(*sourceSize), static_cast<int>(*destinationSize));
     // LZ4 answers a negative error code on malformed input; the unsigned size must not carry it.
-    if (produced <= 0 ||
-        (HasZeroRun(static_cast<const uint8_t*>(destination), static_cast<size_t>(produced)) &&
-         LZ4BlockHasZeroMatchOffset(static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + *sourceSize)))
+    const uint8_t* const block = static_cast<const uint8_t*>(source);
+    if (produced <= 0 || (HasZeroRun(static_cast<const uint8_t*>(destination), static_cast<size_t>(produced)) &&
+                          LZ4BlockHasZeroMatchOffset(block, block + *sourceSize)))
     {
         *destinationSize = 0;
         return false;
