@@ -2,7 +2,7 @@
 // without crashing or reading past the text. Not part of the normal build: configure a clang build with
 // -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build TolvoBaseClasses_BootConfigFuzz.
 // The input is the file text; its first line (when any) is split at spaces into command-line arguments.
-// CI: -runs=360000
+// CI: -runs=720000
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

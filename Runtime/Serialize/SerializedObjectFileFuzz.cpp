@@ -3,7 +3,7 @@
 // 1-2 the start offset inside the source; the rest is the source. Objects of registered classes are produced
 // and read from the file. Not part of the normal build: configure a clang build with -DTOLVO_BUILD_FUZZERS=ON
 // (see README.md, "Fuzzing") and build TolvoSerialize_SerializedObjectFileFuzz. Seeds come from the
-// serialized-file writer. CI: -runs=140000
+// serialized-file writer. CI: -runs=220000
 #include <cstddef>
 #include <cstdint>
 #include <vector>

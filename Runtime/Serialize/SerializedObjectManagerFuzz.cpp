@@ -2,7 +2,7 @@
 // reference, loaded completely (every object of every registered class produced, read, integrated and
 // awoken), then unloaded. Input: bytes 0-1 the length of the level file, then its bytes; the rest is the
 // shared file. Both live in the memory file system. Seeds come from the serialized-file writer.
-// CI: -runs=43000
+// CI: -runs=70000
 #include <cstddef>
 #include <cstdint>
 

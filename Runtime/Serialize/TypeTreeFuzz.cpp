@@ -4,7 +4,7 @@
 // configure a clang build with -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build
 // TolvoSerialize_TypeTreeFuzz, then run
 //   TolvoSerialize_TypeTreeFuzz -max_len=4096 corpus/
-// Seeds: the record's own tree and bytes as the type-tree and binary writers store them. CI: -runs=136000
+// Seeds: the record's own tree and bytes as the type-tree and binary writers store them. CI: -runs=220000
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // libFuzzer target for the UTF-8, UTF-16 and UTF-32 conversions and UTF-8 validation over text from data
 // files, the command line and managed strings. Input: byte 0 picks the conversion; the rest is the source
 // units (bytes, or little-endian 16- or 32-bit units). Every converter must stay inside both buffers.
-// CI: -runs=680000
+// CI: -runs=1000000
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

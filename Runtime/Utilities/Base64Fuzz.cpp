@@ -1,6 +1,6 @@
 // libFuzzer target for Base64 decoding of text payloads (and encoding back). Input: byte 0 sets the output
 // capacity as a fraction of the text's length; the rest is the text. Decoding never writes past the capacity,
-// and decoding what the encoder wrote gives the bytes back. CI: -runs=390000
+// and decoding what the encoder wrote gives the bytes back. CI: -runs=620000
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

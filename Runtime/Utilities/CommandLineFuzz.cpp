@@ -1,6 +1,6 @@
 // libFuzzer target for the command line: the player's arguments as the process receives them. Input: the
 // arguments separated by NUL bytes. Every query runs over them, including the echo that hides secrets.
-// CI: -runs=145000
+// CI: -runs=200000
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // it arrives (copied as it is, or decoded and written anew with LZ4). Input: byte 0 picks the output
 // compression (bit 0: none or LZ4) and the piece size (bits 1-7); the rest is the stream. The output goes to
 // the memory file system. Each Feed must either consume its piece or fail, and Finish must end the run.
-// CI: -runs=90000
+// CI: -runs=120000
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // Input: the archive's bytes. Not part of the normal build: configure a clang build with
 // -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build TolvoSerialize_ArchiveDirectoryFuzz, then run
 //   TolvoSerialize_ArchiveDirectoryFuzz -max_len=65536 -rss_limit_mb=2048 -timeout=10 corpus/
-// CI: -runs=67000
+// CI: -runs=200000
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // handler, and every file node it lists is loaded completely through the serialized-object manager (read
 // through the node file, the block cache and the file cache reader), then unloaded. Input: the archive's
 // bytes. Seeds: archives of serialized files from the archive creator and the serialized-file writer.
-// CI: -runs=55000
+// CI: -runs=70000
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
