@@ -19,6 +19,8 @@ PACKAGES=(
   libglu1-mesa-dev
   # shader expression language: scanner and GLR parser generators (run at build time)
   bison flex
+  # image resampling (stb_image_resize)
+  libstb-dev
   # codecs and hashes
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
   # benchmark-only comparison libraries
