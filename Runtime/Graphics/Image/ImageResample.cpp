@@ -255,13 +255,24 @@ bool ResampleImageSeparable(const BitmapView& source, const BitmapView& dest, bo
     const AxisFilter hFilter = BuildAxisFilter(horizontal, inW, outW);
     const AxisFilter vFilter = BuildAxisFilter(vertical, inH, outH);
 
-    // Each input row is decoded to float (linear light for sRGB colour) and filtered across into `across`
-    // (outW x inH samples); the vertical pass then filters down and encodes.
-    const size_t acrossCount = size_t(outW) * size_t(inH) * size_t(channels);
-    TempFloats across(acrossCount);
+    // The input rows one output row needs form a window that only moves down, so the rows filtered across are
+    // kept in a ring as tall as the widest window rather than as tall as the image: each input row is decoded
+    // (to linear light for sRGB colour) and filtered across once.
+    int ringRows = 1;
+    for (const Contributor& k : vFilter.contributors)
+    {
+        const int* indices = vFilter.indices.data() + k.weightOffset;
+        const auto [lowest, highest] = std::minmax_element(indices, indices + k.count);
+        if (k.count > 0)
+            ringRows = std::max(ringRows, *highest - *lowest + 1);
+    }
+    const size_t rowSamples = size_t(outW) * size_t(channels);
+    TempFloats ring(rowSamples * size_t(ringRows));
     TempFloats decoded(size_t(inW) * size_t(channels));
-    if (across.data == nullptr || decoded.data == nullptr)
+    TempFloats sums(rowSamples);
+    if (ring.data == nullptr || decoded.data == nullptr || sums.data == nullptr)
         return false;
+    std::vector<int> ringRow(size_t(ringRows), -1); // the input row each slot holds
 
     float toFloat[256];
     for (int i = 0; i < 256; ++i)
@@ -270,8 +281,11 @@ bool ResampleImageSeparable(const BitmapView& source, const BitmapView& dest, bo
     for (int i = 0; i < 256; ++i)
         toLinear[i] = SRGBToLinear(toFloat[i]);
 
-    for (int y = 0; y < inH; ++y)
-    {
+    auto filteredRow = [&](int y) {
+        float* out = ring.data + size_t(y % ringRows) * rowSamples;
+        if (ringRow[size_t(y % ringRows)] == y)
+            return static_cast<const float*>(out);
+        ringRow[size_t(y % ringRows)] = y;
         const uint8_t* row = source.GetRow(y);
         for (int x = 0; x < inW; ++x)
         {
@@ -293,19 +307,15 @@ bool ResampleImageSeparable(const BitmapView& source, const BitmapView& dest, bo
                 decoded.data[size_t(x) * channels + c] = v;
             }
         }
-        float* out = across.data + size_t(y) * outW * channels;
         switch (channels)
         {
             case 1: FilterRow<1>(hFilter, decoded.data, out, outW); break;
             case 3: FilterRow<3>(hFilter, decoded.data, out, outW); break;
             default: FilterRow<4>(hFilter, decoded.data, out, outW); break;
         }
-    }
+        return static_cast<const float*>(out);
+    };
 
-    const size_t rowSamples = size_t(outW) * size_t(channels);
-    TempFloats sums(rowSamples);
-    if (sums.data == nullptr)
-        return false;
     for (int o = 0; o < outH; ++o)
     {
         const Contributor& k = vFilter.contributors[size_t(o)];
@@ -313,7 +323,7 @@ bool ResampleImageSeparable(const BitmapView& source, const BitmapView& dest, bo
         for (int j = 0; j < k.count; ++j)
         {
             const float weight = vFilter.weights[k.weightOffset + size_t(j)];
-            const float* input = across.data + size_t(vFilter.indices[k.weightOffset + size_t(j)]) * rowSamples;
+            const float* input = filteredRow(vFilter.indices[k.weightOffset + size_t(j)]);
             for (size_t i = 0; i < rowSamples; ++i)
                 sums.data[i] += weight * input[i];
         }
