@@ -102,6 +102,11 @@ SceneManager::~SceneManager()
     callbacks.unusedAssetsUnload.Unregister(&SceneManager::MarkLevelManagers, this);
     callbacks.sceneUnloaded.Unregister(&SceneManager::NotifySceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&SceneManager::NotifyActiveSceneChanged);
+    // The lists' references go with the manager, so no record outlives it unowned.
+    for (LoadedScene* scene : m_PendingLoads)
+        scene->Release();
+    for (LoadedScene* scene : m_Scenes)
+        scene->Release();
 }
 
 void SceneManager::MarkLevelManagers(const void* userData, UnloadMarkingState& state)
