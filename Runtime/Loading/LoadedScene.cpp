@@ -15,6 +15,19 @@
 
 const char* const kMultipleLevelManagersFormat = "Multiple managers are loaded of type: %s";
 
+namespace
+{
+// Live objects first: run-time ids (negative) are never loaded from a file.
+Object* ResolveLevelManager(InstanceID id)
+{
+    if (id == 0)
+        return nullptr;
+    if (Object* live = FindInstanceIDInObjectMap(id))
+        return live;
+    return LoadObjectForInstanceID(id);
+}
+} // namespace
+
 LoadedScene::LoadedScene() : m_Label(kMemSceneManager)
 {
     m_Roots.prev = &m_Roots;
@@ -146,9 +159,9 @@ void LoadedScene::SpliceRootsFrom(LoadedScene& source)
 Object* LoadedScene::GetLevelManager(int slot) const
 {
     const int index = slot - kFirstLevelGameManagerSlot;
-    if (index < 0 || index >= kLevelManagerCount || m_LevelManagers[index] == 0)
+    if (index < 0 || index >= kLevelManagerCount)
         return nullptr;
-    return LoadObjectForInstanceID(m_LevelManagers[index]);
+    return ResolveLevelManager(m_LevelManagers[index]);
 }
 
 bool LoadedScene::IsLevelManager(const Object* object) const
@@ -157,7 +170,7 @@ bool LoadedScene::IsLevelManager(const Object* object) const
         return false;
     for (InstanceID id : m_LevelManagers)
     {
-        if (id != 0 && id == object->GetInstanceID() && LoadObjectForInstanceID(id) == object)
+        if (id != 0 && id == object->GetInstanceID() && ResolveLevelManager(id) == object)
             return true;
     }
     return false;
@@ -178,7 +191,7 @@ void LoadedScene::DestroyLevelManagers()
     {
         if (id == 0)
             continue;
-        Object* manager = LoadObjectForInstanceID(id);
+        Object* manager = ResolveLevelManager(id);
         id = 0;
         if (manager != nullptr)
             DestroyObjectImmediate(manager);
@@ -222,7 +235,7 @@ void LoadedScene::GatherLevelManagers(const AwakeQueue* loaded)
         const Type* expected = table.m_ExpectedTypes[kFirstLevelGameManagerSlot + k];
         if (expected == nullptr || expected->GetFactory() == nullptr)
             continue;
-        if (m_LevelManagers[k] != 0 && LoadObjectForInstanceID(m_LevelManagers[k]) != nullptr)
+        if (ResolveLevelManager(m_LevelManagers[k]) != nullptr)
             continue;
         Object* manager = ProduceObject(expected, expected, 0, kMemBaseObject, kCreateObjectDefault);
         if (manager == nullptr)
