@@ -9,10 +9,12 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Runtime/Loading/AssetReference.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/LoadingFileTestSupport.h"
 #include "Runtime/Loading/SceneManager.h"
+#include "Runtime/Loading/SceneUnloadOperations.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Transform/Transform.h"
@@ -306,4 +308,126 @@ TEST_F(LoadSceneTest, LevelObjectsStaySceneObjectsWhenTheirIdentifiersCannotBePr
     EXPECT_FALSE(root->IsPersistent());
     EXPECT_FALSE(root->QueryTransform()->IsPersistent());
     EXPECT_EQ(GameObjectEventLog(), (std::vector<std::string>{"Sparse:Awake3"}));
+}
+
+namespace
+{
+int32_t OneBuildScene()
+{
+    return 1;
+}
+CoreString FirstBuildScenePath(int32_t)
+{
+    return CoreString("Assets/Start.tolvo");
+}
+
+std::vector<std::string>& TimingLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+void RecordTiming(const SceneLoadTimes& times, const CoreString& name)
+{
+    TimingLog().push_back(std::string(name.c_str()) + " " + std::to_string(times.buildIndex) +
+                          (times.totalMs >= times.loadingThreadMs ? " ordered" : " unordered"));
+}
+} // namespace
+
+TEST_F(LoadSceneTest, StartUpLoadsBuildSceneZeroFromLevel0AndReportsItsTimes)
+{
+    WriteScene("start", {"Start"});
+    SerializedObjectManager& files = GetSerializedObjectManager();
+    files.SetPathRemap(CoreString("level0"), m_Level);
+    files.SetPathRemap(CoreString("sharedassets0.assets"), m_Shared);
+    m_Paths.push_back(CoreString("level0"));
+    m_Paths.push_back(CoreString("sharedassets0.assets"));
+    SceneManagerServices& services = GetSceneManagerServices();
+    services.getBuildSceneCount = &OneBuildScene;
+    services.getBuildScenePath = &FirstBuildScenePath;
+    TimingLog().clear();
+    GetSceneLoadTimingCallbacks().Register(&RecordTiming);
+
+    SceneManager& scenes = GetSceneManager();
+    scenes.CreateAndActivateEmptyScene();
+    scenes.LoadFirstScene(true);
+    GetSceneLoadTimingCallbacks().Unregister(&RecordTiming);
+    files.SetPathRemap(CoreString("level0"), CoreString());
+    files.SetPathRemap(CoreString("sharedassets0.assets"), CoreString());
+    GetSceneManagerServices() = SceneManagerServices();
+
+    ASSERT_EQ(scenes.GetSceneCount(), 1);
+    LoadedScene* scene = scenes.GetSceneAt(0);
+    EXPECT_EQ(scene->GetPath(), "Assets/Start.tolvo");
+    EXPECT_EQ(scene->GetSharedAssetsFile(), "sharedassets0.assets");
+    EXPECT_EQ(scene->GetBuildIndex(), 0);
+    EXPECT_EQ(scenes.GetActiveScene(), scene);
+    EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"Start"}));
+    EXPECT_EQ(TimingLog(), (std::vector<std::string>{"Start 0 ordered"}));
+}
+
+TEST_F(LoadSceneTest, SingleLoadQueuesAnUnusedAssetPassThatKeepsReferencedAssets)
+{
+    const CoreString loose = WriteAssets("loose", 2);
+    Object* kept = LoadObjectForInstanceID(IDOf(loose, 1));
+    Object* dropped = LoadObjectForInstanceID(IDOf(loose, 2));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    const InstanceID keptID = kept->GetInstanceID();
+    const InstanceID droppedID = dropped->GetInstanceID();
+    AssetReference reference(keptID);
+
+    WriteScene("single", {"Single"});
+    GetSceneManager().LoadSceneSync(CoreString("Assets/Single.tolvo"), m_Level, m_Shared, GUID(), -1,
+                                    kSceneLoadSingle);
+    EXPECT_EQ(FindInstanceIDInObjectMap(keptID), kept);
+    EXPECT_EQ(FindInstanceIDInObjectMap(droppedID), nullptr);
+    EXPECT_FALSE(GetBackgroundLoadManager().IsLoadingAnything());
+}
+
+TEST_F(LoadSceneTest, AsynchronousUnloadsFindTheirSceneByHandle)
+{
+    WriteScene("a", {"A"});
+    SceneManager& scenes = GetSceneManager();
+    LoadedScene* a = scenes.LoadSceneSync(CoreString("Assets/A.tolvo"), m_Level, m_Shared, GUID(), -1,
+                                          kSceneLoadAdditive);
+    WriteScene("b", {"B"});
+    scenes.LoadSceneSync(CoreString("Assets/B.tolvo"), m_Level, m_Shared, GUID(), -1, kSceneLoadAdditive);
+    const InstanceID rootID = FindRoot(*a, "A")->GetInstanceID();
+    UnloadSceneOperation* unload = scenes.UnloadSceneAsync(a);
+    ASSERT_NE(unload, nullptr);
+    EXPECT_EQ(a->GetLoadState(), kSceneUnloading);
+    EXPECT_EQ(scenes.UnloadSceneAsync(a), nullptr); // already unloading
+    GetBackgroundLoadManager().WaitForAllOperations();
+    EXPECT_TRUE(unload->IsDone());
+    EXPECT_EQ(FindInstanceIDInObjectMap(rootID), nullptr);
+    EXPECT_EQ(scenes.GetSceneCount(), 1);
+    unload->Release();
+
+    // A scene removed before its unload runs: the operation completes without doing anything.
+    LoadedScene* created = scenes.CreateScene();
+    unload = scenes.UnloadSceneAsync(created);
+    ASSERT_NE(unload, nullptr);
+    scenes.RemoveScene(created);
+    GetBackgroundLoadManager().WaitForAllOperations();
+    EXPECT_TRUE(unload->IsDone());
+    unload->Release();
+}
+
+TEST_F(LoadSceneTest, PendingLoadsAreCancelledAtQuit)
+{
+    WriteScene("pending", {"Pending"});
+    SceneManager& scenes = GetSceneManager();
+    scenes.CreateAndActivateEmptyScene();
+    LoadedScene* scene = nullptr;
+    LoadSceneOperation* operation = LoadAsync("Assets/Pending.tolvo", kSceneLoadAdditive, &scene);
+    operation->SetAllowSceneActivation(false);
+    scene->Retain();
+    scenes.CancelPendingSceneLoads();
+    EXPECT_EQ(scene->GetLoadState(), kSceneNotLoaded);
+    EXPECT_EQ(scenes.GetSceneCount(), 1);
+    EXPECT_EQ(scene->GetReferenceCount(), 2); // this test's and the operation's
+    operation->SetAllowSceneActivation(true);
+    GetBackgroundLoadManager().WaitForAllOperations();
+    operation->Release();
+    scene->Release();
 }
