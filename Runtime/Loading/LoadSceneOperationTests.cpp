@@ -9,11 +9,13 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Runtime/BaseClasses/LifecycleTestSupport.h"
 #include "Runtime/Loading/AssetReference.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/LoadingFileTestSupport.h"
 #include "Runtime/Loading/SceneManager.h"
+#include "Runtime/Loading/SceneTestSupport.h"
 #include "Runtime/Loading/SceneUnloadOperations.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Startup/EngineCallbacks.h"
@@ -23,25 +25,8 @@
 
 namespace
 {
-#define TOLVO_SCENE_TEST_LEVEL_MANAGER(klass, classID)                                                           \
-    class klass : public LevelGameManager                                                                        \
-    {                                                                                                            \
-        TOLVO_DECLARE_OBJECT_CLASS_INLINE(klass, LevelGameManager)                                               \
-        klass(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}                     \
-        static void RegisterIfMissing()                                                                          \
-        {                                                                                                        \
-            if (FindTypeByName(#klass) == nullptr)                                                               \
-                RegisterType(MakeTypeRegistrationInfo<klass>(#klass, classID, "Tests", false));                  \
-        }                                                                                                        \
-        template <class Serializer>                                                                              \
-        void Serialize(Serializer& serializer)                                                                   \
-        {                                                                                                        \
-            Super::Serialize(serializer);                                                                        \
-        }                                                                                                        \
-    };
-TOLVO_SCENE_TEST_LEVEL_MANAGER(RenderSettings, 104)
-TOLVO_SCENE_TEST_LEVEL_MANAGER(LightmapSettings, 157)
-#undef TOLVO_SCENE_TEST_LEVEL_MANAGER
+TOLVO_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104, false)
+TOLVO_TEST_STAND_IN_CLASS(LightmapSettings, LevelGameManager, 157, false)
 
 // Registered with the other test classes, before the object model is set up.
 TestClassRegistration s_LevelManagerClasses([] {
@@ -106,26 +91,6 @@ protected:
         return GetSceneManager().LoadSceneAsync(CoreString(scenePath), m_Level, m_Shared, GUID(), -1, mode, false,
                                                 scene);
     }
-    static std::vector<std::string> RootNames(const LoadedScene& scene)
-    {
-        std::vector<std::string> names;
-        dynamic_array<Transform*> roots(kMemTempAlloc);
-        scene.GetRoots(roots);
-        for (Transform* root : roots)
-            names.push_back(root->GetGameObjectPtr()->GetName());
-        return names;
-    }
-    static GameObject* FindRoot(const LoadedScene& scene, const std::string& name)
-    {
-        dynamic_array<Transform*> roots(kMemTempAlloc);
-        scene.GetRoots(roots);
-        for (Transform* root : roots)
-        {
-            if (name == root->GetGameObjectPtr()->GetName())
-                return root->GetGameObjectPtr();
-        }
-        return nullptr;
-    }
     // Steps the main thread until the operation's loading-thread work is over.
     static void WaitUntilPerformed(LoadOperation& operation)
     {
@@ -156,8 +121,8 @@ TEST_F(LoadSceneTest, FirstSceneReplacesTheEmptySceneAndWakesItsObjectsOnce)
     empty->Release();
     EXPECT_EQ(scene->GetLoadState(), kSceneLoaded);
     EXPECT_EQ(scenes.GetActiveScene(), scene);
-    EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"Player", "World"}));
-    GameObject* player = FindRoot(*scene, "Player");
+    EXPECT_EQ(SceneRootNames(*scene), (std::vector<std::string>{"Player", "World"}));
+    GameObject* player = FindSceneRoot(*scene, "Player");
     ASSERT_NE(player, nullptr);
     EXPECT_FALSE(player->IsPersistent());
     EXPECT_EQ(player->QueryTransform()->GetChild(0).GetScene(), scene);
@@ -192,8 +157,8 @@ TEST_F(LoadSceneTest, AdditiveLoadKeepsTheActiveSceneAndItsLevelManagers)
     EXPECT_EQ(scenes.GetActiveScene(), first);
     EXPECT_EQ(GetGameManagerByIndex(kRenderSettingsSlot), render);
     EXPECT_NE(added->GetLevelManager(kRenderSettingsSlot), render);
-    EXPECT_EQ(RootNames(*added), (std::vector<std::string>{"Extra"}));
-    EXPECT_TRUE(RootNames(*first).empty());
+    EXPECT_EQ(SceneRootNames(*added), (std::vector<std::string>{"Extra"}));
+    EXPECT_TRUE(SceneRootNames(*first).empty());
 }
 
 TEST_F(LoadSceneTest, ActivationWaitsOneStepAndWhileHeldBack)
@@ -233,8 +198,8 @@ TEST_F(LoadSceneTest, SingleLoadKeepsDontDestroyOnLoadObjectsAndUnloadsTheRest)
     SceneManager& scenes = GetSceneManager();
     LoadedScene* old = scenes.LoadSceneSync(CoreString("Assets/Old.tolvo"), m_Level, m_Shared, GUID(), -1,
                                             kSceneLoadAdditive);
-    GameObject* keeper = FindRoot(*old, "Keeper");
-    GameObject* doomed = FindRoot(*old, "Old");
+    GameObject* keeper = FindSceneRoot(*old, "Keeper");
+    GameObject* doomed = FindSceneRoot(*old, "Old");
     ASSERT_NE(keeper, nullptr);
     ASSERT_NE(doomed, nullptr);
     keeper->SetHideFlags(2);
@@ -303,7 +268,7 @@ TEST_F(LoadSceneTest, LevelObjectsStaySceneObjectsWhenTheirIdentifiersCannotBePr
     WriteScene("sparse", {"Sparse"}, 1, int64_t(1) << 40);
     LoadedScene* scene = GetSceneManager().LoadSceneSync(CoreString("Assets/Sparse.tolvo"), m_Level, m_Shared,
                                                          GUID(), -1, kSceneLoadAdditive);
-    GameObject* root = FindRoot(*scene, "Sparse");
+    GameObject* root = FindSceneRoot(*scene, "Sparse");
     ASSERT_NE(root, nullptr);
     EXPECT_FALSE(root->IsPersistent());
     EXPECT_FALSE(root->QueryTransform()->IsPersistent());
@@ -361,7 +326,7 @@ TEST_F(LoadSceneTest, StartUpLoadsBuildSceneZeroFromLevel0AndReportsItsTimes)
     EXPECT_EQ(scene->GetSharedAssetsFile(), "sharedassets0.assets");
     EXPECT_EQ(scene->GetBuildIndex(), 0);
     EXPECT_EQ(scenes.GetActiveScene(), scene);
-    EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"Start"}));
+    EXPECT_EQ(SceneRootNames(*scene), (std::vector<std::string>{"Start"}));
     EXPECT_EQ(TimingLog(), (std::vector<std::string>{"Start 0 ordered"}));
 }
 
@@ -392,7 +357,7 @@ TEST_F(LoadSceneTest, AsynchronousUnloadsFindTheirSceneByHandle)
                                           kSceneLoadAdditive);
     WriteScene("b", {"B"});
     scenes.LoadSceneSync(CoreString("Assets/B.tolvo"), m_Level, m_Shared, GUID(), -1, kSceneLoadAdditive);
-    const InstanceID rootID = FindRoot(*a, "A")->GetInstanceID();
+    const InstanceID rootID = FindSceneRoot(*a, "A")->GetInstanceID();
     UnloadSceneOperation* unload = scenes.UnloadSceneAsync(a);
     ASSERT_NE(unload, nullptr);
     EXPECT_EQ(a->GetLoadState(), kSceneUnloading);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GlobalGameManagers.h"
 #include "Runtime/BaseClasses/Type.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -237,12 +238,7 @@ void LoadedScene::GatherLevelManagers(const AwakeQueue* loaded)
             continue;
         if (ResolveLevelManager(m_LevelManagers[k]) != nullptr)
             continue;
-        Object* manager = ProduceObject(expected, expected, 0, kMemBaseObject, kCreateObjectDefault);
-        if (manager == nullptr)
-            continue;
-        manager->Reset();
-        manager->AwakeFromLoad(0);
-        manager->SetName(expected->GetName());
-        m_LevelManagers[k] = manager->GetInstanceID();
+        if (Object* manager = ProduceDefaultGameManager(expected))
+            m_LevelManagers[k] = manager->GetInstanceID();
     }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Loading/AssetReference.h"
 #include "Runtime/Loading/SceneManager.h"
+#include "Runtime/Loading/SceneTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -97,15 +98,6 @@ protected:
             current->RemoveRootTransform(t);
         scene->AddRootTransform(t);
         return go;
-    }
-    static std::vector<std::string> RootNames(const LoadedScene& scene)
-    {
-        std::vector<std::string> names;
-        dynamic_array<Transform*> roots(kMemTempAlloc);
-        scene.GetRoots(roots);
-        for (Transform* root : roots)
-            names.push_back(root->GetGameObjectPtr()->GetName());
-        return names;
     }
 };
 } // namespace
@@ -259,7 +251,7 @@ TEST_F(SceneManagerTest, DontDestroyOnLoadMovesRootsOnly)
     EXPECT_TRUE(scenes.DontDestroyOnLoad(&keeper));
     EXPECT_TRUE(scenes.DontDestroyOnLoad(other.QueryTransform())); // a component of a root
     EXPECT_TRUE(scenes.DontDestroyOnLoad(&keeper));                // again: the newest root
-    EXPECT_EQ(RootNames(keep), (std::vector<std::string>{"Other", "Keeper"}));
+    EXPECT_EQ(SceneRootNames(keep), (std::vector<std::string>{"Other", "Keeper"}));
     EXPECT_TRUE(scene->IsRootListEmpty());
     {
         LogTestCapture capture;
@@ -282,7 +274,7 @@ TEST_F(SceneManagerTest, MergeKeepsDestinationRootsFirstAndRemovesTheSource)
     GameObject& s2 = MakeRootIn("S2", source);
     source->Retain();
     scenes.MergeScenes(source, destination);
-    EXPECT_EQ(RootNames(*destination), (std::vector<std::string>{"D1", "D2", "S1", "S2"}));
+    EXPECT_EQ(SceneRootNames(*destination), (std::vector<std::string>{"D1", "D2", "S1", "S2"}));
     EXPECT_EQ(s2.QueryTransform()->GetScene(), destination);
     EXPECT_EQ(source->GetLoadState(), kSceneNotLoaded);
     EXPECT_EQ(scenes.GetSceneCount(), 1);
@@ -302,7 +294,7 @@ TEST_F(SceneManagerTest, RootListKeepsFirstLinkOrderAndIgnoresSecondScenes)
     a.RemoveRootTransform(t);
     a.RemoveRootTransform(t); // unlinked: only the scene pointer is cleared
     a.AddRootTransform(t);
-    EXPECT_EQ(RootNames(a), (std::vector<std::string>{"Two", "One"}));
+    EXPECT_EQ(SceneRootNames(a), (std::vector<std::string>{"Two", "One"}));
     a.DetachAllRoots();
     EXPECT_EQ(t->GetScene(), nullptr);
 }
