@@ -18,6 +18,7 @@
 #include "Runtime/Loading/SceneTestSupport.h"
 #include "Runtime/Loading/SceneUnloadOperations.h"
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/ScriptingRuntimeTestSupport.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/GameManagerFixtures.h"
@@ -395,4 +396,20 @@ TEST_F(LoadSceneTest, PendingLoadsAreCancelledAtQuit)
     GetBackgroundLoadManager().WaitForAllOperations();
     operation->Release();
     scene->Release();
+}
+
+TEST_F(LoadSceneTest, ScriptsHearLoadsActiveSceneChangesAndUnloads)
+{
+    WriteScene("heard", {"Heard"});
+    FakeScriptingRuntime runtime;
+    SceneManager& scenes = GetSceneManager();
+    LoadedScene* heard = scenes.LoadSceneSync(CoreString("Assets/Heard.tolvo"), m_Level, m_Shared, GUID(), -1,
+                                              kSceneLoadAdditive);
+    LoadedScene* created = scenes.CreateScene();
+    const std::string h = std::to_string(heard->GetHandle());
+    const std::string c = std::to_string(created->GetHandle());
+    ASSERT_TRUE(scenes.UnloadSceneSync(heard));
+    EXPECT_EQ(runtime.m_SceneEvents, (std::vector<std::string>{
+                                         "Internal_ActiveSceneChanged 0 " + h, "Internal_SceneLoaded " + h + " 1",
+                                         "Internal_ActiveSceneChanged " + h + " " + c, "Internal_SceneUnloaded " + h}));
 }

@@ -123,6 +123,11 @@ TEST_F(SceneManagerTest, LookupsByHandlePathNameAndBuildIndex)
     EXPECT_EQ(scenes.GetSceneAt(1), forest);
     EXPECT_EQ(scenes.GetSceneAt(2), nullptr);
 
+    // GameObjects read their scene's culling mask; one outside every scene reads the active scene's.
+    menu->SetCullingMask(0x5);
+    GameObject& inMenu = MakeRootIn("InMenu", menu);
+    EXPECT_EQ(inMenu.GetSceneCullingMask(), 0x5u);
+
     LoadedScene& keep = scenes.GetDontDestroyOnLoadScene();
     EXPECT_EQ(scenes.GetSceneByHandle(keep.GetHandle()), &keep);
     EXPECT_EQ(keep.GetName(), "DontDestroyOnLoad");
@@ -273,7 +278,14 @@ TEST_F(SceneManagerTest, MergeKeepsDestinationRootsFirstAndRemovesTheSource)
     MakeRootIn("D2", destination);
     GameObject& s2 = MakeRootIn("S2", source);
     source->Retain();
+    static std::vector<std::pair<LoadedScene*, LoadedScene*>> s_Merged;
+    s_Merged.clear();
+    auto recordMerge = [](LoadedScene* from, LoadedScene* to) { s_Merged.push_back({from, to}); };
+    GetEngineCallbacks().scenesMerged.Register(recordMerge);
     scenes.MergeScenes(source, destination);
+    GetEngineCallbacks().scenesMerged.Unregister(recordMerge);
+    ASSERT_EQ(s_Merged.size(), 1u);
+    EXPECT_EQ(s_Merged[0], std::make_pair(source, destination));
     EXPECT_EQ(SceneRootNames(*destination), (std::vector<std::string>{"D1", "D2", "S1", "S2"}));
     EXPECT_EQ(s2.QueryTransform()->GetScene(), destination);
     EXPECT_EQ(source->GetLoadState(), kSceneNotLoaded);
@@ -285,6 +297,10 @@ TEST_F(SceneManagerTest, RootListKeepsFirstLinkOrderAndIgnoresSecondScenes)
 {
     LoadedScene a;
     LoadedScene b;
+    static std::vector<std::string> s_Added;
+    s_Added.clear();
+    auto recordRoot = [](GameObject* go) { s_Added.push_back(go->GetName()); };
+    GetEngineCallbacks().sceneRootAdded.Register(recordRoot);
     GameObject& one = MakeRootIn("One", &a);
     MakeRootIn("Two", &a);
     Transform* t = one.QueryTransform();
@@ -295,6 +311,8 @@ TEST_F(SceneManagerTest, RootListKeepsFirstLinkOrderAndIgnoresSecondScenes)
     a.RemoveRootTransform(t); // unlinked: only the scene pointer is cleared
     a.AddRootTransform(t);
     EXPECT_EQ(SceneRootNames(a), (std::vector<std::string>{"Two", "One"}));
+    GetEngineCallbacks().sceneRootAdded.Unregister(recordRoot);
+    EXPECT_EQ(s_Added, (std::vector<std::string>{"One", "Two", "One"}));
     a.DetachAllRoots();
     EXPECT_EQ(t->GetScene(), nullptr);
 }
