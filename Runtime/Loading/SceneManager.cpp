@@ -449,16 +449,15 @@ void SceneManager::UnloadSceneInternal(LoadedScene* scene)
     GetEngineCallbacks().sceneUnloaded.Invoke(scene->GetHandle());
     scene->DestroyLevelManagers();
     scene->SetLoadState(kSceneNotLoaded);
-    // A removed scene must not stay active through a dangling pointer.
-    if (scene == m_ActiveScene)
-        m_ActiveScene = nullptr;
 }
 
 bool SceneManager::RemoveScene(LoadedScene* scene)
 {
-    if (scene == m_ActiveScene && scene->GetReferenceCount() == 1)
+    const bool removed = RemoveFrom(m_Scenes, scene);
+    // A scene that left the list must not stay active through a pointer its last holder may free.
+    if (removed && scene == m_ActiveScene)
         m_ActiveScene = nullptr;
-    return RemoveFrom(m_Scenes, scene);
+    return removed;
 }
 
 void SceneManager::RemoveAllLoadedScenes()
