@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/LifecycleTestSupport.h"
 #include "Runtime/Loading/AssetReference.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
@@ -38,7 +40,23 @@ TestClassRegistration s_LevelManagerClasses([] {
 class LoadSceneTest : public LoadingFileTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureGameObjectTestEnvironment(); }
+    static void SetUpTestSuite()
+    {
+        EnsureGameObjectTestEnvironment();
+        static const bool s_Handler = [] {
+            // The recording component hears "OnLevelWasLoaded" and logs the build index it came with.
+            GetMessageDispatchTable().RegisterHandler(
+                RecordingComponent::GetClassType(), kOnLevelWasLoaded,
+                [](Object* receiver, int32_t, MessageData& data) {
+                    LogGameObjectEvent(*static_cast<Component*>(receiver),
+                                       "OnLevelWasLoaded" + std::to_string(data.GetInt()));
+                },
+                &g_PseudoTypeInt);
+            GetMessageDispatchTable().CheckParameterTypes();
+            return true;
+        }();
+        (void)s_Handler;
+    }
     void SetUp() override
     {
         LoadingFileTest::SetUp();
@@ -209,6 +227,7 @@ TEST_F(LoadSceneTest, SingleLoadKeepsDontDestroyOnLoadObjectsAndUnloadsTheRest)
     const InstanceID keeperID = keeper->GetInstanceID();
 
     WriteScene("next", {"Next"});
+    GameObjectEventLog().clear();
     LogTestCapture capture;
     LoadedScene* next = scenes.LoadSceneSync(CoreString("Assets/Next.tolvo"), m_Level, m_Shared, GUID(), 3,
                                              kSceneLoadSingle);
@@ -219,6 +238,10 @@ TEST_F(LoadSceneTest, SingleLoadKeepsDontDestroyOnLoadObjectsAndUnloadsTheRest)
     EXPECT_EQ(scenes.GetSceneCount(), 1);
     EXPECT_EQ(scenes.GetActiveScene(), next);
     EXPECT_TRUE(capture.Contains("UnloadTime: "));
+    // The old scene goes before the new one wakes; then every active GameObject hears the load with the new
+    // scene's build index, the kept one included.
+    EXPECT_EQ(GameObjectEventLog(), (std::vector<std::string>{"Old:Deactivate2", "Old:Prepare", "Next:Awake3",
+                                                              "Keeper:OnLevelWasLoaded3", "Next:OnLevelWasLoaded3"}));
 }
 
 TEST_F(LoadSceneTest, NestedBlockingLoadWaitsForTheNextFrame)
