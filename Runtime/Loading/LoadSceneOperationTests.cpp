@@ -436,3 +436,31 @@ TEST_F(LoadSceneTest, ScriptsHearLoadsActiveSceneChangesAndUnloads)
                                          "Internal_ActiveSceneChanged 0 " + h, "Internal_SceneLoaded " + h + " 1",
                                          "Internal_ActiveSceneChanged " + h + " " + c, "Internal_SceneUnloaded " + h}));
 }
+
+TEST_F(LoadSceneTest, LevelManagersTakeTheFirstOfAnExactClassAndDefaultTheRest)
+{
+    auto make = [] {
+        return ProduceObject(RenderSettings::GetClassType(), RenderSettings::GetClassType(), 0, kMemBaseObject,
+                             kCreateObjectDefault);
+    };
+    Object* first = make();
+    Object* second = make();
+    AwakeQueue loaded(kMemTempAlloc);
+    loaded.Add(first);
+    loaded.Add(second);
+    LoadedScene scene;
+    LogTestCapture capture;
+    scene.GatherLevelManagers(&loaded);
+    EXPECT_EQ(scene.GetLevelManager(kRenderSettingsSlot), first);
+    EXPECT_TRUE(scene.IsLevelManager(first));
+    EXPECT_FALSE(scene.IsLevelManager(second));
+    EXPECT_EQ(capture.Messages(), (std::vector<std::string>{"Multiple managers are loaded of type: RenderSettings"}));
+    Object* lightmaps = scene.GetLevelManager(kLightmapSettingsSlot);
+    ASSERT_NE(lightmaps, nullptr);
+    EXPECT_STREQ(lightmaps->GetName(), "LightmapSettings");
+    EXPECT_EQ(scene.GetLevelManager(kOcclusionCullingSettingsSlot), nullptr); // a class this program lacks
+    const InstanceID firstID = first->GetInstanceID();
+    scene.DestroyLevelManagers();
+    EXPECT_EQ(FindInstanceIDInObjectMap(firstID), nullptr);
+    DestroyObjectImmediate(second);
+}
