@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Transform/Transform.h"
+#include "Modules/AssetBundle/AssetBundleModuleInterface.h"
 
 const char* const kAddToDestroyingGameObjectMessage = "Can't add component to object that is being destroyed.";
 const char* const kAddNotAComponentFormat = "Can't add component because '%s' is not derived from Component.";
@@ -553,8 +554,8 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyTest)
     }
     if (!object->IsDerivedFrom(GameObject::GetClassType()))
     {
-        // The asset-bundle module answers true for its `AssetBundle` class alone.
-        if (GetAssetBundleModuleInterface() != nullptr && std::strcmp(object->GetType()->GetName(), "AssetBundle") == 0)
+        AssetBundleModuleInterface* bundles = GetAssetBundleModuleInterface();
+        if (bundles != nullptr && bundles->IsAssetBundleType(object->GetType()))
             return LogError(kDestroyAssetBundleMessage, object);
         DeleteObject(object);
         return;
