@@ -260,5 +260,4 @@ BENCHMARK(BM_StbDirectDXT1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressDXT5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StbDirectDXT5)->Unit(benchmark::kMillisecond);
 } // namespace
-
-BENCHMARK_MAIN();
+// The area's benchmark program takes its main from the image benchmarks.
