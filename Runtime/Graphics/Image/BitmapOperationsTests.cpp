@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Image/MipMaps.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Image/ImageTestSupport.h"
+#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Math/Half.h"
 
@@ -429,7 +430,62 @@ TEST(GfxFormatConversion, ConvertsEachImage)
     ASSERT_TRUE(ConvertGfxFormatImagesPacked(GfxFormat(63), source, GfxFormat(8), dest, 2, 1, 2));
     const uint8_t expected[16] = {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16};
     EXPECT_EQ(0, std::memcmp(expected, dest, 16));
-    EXPECT_FALSE(ConvertGfxFormatImagesPacked(GfxFormat(99), source, GfxFormat(8), dest, 4, 4, 1));
     EXPECT_FALSE(ConvertGfxFormatImagesPacked(GfxFormat(0), source, GfxFormat(8), dest, 2, 1, 1));
+}
+
+TEST(GfxFormatConversion, CompressedSourcesDecodeOnTheCPU)
+{
+    // Two DXT1 blocks side by side: a 5x3 image whose visible pixels come from the block-rounded 8x4 decode.
+    std::vector<uint8_t> blocks(16);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 41 + 7);
+    std::vector<uint8_t> whole(8 * 4 * 4);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatDXT1, kTexFormatRGBA32, 8, 4, blocks.data(), 8, 4, whole.data()));
+    const GfxFormat dxt1 = GetGfxFormatForTextureFormat(kTexFormatDXT1, false);
+    const GfxFormat dxt1sRGB = GetGfxFormatForTextureFormat(kTexFormatDXT1, true);
+    struct Case
+    {
+        GfxFormat source, dest;
+        int width, height, dstRowBytes;
+    } cases[] = {
+        {dxt1, GfxFormat(8), 5, 3, 5 * 4},     // tight rows, fewer than four: through a temporary image
+        {dxt1sRGB, GfxFormat(4), 5, 3, 9 * 4}, // padded rows
+        {dxt1, GfxFormat(8), 8, 4, 8 * 4},     // whole blocks straight into the destination
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> dest(size_t(c.dstRowBytes) * c.height + 64, 0xEE);
+        ASSERT_TRUE(ConvertGfxFormatImages(c.source, blocks.data(), c.dest, dest.data(), c.dstRowBytes, c.width,
+                                           c.height, 1))
+            << c.width << "x" << c.height;
+        for (int y = 0; y < c.height; ++y)
+        {
+            EXPECT_EQ(0, std::memcmp(&dest[size_t(y) * c.dstRowBytes], &whole[size_t(y) * 8 * 4], c.width * 4))
+                << c.width << "x" << c.height << " row " << y;
+            for (int x = c.width * 4; x < c.dstRowBytes; ++x)
+                EXPECT_EQ(0xEE, dest[size_t(y) * c.dstRowBytes + x]) << "padding of row " << y;
+        }
+        for (size_t i = size_t(c.dstRowBytes) * c.height; i < dest.size(); ++i)
+            ASSERT_EQ(0xEE, dest[i]) << "past the image";
+    }
+
+    // BC6H into half-float RGBA, as its fallback chain asks.
+    const std::vector<uint8_t> bc6h(16, 0x3C);
+    std::vector<uint16_t> halves(16 * 4), expected(16 * 4);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBAHalf, 4, 4, bc6h.data(), 4, 4, expected.data()));
+    ASSERT_TRUE(ConvertGfxFormatImagesPacked(GetGfxFormatForTextureFormat(kTexFormatBC6H, false), bc6h.data(),
+                                             GfxFormat(48), reinterpret_cast<uint8_t*>(halves.data()), 4, 4, 1));
+    EXPECT_EQ(expected, halves);
+
+    // Refused, nothing written: no software decoder (ETC), a layout the decoders do not write (BGRA, half RGBA
+    // from DXT1), rows too short for the image.
+    std::vector<uint8_t> dest(8 * 4 * 8, 0xEE);
+    const std::vector<uint8_t> untouched = dest;
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(GetGfxFormatForTextureFormat(kTexFormatETC_RGB4, false),
+                                              blocks.data(), GfxFormat(8), dest.data(), 4, 4, 1));
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(dxt1, blocks.data(), GfxFormat(63), dest.data(), 4, 4, 1));
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(dxt1, blocks.data(), GfxFormat(48), dest.data(), 4, 4, 1));
+    EXPECT_FALSE(ConvertGfxFormatImages(dxt1, blocks.data(), GfxFormat(8), dest.data(), 4 * 4, 5, 4, 1));
+    EXPECT_EQ(untouched, dest);
 }
 } // namespace
