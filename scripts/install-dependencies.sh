@@ -17,12 +17,14 @@ PACKAGES=(
   libmonoboehm-2.0-1 mono-runtime-common libmono-corlib4.5-cil libmono-system4.0-cil
   # geometry (polygon tessellation)
   libglu1-mesa-dev
+  # Vulkan format numbers (headers only, checked by the format table tests)
+  libvulkan-dev
   # shader expression language: scanner and GLR parser generators (run at build time)
   bison flex
   # codecs and hashes
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
   # benchmark-only comparison libraries
-  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev
+  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev libmeshoptimizer-dev
   # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )
