@@ -30,17 +30,12 @@ inline const float (*GetSignVectorPair(int pair))[4]
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// The zero two-float vector is Vector2f::zero; the zero, one and axis three-float vectors are Vector3f's own.
 inline constexpr Vector2f kVector2fYAxis(0, 1);
 inline constexpr Vector2f kVector2fXAxis(1, 0);
 inline constexpr Vector2f kVector2fOne(1, 1);
-inline constexpr Vector2f kVector2fZero(0, 0);
 inline constexpr Vector2f kVector2fInfinity(kInfinity, kInfinity);
 
-inline constexpr Vector3f kVector3fZAxis(0, 0, 1);
-inline constexpr Vector3f kVector3fYAxis(0, 1, 0);
-inline constexpr Vector3f kVector3fXAxis(1, 0, 0);
-inline constexpr Vector3f kVector3fOne(1, 1, 1);
-inline constexpr Vector3f kVector3fZero(0, 0, 0);
 inline constexpr Vector3f kVector3fInfinity(kInfinity, kInfinity, kInfinity);
 
 inline constexpr Vector4f kVector4fOne(1, 1, 1, 1);

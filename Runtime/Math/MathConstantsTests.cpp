@@ -45,7 +45,6 @@ TEST(MathConstants, VectorsMatrixAndBlock)
 {
     EXPECT_TRUE(std::isinf(kVector2fInfinity.y) && kVector2fInfinity.y > 0);
     EXPECT_TRUE(std::isinf(kVector3fInfinity.z) && std::isinf(kVector4fInfinity.w));
-    EXPECT_EQ(kVector3fZAxis, Vector3f(0, 0, 1));
     EXPECT_EQ(kVector2fXAxis, Vector2f(1, 0));
     EXPECT_EQ(kVector4fOne, Vector4f(1, 1, 1, 1));
     EXPECT_TRUE(kIdentityMatrix4x4f.IsIdentity(0.0f));
