@@ -74,3 +74,23 @@ TEST(MathConstants, RsqrtCorrectionMakesTheEstimateOfOneExact)
     EXPECT_EQ(factor[0], 1.0f / estimate[0]);
 }
 } // namespace
+
+#include "Runtime/Math/Quaternion.h"
+
+namespace
+{
+TEST(MathConstants, SignPairZeroBuildsTheXYZQuaternion)
+{
+    const Vector3f euler(0.3f, -1.1f, 2.0f);
+    const float sx = std::sin(0.5f * euler.x), cx = std::cos(0.5f * euler.x);
+    const float sy = std::sin(0.5f * euler.y), cy = std::cos(0.5f * euler.y);
+    const float sz = std::sin(0.5f * euler.z), cz = std::cos(0.5f * euler.z);
+    const float first[4] = {sx * cy * cz, cx * sy * cz, cx * cy * sz, cx * cy * cz};
+    const float second[4] = {cx * sy * sz, sx * cy * sz, sx * sy * cz, sx * sy * sz};
+    const float (*pair)[4] = GetSignVectorPair(0);
+    const Quaternionf expected = EulerToQuaternion(euler, kOrderXYZ);
+    const float want[4] = {expected.x, expected.y, expected.z, expected.w};
+    for (int lane = 0; lane < 4; ++lane)
+        EXPECT_NEAR(first[lane] * pair[0][lane] + second[lane] * pair[1][lane], want[lane], 1e-6f) << lane;
+}
+} // namespace
