@@ -114,12 +114,14 @@ static void NoOpJob(void*)
 
 // Parallel-for claims per record (see CreateJobGroupForEach).
 static const uint32_t kForEachChunksPerRecord = 4;
-// The poll state word: polling workers in the low half, the poll epoch (bumped by every wake-up pass) above.
-static const uint64_t kPollCountMask = 0xFFFFFFFFu;
-static const uint64_t kPollEpochUnit = uint64_t(1) << 32;
 // Hold-back of polling workers that see new work (see PollForWork).
 static const int kPollStaggerSlots = 16;
 static const int kPollStaggerPauses = 4;
+// Pauses between two looks of a polling worker. Polling workers that read the ready stack's line continuously
+// pull it away from the thread that schedules and waits (which, with one job, would run it itself soonest) and
+// race each other for every job; looking only now and then leaves the line where it is used, at the cost of a
+// few microseconds before a polling worker joins in.
+static const int kPollPausesPerLook = 128;
 
 static int64_t MonotonicNanoseconds()
 {
@@ -130,19 +132,20 @@ static int64_t MonotonicNanoseconds()
 
 // Calls ready() between pause instructions for up to the given time; true as soon as it answers true.
 template <class Ready>
-static bool SpinFor(int64_t nanoseconds, const Ready& ready)
+static bool SpinFor(int64_t nanoseconds, int pausesPerLook, const Ready& ready)
 {
     if (nanoseconds <= 0)
         return false;
     const int64_t start = MonotonicNanoseconds();
     for (;;)
     {
-        // The clock is read only every few rounds; a round is a few loads and one pause.
+        // The clock is read only every few rounds; a round is a few loads and some pauses.
         for (int i = 0; i < 16; ++i)
         {
             if (ready())
                 return true;
-            CpuPause();
+            for (int pause = 0; pause < pausesPerLook; ++pause)
+                CpuPause();
         }
         if (MonotonicNanoseconds() - start >= nanoseconds)
             return ready();
@@ -391,12 +394,13 @@ void JobQueue::WakeWorkers(int32_t jobCount)
     int32_t add = jobCount < m_WorkerCount ? jobCount : m_WorkerCount;
     if (add <= 0)
         return;
-    // Workers polling for work take these jobs without a post. The bump of the poll epoch (a full barrier after
-    // the work was published) also tells the pollers that work came, so they keep polling through a busy stretch
-    // even when another thread takes each job before they see it. A poller looks for work again after leaving the
-    // count, so none is left unseen; and a worker that takes a job while more wait passes the wake-up on.
-    const uint64_t pollState = m_PollState.fetch_add(kPollEpochUnit);
-    add -= static_cast<int32_t>(pollState & kPollCountMask);
+    // Workers polling for work take these jobs without a post. The work was published before the fence and the
+    // poller count is read after it; a poller looks for work again after leaving the count (a full barrier), so
+    // none is left unseen; and a worker that takes a job while more wait passes the wake-up on. Only a load of
+    // the count: writing a line that every poller reads would cost each scheduling pass a round of misses.
+    FullMemoryBarrier();
+    const int32_t polling = m_PollingWorkers.load();
+    add -= polling;
     if (add <= 0)
         return;
     int32_t old = m_WakeCount.load();
@@ -767,10 +771,8 @@ bool JobQueue::PollForWork(int slot)
 {
     if (GetIdleSpinTime() <= 0)
         return false;
-    const uint64_t epoch = m_PollState.fetch_add(1) & ~kPollCountMask;
-    const bool found = SpinFor(GetIdleSpinTime(), [this, epoch] {
-        return HasQueuedWork() || (m_PollState.load(std::memory_order_relaxed) & ~kPollCountMask) != epoch;
-    });
+    m_PollingWorkers.fetch_add(1);
+    const bool found = SpinFor(GetIdleSpinTime(), kPollPausesPerLook, [this] { return HasQueuedWork(); });
     if (found)
     {
         // Staggered start: every poller sees a new job at the same moment, and if all of them raced for it the
@@ -780,7 +782,7 @@ bool JobQueue::PollForWork(int slot)
         for (int i = 0; i < pauses; ++i)
             CpuPause();
     }
-    m_PollState.fetch_sub(1);
+    m_PollingWorkers.fetch_sub(1);
     if (found)
         return true;
     // A scheduler that saw this worker polling skipped its post; it published its work before that look, and
@@ -790,7 +792,7 @@ bool JobQueue::PollForWork(int slot)
 
 bool JobQueue::SpinForGroup(const JobGroup* group, uint32_t runningTag) const
 {
-    return SpinFor(GetIdleSpinTime(),
+    return SpinFor(GetIdleSpinTime(), 1,
                    [this, group, runningTag] { return group->LoadTag() != runningTag || !m_ReadyStack->IsEmpty(); });
 }
 
@@ -817,7 +819,7 @@ void JobQueue::WorkerLoop()
         {
             // Jobs waiting behind this one with nobody polling may have been left to this worker (their
             // scheduler counted it as a poller): pass a wake-up on rather than run them one after the other.
-            if ((m_PollState.load(std::memory_order_relaxed) & kPollCountMask) == 0 && !m_ReadyStack->IsEmpty())
+            if (m_PollingWorkers.load(std::memory_order_relaxed) == 0 && !m_ReadyStack->IsEmpty())
                 WakeWorkers(1);
             ExecuteJob(static_cast<JobInfo*>(node), 1);
             if (m_QuitMode.load() == kQuitImmediately)
