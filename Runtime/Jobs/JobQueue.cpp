@@ -514,11 +514,34 @@ JobFence JobQueue::ScheduleCombinedGroup(JobFunc* completion, void* userData, co
     group->scheduleMode = kScheduleImmediate;
     JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer());
     group->state.StorePrivate(nullptr, tag + 1);
+    // Without a completion function, the no-op jobs of fences that are already done are counted off here in one
+    // step rather than each taking a trip through the ready stack. They stay counted in the group until then, so
+    // the group cannot finish (and be recycled) while this loop still reads it.
+    JobInfo* doneFirst = nullptr;
+    JobInfo* doneLast = nullptr;
+    uint32_t doneCount = 0;
     for (uint32_t i = 0; job != nullptr; ++i)
     {
         JobInfo* next = job->Next();
-        AttachToDependency(job, job, 1, group->fenceArray[i]);
+        if (completion == nullptr && IsDone(group->fenceArray[i]))
+        {
+            job->SetNext(doneFirst);
+            doneFirst = job;
+            if (doneLast == nullptr)
+                doneLast = job;
+            ++doneCount;
+        }
+        else
+            AttachToDependency(job, job, 1, group->fenceArray[i]);
         job = next;
+    }
+    if (doneCount != 0)
+    {
+        JobInfo* runner = doneFirst;
+        if (doneFirst != doneLast)
+            s_FreeJobs->PushAll(doneFirst->Next(), doneLast);
+        m_PendingJobs.fetch_sub(static_cast<int32_t>(doneCount) - 1);
+        ExecuteJob(runner, doneCount);
     }
     return fence;
 }
