@@ -62,6 +62,51 @@ void ReleaseJobPools()
     s_FreeGroups = s_FreeJobs = nullptr;
 }
 
+// Records a worker frees go back to the shared pools a batch at a time: one push per batch instead of one per
+// job keeps a pool's line from bouncing between the workers and the thread that schedules (and so allocates).
+// A worker hands its batches back before it polls, sleeps or leaves, so every record is in a pool by the time
+// the pools are freed.
+static const int kFreeBatchSize = 32;
+
+struct FreeBatch
+{
+    LockFreeStackNode* first = nullptr;
+    LockFreeStackNode* last = nullptr;
+    int count = 0;
+
+    void Add(LockFreeStack* pool, LockFreeStackNode* node)
+    {
+        StoreNextNode(node, first);
+        first = node;
+        if (last == nullptr)
+            last = node;
+        if (++count == kFreeBatchSize)
+            Flush(pool);
+    }
+    void Flush(LockFreeStack* pool)
+    {
+        if (first != nullptr)
+            pool->PushAll(first, last);
+        first = last = nullptr;
+        count = 0;
+    }
+};
+
+struct WorkerFreeBatches
+{
+    FreeBatch jobs;
+    FreeBatch groups;
+
+    void Flush()
+    {
+        jobs.Flush(s_FreeJobs);
+        groups.Flush(s_FreeGroups);
+    }
+};
+
+// Set only on a worker thread, inside its work loop.
+static thread_local WorkerFreeBatches* t_WorkerFreeBatches = nullptr;
+
 static JobInfo* AllocateJob()
 {
     if (LockFreeStackNode* node = s_FreeJobs->Pop())
@@ -71,7 +116,10 @@ static JobInfo* AllocateJob()
 
 static void FreeJob(JobInfo* job)
 {
-    s_FreeJobs->Push(job);
+    if (WorkerFreeBatches* batches = t_WorkerFreeBatches)
+        batches->jobs.Add(s_FreeJobs, job);
+    else
+        s_FreeJobs->Push(job);
 }
 
 static JobGroup* AllocateGroup()
@@ -100,7 +148,10 @@ static void RecycleGroup(JobGroup* group)
     if (group->IsSentinel())
         group->SetSentinel(false);
     StoreNodeData(group->poolNode, 0, group);
-    s_FreeGroups->Push(group->poolNode);
+    if (WorkerFreeBatches* batches = t_WorkerFreeBatches)
+        batches->groups.Add(s_FreeGroups, group->poolNode);
+    else
+        s_FreeGroups->Push(group->poolNode);
 }
 
 static void WakeFunction(void* semaphore)
@@ -827,6 +878,8 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
+    WorkerFreeBatches freeBatches;
+    t_WorkerFreeBatches = &freeBatches;
     m_AwakeWorkers.fetch_add(1);
     const int slot = m_NextWorkerSlot.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
@@ -869,6 +922,7 @@ void JobQueue::WorkerLoop()
             Thread::Sleep(0.0);
             continue;
         }
+        freeBatches.Flush();
         if (!polled)
         {
             if (PollForWork(slot))
@@ -894,6 +948,8 @@ void JobQueue::WorkerLoop()
         m_AwakeWorkers.fetch_add(1);
         spins = 0;
     }
+    freeBatches.Flush();
+    t_WorkerFreeBatches = nullptr;
     m_AwakeWorkers.fetch_sub(1);
 }
 
