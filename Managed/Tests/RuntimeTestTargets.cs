@@ -234,3 +234,68 @@ namespace TolvoTests
         public static System.Reflection.MethodInfo ClosedGeneric() { return typeof(Marked).GetMethod("Generic").MakeGenericMethod(typeof(int)); }
     }
 }
+
+namespace TolvoTests
+{
+    // Listeners on the engine's callbacks, for the invoker and attribute tests.
+    public static class EngineHooks
+    {
+        public static string LastLog;
+        public static int Completions;
+        static Func<bool> s_Refusal;
+
+        public static void RefuseQuitByThrowing()
+        {
+            s_Refusal = () => { throw new InvalidOperationException("quit refused"); };
+            Application.wantsToQuit += s_Refusal;
+        }
+        public static void RemoveQuitRefusal() { Application.wantsToQuit -= s_Refusal; }
+
+        public static void ListenToLog()
+        {
+            Application.logMessageReceived += (condition, stackTrace, type) =>
+                LastLog = condition + "|" + stackTrace + "|" + (int)type;
+        }
+        public static string GetLastLog() { return LastLog; }
+
+        public static AsyncOperation NewOperation()
+        {
+            var operation = new AsyncOperation();
+            operation.completed += o => Completions++;
+            return operation;
+        }
+        public static int GetCompletions() { return Completions; }
+
+        public static Exception NewException() { return new InvalidOperationException("outer", new ArgumentException("inner")); }
+        public static object NewOtherObject() { return new Unrelated(); }
+
+        public static int Posted;
+        public static void PostTwo()
+        {
+            var context = System.Threading.SynchronizationContext.Current;
+            context.Post(state => Posted += (int)state, 1);
+            context.Post(state => Posted += (int)state, 10);
+        }
+        public static void PostThrowingThenCounting()
+        {
+            var context = System.Threading.SynchronizationContext.Current;
+            context.Post(state => { throw new InvalidOperationException("posted work failed"); }, null);
+            context.Post(state => Posted += 100, null);
+        }
+        public static int GetPosted() { return Posted; }
+        public static bool HasEngineContext()
+        {
+            return System.Threading.SynchronizationContext.Current is TolvoSynchronizationContext;
+        }
+    }
+
+    [DisallowMultipleComponent]
+    [RequireComponent(typeof(Transform), typeof(Camera))]
+    [DefaultExecutionOrder(-50)]
+    public class AttributedBase : MonoBehaviour {}
+
+    [RequireComponent(typeof(Camera))]
+    public class AttributedDerived : AttributedBase {}
+
+    public class PlainScript : MonoBehaviour {}
+}

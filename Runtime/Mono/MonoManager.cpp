@@ -1,11 +1,14 @@
 // The root domain's set-up and the MonoManager's assembly table.
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Runtime/Mono/EngineManagedClasses.h"
+
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/CrashSignalHandler.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedDomainServices.h"
 #include "Runtime/Mono/ManagedGCHandleServices.h"
@@ -137,6 +140,7 @@ bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, cons
     gMono.mono_runtime_unhandled_exception_policy_set(0);
     if (!ReadManagedLayouts())
         return false;
+    InstallEngineManagedClasses();
     InstallManagedRuntimeHooks();
     InstallMonoScriptingRuntimeServices();
     RegisterAllInternalCalls();
