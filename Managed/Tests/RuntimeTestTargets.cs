@@ -299,3 +299,29 @@ namespace TolvoTests
 
     public class PlainScript : MonoBehaviour {}
 }
+
+namespace TolvoTests
+{
+    // Internal calls that raise managed exceptions from native code (registered by the exception tests); each
+    // call is caught here and described as "FullTypeName: message".
+    public static class ExceptionRaisers
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void Raise(int which, string text);
+
+        public static string Catch(int which, string text)
+        {
+            try
+            {
+                Raise(which, text);
+            }
+            catch (Exception e)
+            {
+                return e.GetType().FullName + ": " + e.Message;
+            }
+            return "nothing thrown";
+        }
+
+        public static object NotAnException() { return new Unrelated(); }
+    }
+}

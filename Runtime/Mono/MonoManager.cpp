@@ -2,6 +2,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/Mono/EngineManagedClasses.h"
+#include "Runtime/Mono/ManagedExceptions.h"
 
 #include <cstring>
 
@@ -258,26 +259,34 @@ void LogManagedException(ManagedException exception, int32_t contextInstanceID, 
     if (exception == nullptr)
         return;
     MonoObject* object = ToMono(AsManagedObject(exception));
+    ManagedExceptionText text;
+    const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
+    if (table != nullptr && table->GetMethod(kEngineClass_StackTraceUtility_ExtractStringFromExceptionInternal))
+        ExtractManagedExceptionText(exception, text);
+    else if (GetCurrentManagedThread() != nullptr)
+    {
+        // Before the engine table exists: the class name, the message and the runtime's own stack trace.
+        text.message = gMono.mono_class_get_name(gMono.mono_object_get_class(object));
+        const CoreString message = ReadExceptionText(object, "get_Message");
+        if (!message.empty())
+        {
+            text.message += ": ";
+            text.message += message;
+        }
+        text.consoleStackTrace = ReadExceptionText(object, "get_StackTrace");
+        text.handlerStackTrace = text.consoleStackTrace;
+    }
     CoreString message(kMemTempAlloc);
     if (prefix != nullptr)
         message += prefix;
-    message += gMono.mono_class_get_name(gMono.mono_object_get_class(object));
-    CoreString stackTrace(kMemTempAlloc);
-    if (GetCurrentManagedThread() != nullptr)
-    {
-        const CoreString text = ReadExceptionText(object, "get_Message");
-        if (!text.empty())
-        {
-            message += ": ";
-            message += text;
-        }
-        stackTrace = ReadExceptionText(object, "get_StackTrace");
-    }
+    message += text.message;
     LogEntry entry;
     entry.message = message.c_str();
-    entry.handlerStackTrace = stackTrace.c_str();
-    entry.consoleStackTrace = stackTrace.c_str();
-    entry.line = -1;
+    entry.handlerStackTrace = text.handlerStackTrace.c_str();
+    entry.consoleStackTrace = text.consoleStackTrace.c_str();
+    entry.errorNumber = text.errorNumber;
+    entry.file = text.file.c_str();
+    entry.line = text.line;
     entry.mode = kLogModeScriptError | kLogModeException | kLogModeDirect;
     entry.instanceID = contextInstanceID;
     ReportLogEntry(entry);
