@@ -325,3 +325,16 @@ namespace TolvoTests
         public static object NotAnException() { return new Unrelated(); }
     }
 }
+
+namespace TolvoTests
+{
+    public class ThrowingConstructor
+    {
+        public int Before;
+        public ThrowingConstructor()
+        {
+            Before = 1;
+            throw new InvalidOperationException("constructor failed");
+        }
+    }
+}

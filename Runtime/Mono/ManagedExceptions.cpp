@@ -270,3 +270,21 @@ void ExtractManagedExceptionText(ManagedException exception, ManagedExceptionTex
             std::string_view(text.handlerStackTrace.c_str(), text.handlerStackTrace.size()), text.line, text.file);
     }
 }
+
+void ReportManagedExceptionText(const ManagedExceptionText& text, int32_t contextInstanceID, const char* prefix)
+{
+    CoreString message(kMemTempAlloc);
+    if (prefix != nullptr)
+        message += prefix;
+    message += text.message;
+    LogEntry entry;
+    entry.message = message.c_str();
+    entry.handlerStackTrace = text.handlerStackTrace.c_str();
+    entry.consoleStackTrace = text.consoleStackTrace.c_str();
+    entry.errorNumber = text.errorNumber;
+    entry.file = text.file.c_str();
+    entry.line = text.line;
+    entry.mode = kLogModeScriptError | kLogModeException | kLogModeDirect;
+    entry.instanceID = contextInstanceID;
+    ReportLogEntry(entry);
+}

@@ -2,6 +2,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/Mono/EngineManagedClasses.h"
+#include "Runtime/Mono/ManagedAttributeHelpers.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 
 #include <cstring>
@@ -153,6 +154,20 @@ MonoManager::MonoManager() : m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMon
 {
 }
 
+void MonoManager::OnAssembliesLoaded()
+{
+    LoadManagedClassCaches(m_CorlibClasses);
+    const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
+    if (table != nullptr && table->GetMethod(kEngineClass_StackTraceUtility_SetProjectFolder) != nullptr)
+    {
+        CoreString folder = GetCurrentDirectory();
+        if (!folder.empty())
+            folder += "/";
+        Invoke_StackTraceUtility_SetProjectFolder(folder);
+    }
+    InitializeManagedSynchronizationContext();
+}
+
 MonoManager::~MonoManager()
 {
     ClearManagedClassCaches(m_CorlibClasses);
@@ -276,18 +291,5 @@ void LogManagedException(ManagedException exception, int32_t contextInstanceID, 
         text.consoleStackTrace = ReadExceptionText(object, "get_StackTrace");
         text.handlerStackTrace = text.consoleStackTrace;
     }
-    CoreString message(kMemTempAlloc);
-    if (prefix != nullptr)
-        message += prefix;
-    message += text.message;
-    LogEntry entry;
-    entry.message = message.c_str();
-    entry.handlerStackTrace = text.handlerStackTrace.c_str();
-    entry.consoleStackTrace = text.consoleStackTrace.c_str();
-    entry.errorNumber = text.errorNumber;
-    entry.file = text.file.c_str();
-    entry.line = text.line;
-    entry.mode = kLogModeScriptError | kLogModeException | kLogModeDirect;
-    entry.instanceID = contextInstanceID;
-    ReportLogEntry(entry);
+    ReportManagedExceptionText(text, contextInstanceID, prefix);
 }

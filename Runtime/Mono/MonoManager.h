@@ -69,8 +69,9 @@ public:
     ManagedClass* FindClass(const char* assemblyName, const char* nameSpace, const char* className) const;
 
     CorlibManagedClasses& GetCorlibManagedClasses() { return m_CorlibClasses; }
-    // The class-cache load pass over the loaded assemblies (after each load).
-    void OnAssembliesLoaded() { LoadManagedClassCaches(m_CorlibClasses); }
+    // After each load: the class-cache load pass, the managed stack traces' project folder (the current
+    // folder and '/') and the main thread's synchronization context.
+    void OnAssembliesLoaded();
 
 private:
     dynamic_array<CoreString> m_AssemblyNames;
