@@ -1,20 +1,23 @@
 // The root domain's set-up and the MonoManager's assembly table.
 #include "Runtime/Mono/MonoManager.h"
 
-#include "Runtime/Mono/EngineManagedClasses.h"
-#include "Runtime/Mono/ManagedAttributeHelpers.h"
-#include "Runtime/Mono/ManagedExceptions.h"
-
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/CrashSignalHandler.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ManagedAttributeHelpers.h"
 #include "Runtime/Mono/ManagedDomainServices.h"
+#include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptingRuntimeServices.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -150,8 +153,179 @@ bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, cons
     return true;
 }
 
-MonoManager::MonoManager() : m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono)
+MonoManager::MonoManager()
+    : m_ClassTable(kMemScriptManager), m_ClassTypePairs(kMemScriptManager), m_AssemblyTypes(kMemDynamicArray),
+      m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono)
 {
+}
+
+CoreString MonoManager::GetAssemblyName(int32_t index) const
+{
+    if (index < 0 || index >= GetAssemblyCount() || m_AssemblyImages[index] == nullptr)
+        return CoreString();
+    return m_AssemblyNames[index];
+}
+
+int32_t MonoManager::GetAssemblyType(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_AssemblyTypes.size())
+        return 32;
+    return m_AssemblyTypes[index];
+}
+
+ManagedClass* FindModuleManagedClass(const char* className, const char* moduleName)
+{
+    static const char* const kNamespaces[] = {
+        "TolvoEngine",           "TolvoEngine.Audio",      "TolvoEngine.Playables", "TolvoEngine.Playables.Audio",
+        "TolvoEngine.R2O",       "TolvoEngine.AI",         "TolvoEngine.Profiling", "TolvoEngine.XR",
+        "TolvoEngine.Rendering", "TolvoEngine.Animations", "TolvoEngine.Tilemaps",  "TolvoEngine.Experimental.R2O",
+        "TolvoEngine.Video"};
+    const CoreString assembly = Format("TolvoEngine.%sModule.dll", moduleName);
+    for (const char* nameSpace : kNamespaces)
+        if (ManagedClass* klass = FindTopLevelManagedClass(assembly.c_str(), nameSpace, className))
+            return klass;
+    return nullptr;
+}
+
+void MonoManager::RebuildNativeTypeTables()
+{
+    dynamic_array<const Type*> types(kMemTempAlloc);
+    FindAllDerivedTypes(Object::GetClassType(), types, false);
+    m_ClassTable.clear();
+    m_ClassTable.resize_initialized(Type::GetRuntimeTypeCount());
+    m_ClassTypePairs.clear();
+    ManagedClass* managedBase = FindTopLevelManagedClass("TolvoEngine.dll", "TolvoEngine", "Object");
+    if (managedBase == nullptr) // the facade forwards the type: its home is the core module
+        managedBase = FindTopLevelManagedClass("TolvoEngine.CoreModule.dll", "TolvoEngine", "Object");
+    auto isEngineClass = [managedBase](ManagedClass* klass) {
+        return klass != nullptr && managedBase != nullptr && IsManagedSubclassOf(klass, managedBase);
+    };
+    for (const Type* type : types)
+    {
+        ManagedClass* own = FindModuleManagedClass(type->GetName(), type->GetModule());
+        const bool ownIsEngine = isEngineClass(own);
+        ManagedClass* represented = ownIsEngine ? own : nullptr;
+        if (represented == nullptr && type != Object::GetClassType())
+        {
+            for (const Type* base = type->GetBaseClass(); base != nullptr && represented == nullptr;
+                 base = base->GetBaseClass())
+            {
+                ManagedClass* candidate = FindModuleManagedClass(base->GetName(), base->GetModule());
+                if (isEngineClass(candidate))
+                    represented = candidate;
+                if (base == Object::GetClassType())
+                    break;
+            }
+        }
+        if (type->GetRuntimeTypeIndex() < m_ClassTable.size())
+            m_ClassTable[type->GetRuntimeTypeIndex()] = represented;
+        if (ownIsEngine)
+        {
+            m_ClassTypePairs.push_back(ClassTypePair{own, type});
+            SetManagedClassUserData(own, const_cast<Type*>(type));
+        }
+    }
+    const struct
+    {
+        ManagedClass* klass;
+        const Type* type;
+    } pseudo[] = {
+        {FindModuleManagedClass("Collision", "Physics"), &g_PseudoTypeCollision},
+        {FindModuleManagedClass("Collision2D", "Physics2D"), &g_PseudoTypeCollision2D},
+        {m_CorlibClasses.boolean, &g_PseudoTypeBool},
+        {m_CorlibClasses.int32, &g_PseudoTypeInt},
+        {m_CorlibClasses.single, &g_PseudoTypeFloat},
+    };
+    for (const auto& p : pseudo)
+        if (p.klass != nullptr)
+            m_ClassTypePairs.push_back(ClassTypePair{p.klass, p.type});
+    // Of several pairs with one class the first appended survives.
+    std::stable_sort(m_ClassTypePairs.begin(), m_ClassTypePairs.end(),
+                     [](const ClassTypePair& a, const ClassTypePair& b) {
+                         return reinterpret_cast<uintptr_t>(a.klass) < reinterpret_cast<uintptr_t>(b.klass);
+                     });
+    auto last = std::unique(m_ClassTypePairs.begin(), m_ClassTypePairs.end(),
+                            [](const ClassTypePair& a, const ClassTypePair& b) { return a.klass == b.klass; });
+    m_ClassTypePairs.erase(last, m_ClassTypePairs.end());
+}
+
+ManagedClass* MonoManager::GetManagedClassForNativeTypeIndex(uint32_t runtimeTypeIndex) const
+{
+    return runtimeTypeIndex < m_ClassTable.size() ? m_ClassTable[runtimeTypeIndex] : nullptr;
+}
+
+ManagedClass* MonoManager::FindManagedClassForNativeType(const Type* type) const
+{
+    for (; type != nullptr; type = type->GetBaseClass())
+        if (ManagedClass* klass = GetManagedClassForNativeTypeIndex(type->GetRuntimeTypeIndex()))
+            return klass;
+    return nullptr;
+}
+
+const Type* MonoManager::FindNativeTypeForManagedClass(ManagedClass* klass) const
+{
+    const uintptr_t key = reinterpret_cast<uintptr_t>(klass);
+    auto it = std::lower_bound(m_ClassTypePairs.begin(), m_ClassTypePairs.end(), key,
+                               [](const ClassTypePair& pair, uintptr_t value) {
+                                   return reinterpret_cast<uintptr_t>(pair.klass) < value;
+                               });
+    return it != m_ClassTypePairs.end() && it->klass == klass ? it->type : nullptr;
+}
+
+MonoScriptIDList::MonoScriptIDList() : m_IDs(kMemScriptManager)
+{
+}
+
+void MonoScriptIDList::Add(MonoScript* script)
+{
+    const int32_t id = script != nullptr ? script->GetInstanceID() : 0;
+    auto it = std::lower_bound(m_IDs.begin(), m_IDs.end(), id);
+    if (it == m_IDs.end() || *it != id)
+        m_IDs.insert(it, id);
+}
+
+namespace
+{
+// The script behind an id, loading it when needed; null for ids that resolve to nothing else.
+MonoScript* ResolveScript(int32_t id)
+{
+    Object* object = id != 0 ? PPtrToObject(id) : nullptr;
+    return object != nullptr && object->GetType()->IsDerivedFrom(MonoScript::GetClassType())
+               ? static_cast<MonoScript*>(object)
+               : nullptr;
+}
+} // namespace
+
+MonoScript* MonoScriptIDList::FindByClass(ManagedClass* klass) const
+{
+    for (int32_t id : m_IDs)
+    {
+        MonoScript* script = ResolveScript(id);
+        if (script != nullptr && script->GetClass() == klass)
+            return script;
+    }
+    return nullptr;
+}
+
+MonoScript* MonoScriptIDList::FindByFullName(const CoreString& fullName) const
+{
+    const std::string_view name(fullName.c_str(), fullName.size());
+    const size_t dot = name.rfind('.');
+    const std::string_view className = dot == std::string_view::npos ? name : name.substr(dot + 1);
+    for (int32_t id : m_IDs)
+    {
+        MonoScript* script = ResolveScript(id);
+        if (script == nullptr)
+            continue;
+        const CoreString& scriptClass = script->GetScriptClassName();
+        if (std::string_view(scriptClass.c_str(), scriptClass.size()) != className)
+            continue;
+        if (dot != std::string_view::npos &&
+            std::string_view(script->GetNamespace().c_str(), script->GetNamespace().size()) != name.substr(0, dot))
+            continue;
+        return script;
+    }
+    return nullptr;
 }
 
 void MonoManager::OnAssembliesLoaded()
@@ -165,6 +339,7 @@ void MonoManager::OnAssembliesLoaded()
             folder += "/";
         Invoke_StackTraceUtility_SetProjectFolder(folder);
     }
+    RebuildNativeTypeTables();
     InitializeManagedSynchronizationContext();
 }
 
