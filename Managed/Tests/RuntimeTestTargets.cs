@@ -338,3 +338,15 @@ namespace TolvoTests
         }
     }
 }
+
+namespace TolvoTests
+{
+    public interface IMarker {}
+    public class MarkedScript : MonoBehaviour, IMarker {}
+
+    public static class Lists
+    {
+        public static List<MonoBehaviour> NewBehaviourList(int capacity) { return new List<MonoBehaviour>(capacity); }
+        public static int Count(List<MonoBehaviour> list) { return list.Count; }
+    }
+}

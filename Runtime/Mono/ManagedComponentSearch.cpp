@@ -1,0 +1,211 @@
+// Component search over the object's component list and its transform hierarchy. Hierarchies come from files
+// and can be arbitrarily deep, so both walks keep an explicit stack.
+#include "Runtime/Mono/ManagedComponentSearch.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
+#include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/ManagedWrapperBinding.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoFunctionTable.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Transform/Transform.h"
+
+const char* const kComponentSearchNullTypeMessage = "Type cannot be null.";
+
+namespace
+{
+enum MatchRule
+{
+    kMatchEngineClass,
+    kMatchScriptClass,
+    kMatchInterface,
+};
+
+struct Matcher
+{
+    MatchRule rule;
+    ManagedClass* klass;
+    const Type* nativeType;
+
+    explicit Matcher(ManagedClass* searched) : klass(searched)
+    {
+        // The runtime's side table, never a fixed offset inside the class.
+        nativeType = static_cast<const Type*>(GetManagedClassUserData(searched));
+        rule = nativeType != nullptr            ? kMatchEngineClass
+               : IsManagedClassInterface(searched) ? kMatchInterface
+                                                   : kMatchScriptClass;
+    }
+
+    bool Matches(const ComponentPair& pair) const
+    {
+        Component* component = pair.component;
+        if (component == nullptr)
+            return false;
+        if (rule == kMatchEngineClass)
+            return Type::IsDerivedFrom(pair.typeIndex, nativeType);
+        const bool isBehaviour = Type::IsDerivedFrom(pair.typeIndex, MonoBehaviour::GetClassType());
+        if (rule == kMatchScriptClass)
+        {
+            ManagedClass* script = isBehaviour ? static_cast<MonoBehaviour*>(component)->GetScriptClass() : nullptr;
+            return script != nullptr && IsManagedSubclassOfClass(script, klass);
+        }
+        ManagedClass* own = nullptr;
+        if (isBehaviour)
+            own = static_cast<MonoBehaviour*>(component)->GetScriptClass();
+        else if (MonoManager* manager = GetMonoManagerOrNull())
+            own = manager->GetManagedClassForNativeTypeIndex(pair.typeIndex);
+        return own != nullptr && IsManagedSubclassOf(own, klass);
+    }
+};
+
+// Appends the object's matches; true when single mode found one.
+bool SearchObject(const GameObject& go, const Matcher& matcher, bool single, dynamic_array<Component*>& out)
+{
+    for (const ComponentPair& pair : go.GetComponentContainerInternal())
+    {
+        if (!matcher.Matches(pair))
+            continue;
+        out.push_back(pair.component);
+        if (single)
+            return true;
+    }
+    return false;
+}
+
+void Collect(const ManagedComponentQuery& query, const Matcher& matcher, dynamic_array<Component*>& out)
+{
+    GameObject* start = query.gameObject;
+    if (!query.recursive)
+    {
+        SearchObject(*start, matcher, query.single, out);
+        return;
+    }
+    if (query.direction == 0)
+    {
+        // Pre-order: the start object whatever its state, then each child subtree in child order.
+        dynamic_array<Transform*> stack(kMemTempAlloc);
+        if (SearchObject(*start, matcher, query.single, out))
+            return;
+        auto pushChildren = [&stack](Transform* t) {
+            if (t == nullptr)
+                return;
+            for (int i = t->GetChildCount(); i-- > 0;)
+                stack.push_back(&t->GetChild(i));
+        };
+        pushChildren(start->QueryTransform());
+        while (!stack.empty())
+        {
+            Transform* t = stack.back();
+            stack.pop_back();
+            GameObject& go = t->GetGameObject();
+            if (!query.includeInactive && !go.IsSelfActive())
+                continue; // with its whole subtree
+            if (SearchObject(go, matcher, query.single, out))
+                return;
+            pushChildren(t);
+        }
+    }
+    else if (query.direction == 1)
+    {
+        for (GameObject* go = start; go != nullptr;)
+        {
+            if ((query.includeInactive || go->IsActiveInHierarchy()) && SearchObject(*go, matcher, query.single, out))
+                return;
+            Transform* t = go->QueryTransform();
+            Transform* parent = t != nullptr ? t->GetParent() : nullptr;
+            go = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+        }
+    }
+}
+
+// A script component's wrapper is its script instance.
+ManagedObject* Wrapper(Component* component)
+{
+    if (component->GetType()->IsDerivedFrom(MonoBehaviour::GetClassType()))
+        if (ManagedObject* instance = static_cast<MonoBehaviour*>(component)->GetManagedInstance())
+            return instance;
+    return GetOrCreateManagedWrapper(component);
+}
+
+void StoreReference(void* address, ManagedObject* value)
+{
+    gMono.mono_gc_wbarrier_generic_store(address, ToMono(value));
+}
+
+ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component*>& matches)
+{
+    const ManagedLayouts& layouts = GetManagedLayouts();
+    char* base = reinterpret_cast<char*>(list);
+    ManagedArray items = *reinterpret_cast<ManagedArray*>(base + layouts.listItemsOffset);
+    ManagedClass* elementClass =
+        items != nullptr
+            ? FromMono(gMono.mono_class_get_element_class(gMono.mono_object_get_class(ToMono(AsManagedObject(items)))))
+            : GetCorlibManagedClasses().object;
+    dynamic_array<ManagedObject*> wrappers(kMemTempAlloc);
+    for (Component* component : matches)
+    {
+        ManagedObject* wrapper = Wrapper(component);
+        // A typed list only ever holds instances of its element class: refuse before anything changes.
+        if (wrapper != nullptr && gMono.mono_object_isinst(ToMono(wrapper), ToMono(elementClass)) == nullptr)
+            RaiseArgumentException("The list's element type %s cannot hold a %s.", GetManagedClassName(elementClass),
+                                   GetManagedClassName(GetManagedObjectClass(wrapper)));
+        wrappers.push_back(wrapper);
+    }
+    const uint32_t count = static_cast<uint32_t>(wrappers.size());
+    if (items == nullptr || GetManagedArrayLength(items) < count)
+    {
+        items = CreateManagedArray(elementClass, sizeof(void*), count);
+        StoreReference(base + layouts.listItemsOffset, AsManagedObject(items));
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        StoreReference(GetManagedArrayElementAddress(items, i, sizeof(void*)), wrappers[i]);
+    *reinterpret_cast<int32_t*>(base + layouts.listSizeOffset) = static_cast<int32_t>(count);
+    ++*reinterpret_cast<int32_t*>(base + layouts.listVersionOffset);
+    return nullptr;
+}
+} // namespace
+
+ManagedObject* GetComponentsByManagedType(const ManagedComponentQuery& query)
+{
+    ManagedClass* klass = query.type != nullptr ? GetManagedClassFromSystemType(query.type) : nullptr;
+    if (klass == nullptr)
+        RaiseArgumentException("%s", kComponentSearchNullTypeMessage);
+    const Matcher matcher(klass);
+    dynamic_array<Component*> matches(kMemTempAlloc);
+    if (query.gameObject != nullptr)
+        Collect(query, matcher, matches);
+    if (query.single)
+        return matches.empty() ? nullptr : Wrapper(matches[0]);
+    if (query.resultList != nullptr)
+        return FillResultList(query.resultList, matches);
+    ManagedClass* elementClass =
+        query.typedArray ? klass : GetEngineManagedClasses()->GetClass(kEngineClass_Component);
+    ManagedArray array = CreateManagedArray(elementClass, sizeof(void*), static_cast<uint32_t>(matches.size()));
+    for (uint32_t i = 0; i < matches.size(); ++i)
+        StoreReference(GetManagedArrayElementAddress(array, i, sizeof(void*)), Wrapper(matches[i]));
+    return AsManagedObject(array);
+}
+
+ManagedObject* GetComponentByManagedType(GameObject* gameObject, ManagedObject* type)
+{
+    ManagedClass* klass = type != nullptr ? GetManagedClassFromSystemType(type) : nullptr;
+    const Type* nativeType = klass != nullptr ? static_cast<const Type*>(GetManagedClassUserData(klass)) : nullptr;
+    if (nativeType != nullptr && gameObject != nullptr)
+    {
+        Component* component = gameObject->QueryComponentByType(nativeType);
+        if (component == nullptr)
+            return nullptr;
+        if (ManagedObject* existing = component->GetManagedWrapperHandle().GetTarget())
+            return existing;
+        return GetOrCreateManagedWrapper(component);
+    }
+    ManagedComponentQuery query;
+    query.gameObject = gameObject;
+    query.type = type;
+    query.single = true;
+    query.includeInactive = true;
+    query.typedArray = true;
+    return GetComponentsByManagedType(query);
+}
