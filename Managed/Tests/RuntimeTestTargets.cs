@@ -350,3 +350,29 @@ namespace TolvoTests
         public static int Count(List<MonoBehaviour> list) { return list.Count; }
     }
 }
+
+namespace TolvoTests
+{
+    // The component search as scripts reach it: an internal call (registered by the search tests) that fills
+    // the list, caught here and described as "FullTypeName: message".
+    public static class SearchCalls
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void FillList(IntPtr gameObject, Type type, object list);
+
+        public static string Fill(IntPtr gameObject, Type type, object list)
+        {
+            try
+            {
+                FillList(gameObject, type, list);
+            }
+            catch (Exception e)
+            {
+                return e.GetType().FullName + ": " + e.Message;
+            }
+            return "filled";
+        }
+
+        public static List<Transform> NewTransformList() { return new List<Transform>(4); }
+    }
+}

@@ -2,6 +2,8 @@
 // and can be arbitrarily deep, so both walks keep an explicit stack.
 #include "Runtime/Mono/ManagedComponentSearch.h"
 
+#include <cstdio>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedExceptions.h"
@@ -134,7 +136,14 @@ void StoreReference(void* address, ManagedObject* value)
     gMono.mono_gc_wbarrier_generic_store(address, ToMono(value));
 }
 
-ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component*>& matches)
+// The message of an ArgumentException to raise once every native local is gone (raising unwinds past
+// destructors).
+struct PendingRaise
+{
+    char message[256] = {};
+};
+
+ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component*>& matches, PendingRaise& raise)
 {
     const ManagedLayouts& layouts = GetManagedLayouts();
     char* base = reinterpret_cast<char*>(list);
@@ -149,8 +158,11 @@ ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component
         ManagedObject* wrapper = Wrapper(component);
         // A typed list only ever holds instances of its element class: refuse before anything changes.
         if (wrapper != nullptr && gMono.mono_object_isinst(ToMono(wrapper), ToMono(elementClass)) == nullptr)
-            RaiseArgumentException("The list's element type %s cannot hold a %s.", GetManagedClassName(elementClass),
-                                   GetManagedClassName(GetManagedObjectClass(wrapper)));
+        {
+            std::snprintf(raise.message, sizeof(raise.message), "The list's element type %s cannot hold a %s.",
+                          GetManagedClassName(elementClass), GetManagedClassName(GetManagedObjectClass(wrapper)));
+            return nullptr;
+        }
         wrappers.push_back(wrapper);
     }
     const uint32_t count = static_cast<uint32_t>(wrappers.size());
@@ -167,11 +179,10 @@ ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component
 }
 } // namespace
 
-ManagedObject* GetComponentsByManagedType(const ManagedComponentQuery& query)
+namespace
 {
-    ManagedClass* klass = query.type != nullptr ? GetManagedClassFromSystemType(query.type) : nullptr;
-    if (klass == nullptr)
-        RaiseArgumentException("%s", kComponentSearchNullTypeMessage);
+ManagedObject* SearchAndStore(const ManagedComponentQuery& query, ManagedClass* klass, PendingRaise& raise)
+{
     const Matcher matcher(klass);
     dynamic_array<Component*> matches(kMemTempAlloc);
     if (query.gameObject != nullptr)
@@ -179,13 +190,27 @@ ManagedObject* GetComponentsByManagedType(const ManagedComponentQuery& query)
     if (query.single)
         return matches.empty() ? nullptr : Wrapper(matches[0]);
     if (query.resultList != nullptr)
-        return FillResultList(query.resultList, matches);
+        return FillResultList(query.resultList, matches, raise);
     ManagedClass* elementClass =
         query.typedArray ? klass : GetEngineManagedClasses()->GetClass(kEngineClass_Component);
     ManagedArray array = CreateManagedArray(elementClass, sizeof(void*), static_cast<uint32_t>(matches.size()));
     for (uint32_t i = 0; i < matches.size(); ++i)
         StoreReference(GetManagedArrayElementAddress(array, i, sizeof(void*)), Wrapper(matches[i]));
     return AsManagedObject(array);
+}
+} // namespace
+
+// Holds no native object that needs a destructor: the raises below unwind straight into the managed caller.
+ManagedObject* GetComponentsByManagedType(const ManagedComponentQuery& query)
+{
+    ManagedClass* klass = query.type != nullptr ? GetManagedClassFromSystemType(query.type) : nullptr;
+    if (klass == nullptr)
+        RaiseArgumentException("%s", kComponentSearchNullTypeMessage);
+    PendingRaise raise;
+    ManagedObject* result = SearchAndStore(query, klass, raise);
+    if (raise.message[0] != '\0')
+        RaiseArgumentException("%s", raise.message);
+    return result;
 }
 
 ManagedObject* GetComponentByManagedType(GameObject* gameObject, ManagedObject* type)

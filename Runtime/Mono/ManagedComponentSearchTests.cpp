@@ -3,6 +3,7 @@
 #include "Runtime/Mono/ManagedComponentSearch.h"
 
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoTestSupport.h"
@@ -155,4 +156,58 @@ TEST_F(ManagedComponentSearchTest, AListWithRoomIsReusedAndItsVersionBumpedOnce)
     ManagedArray grown = *reinterpret_cast<ManagedArray*>(reinterpret_cast<char*>(small) + layouts.listItemsOffset);
     EXPECT_EQ(2u, GetManagedArrayLength(grown));
     EXPECT_STREQ("MonoBehaviour[]", GetManagedClassName(GetManagedObjectClass(AsManagedObject(grown))));
+}
+
+namespace
+{
+// Internal call of SearchCalls.FillList: GetComponentsInternal into the script's list, every script class.
+void FillListFromNative(intptr_t gameObject, ManagedObject* type, ManagedObject* list)
+{
+    ManagedComponentQuery query;
+    query.gameObject = reinterpret_cast<GameObject*>(gameObject);
+    query.type = type;
+    query.resultList = list;
+    GetComponentsByManagedType(query);
+}
+
+std::string Fill(GameObject& go, ManagedObject* type, ManagedObject* list)
+{
+    static const bool s_Registered = [] {
+        RegisterInternalCall("TolvoTests.SearchCalls::FillList", reinterpret_cast<const void*>(&FillListFromNative));
+        return true;
+    }();
+    (void)s_Registered;
+    ManagedInvocation call(FindManagedMethodInAssembly(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "SearchCalls",
+                                                       "Fill"));
+    call.Arguments().AddRawPointerValue(reinterpret_cast<intptr_t>(&go));
+    call.Arguments().AddObject(type);
+    call.Arguments().AddObject(list);
+    return call.InvokeString().c_str();
+}
+} // namespace
+
+TEST_F(ManagedComponentSearchTest, ANullTypeAndAListOfAnotherClassRaiseArgumentException)
+{
+    GameObject& go = Make("Raising");
+    AddScript(go, "PlainScript");
+    ManagedObject* list = ManagedInvocation(FindManagedMethodInAssembly(kRuntimeTestsAssembly, kRuntimeTestsNamespace,
+                                                                        "SearchCalls", "NewTransformList"))
+                              .InvokeObject();
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ("System.ArgumentException: Type cannot be null.", Fill(go, nullptr, list));
+
+    // A script wrapper never lands in a List<Transform>: the call raises and the list stays as it was.
+    const ManagedLayouts& layouts = GetManagedLayouts();
+    char* base = reinterpret_cast<char*>(list);
+    ManagedArray items = *reinterpret_cast<ManagedArray*>(base + layouts.listItemsOffset);
+    const int32_t version = *reinterpret_cast<int32_t*>(base + layouts.listVersionOffset);
+    const std::string raised = Fill(go, EngineType("MonoBehaviour"), list);
+    EXPECT_EQ(0u, raised.rfind("System.ArgumentException: ", 0)) << raised;
+    EXPECT_EQ(items, *reinterpret_cast<ManagedArray*>(base + layouts.listItemsOffset));
+    EXPECT_EQ(0, *reinterpret_cast<int32_t*>(base + layouts.listSizeOffset));
+    EXPECT_EQ(version, *reinterpret_cast<int32_t*>(base + layouts.listVersionOffset));
+
+    // Engine components of the list's class do land in it.
+    EXPECT_EQ("filled", Fill(go, EngineType("Transform"), list));
+    EXPECT_EQ(1, *reinterpret_cast<int32_t*>(base + layouts.listSizeOffset));
 }
