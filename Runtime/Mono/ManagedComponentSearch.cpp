@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
+#include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -18,6 +19,50 @@ const char* const kComponentSearchNullTypeMessage = "Type cannot be null.";
 
 namespace
 {
+// The searched class and its native type by the runtime type a System.Type object stands for. Runtime types
+// are metadata of the loaded assemblies (never moved by the collector), so they key the cache until the
+// assemblies are unloaded or the type tables are rebuilt.
+struct SearchedType
+{
+    const void* runtimeType = nullptr;
+    ManagedClass* klass = nullptr;
+    const Type* nativeType = nullptr;
+};
+constexpr uint32_t kSearchedTypeCacheSize = 64;
+SearchedType s_SearchedTypes[kSearchedTypeCacheSize];
+
+void ClearSearchedTypes()
+{
+    for (SearchedType& entry : s_SearchedTypes)
+        entry = SearchedType();
+}
+
+// Null class for a null type object.
+SearchedType ResolveSearchedType(ManagedObject* typeObject)
+{
+    if (typeObject == nullptr)
+        return SearchedType();
+    const void* runtimeType =
+        *reinterpret_cast<void* const*>(reinterpret_cast<const char*>(typeObject) + GetManagedLayouts().objectHeaderSize);
+    SearchedType& slot = s_SearchedTypes[(reinterpret_cast<uintptr_t>(runtimeType) >> 4) % kSearchedTypeCacheSize];
+    if (slot.runtimeType == runtimeType && slot.klass != nullptr)
+        return slot;
+    static const bool s_ClearRegistered = [] {
+        RegisterManagedClassCacheCallbacks(nullptr, &ClearSearchedTypes);
+        return true;
+    }();
+    (void)s_ClearRegistered;
+    SearchedType resolved;
+    resolved.runtimeType = runtimeType;
+    resolved.klass = GetManagedClassFromSystemType(typeObject);
+    // The runtime's side table, never a fixed offset inside the class.
+    resolved.nativeType =
+        resolved.klass != nullptr ? static_cast<const Type*>(GetManagedClassUserData(resolved.klass)) : nullptr;
+    if (resolved.klass != nullptr)
+        slot = resolved;
+    return resolved;
+}
+
 enum MatchRule
 {
     kMatchEngineClass,
@@ -31,13 +76,11 @@ struct Matcher
     ManagedClass* klass;
     const Type* nativeType;
 
-    explicit Matcher(ManagedClass* searched) : klass(searched)
+    explicit Matcher(const SearchedType& searched) : klass(searched.klass), nativeType(searched.nativeType)
     {
-        // The runtime's side table, never a fixed offset inside the class.
-        nativeType = static_cast<const Type*>(GetManagedClassUserData(searched));
-        rule = nativeType != nullptr            ? kMatchEngineClass
-               : IsManagedClassInterface(searched) ? kMatchInterface
-                                                   : kMatchScriptClass;
+        rule = nativeType != nullptr         ? kMatchEngineClass
+               : IsManagedClassInterface(klass) ? kMatchInterface
+                                                : kMatchScriptClass;
     }
 
     bool Matches(const ComponentPair& pair) const
@@ -181,9 +224,10 @@ ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component
 
 namespace
 {
-ManagedObject* SearchAndStore(const ManagedComponentQuery& query, ManagedClass* klass, PendingRaise& raise)
+ManagedObject* SearchAndStore(const ManagedComponentQuery& query, const SearchedType& searched, PendingRaise& raise)
 {
-    const Matcher matcher(klass);
+    const Matcher matcher(searched);
+    ManagedClass* klass = searched.klass;
     dynamic_array<Component*> matches(kMemTempAlloc);
     if (query.gameObject != nullptr)
         Collect(query, matcher, matches);
@@ -203,11 +247,11 @@ ManagedObject* SearchAndStore(const ManagedComponentQuery& query, ManagedClass* 
 // Holds no native object that needs a destructor: the raises below unwind straight into the managed caller.
 ManagedObject* GetComponentsByManagedType(const ManagedComponentQuery& query)
 {
-    ManagedClass* klass = query.type != nullptr ? GetManagedClassFromSystemType(query.type) : nullptr;
-    if (klass == nullptr)
+    const SearchedType searched = ResolveSearchedType(query.type);
+    if (searched.klass == nullptr)
         RaiseArgumentException("%s", kComponentSearchNullTypeMessage);
     PendingRaise raise;
-    ManagedObject* result = SearchAndStore(query, klass, raise);
+    ManagedObject* result = SearchAndStore(query, searched, raise);
     if (raise.message[0] != '\0')
         RaiseArgumentException("%s", raise.message);
     return result;
@@ -215,8 +259,7 @@ ManagedObject* GetComponentsByManagedType(const ManagedComponentQuery& query)
 
 ManagedObject* GetComponentByManagedType(GameObject* gameObject, ManagedObject* type)
 {
-    ManagedClass* klass = type != nullptr ? GetManagedClassFromSystemType(type) : nullptr;
-    const Type* nativeType = klass != nullptr ? static_cast<const Type*>(GetManagedClassUserData(klass)) : nullptr;
+    const Type* nativeType = ResolveSearchedType(type).nativeType;
     if (nativeType != nullptr && gameObject != nullptr)
     {
         Component* component = gameObject->QueryComponentByType(nativeType);
@@ -233,4 +276,9 @@ ManagedObject* GetComponentByManagedType(GameObject* gameObject, ManagedObject* 
     query.includeInactive = true;
     query.typedArray = true;
     return GetComponentsByManagedType(query);
+}
+
+void ClearComponentSearchTypeCache()
+{
+    ClearSearchedTypes();
 }

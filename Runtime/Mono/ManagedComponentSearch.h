@@ -30,3 +30,5 @@ struct ManagedComponentQuery
 ManagedObject* GetComponentsByManagedType(const ManagedComponentQuery& query);
 // GetComponent: an engine class is taken straight from the object's component list.
 ManagedObject* GetComponentByManagedType(GameObject* gameObject, ManagedObject* type);
+// Forgets the searched types' classes and native types (the type tables are being rebuilt).
+void ClearComponentSearchTypeCache();

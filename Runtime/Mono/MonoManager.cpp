@@ -13,6 +13,7 @@
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedAttributeHelpers.h"
+#include "Runtime/Mono/ManagedComponentSearch.h"
 #include "Runtime/Mono/ManagedDomainServices.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedGCHandleServices.h"
@@ -189,6 +190,7 @@ ManagedClass* FindModuleManagedClass(const char* className, const char* moduleNa
 
 void MonoManager::RebuildNativeTypeTables()
 {
+    ClearComponentSearchTypeCache();
     dynamic_array<const Type*> types(kMemTempAlloc);
     FindAllDerivedTypes(Object::GetClassType(), types, false);
     m_ClassTable.clear();
