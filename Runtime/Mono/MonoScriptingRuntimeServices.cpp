@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingRuntimeServices.h"
 
@@ -202,13 +203,19 @@ void ActiveSceneChanged(int32_t previousSceneHandle, int32_t newSceneHandle)
         Invoke_SceneManager_Internal_ActiveSceneChanged(&previousSceneHandle, &newSceneHandle);
 }
 
+ManagedClass* ManagedClassForNativeType(const Type* type)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    return manager != nullptr ? manager->FindManagedClassForNativeType(type) : nullptr;
+}
+
 const ScriptingRuntimeServices kServices = {
     &FindTopLevelClass,   &FindMethod,          &InvokeStatic,        &InvokeInstanceMethod,
     &GetEngineObjectClass, &GetManagedObjectInstanceID, &LivenessBegin, &LivenessFromRoot,
     &LivenessFromStatics, &LivenessEnd,         &ForEachBehaviourManagedRoot, &CollectGarbage,
     &StringLength,        &StringChars,         &StringToUtf8,        &CreateString,
     &AcquireStrongHandle, &ReleaseStrongHandle, &StrongHandleTarget,  &SceneLoaded,
-    &SceneUnloaded,       &ActiveSceneChanged,
+    &SceneUnloaded,       &ActiveSceneChanged,  &ManagedClassForNativeType,
 };
 } // namespace
 
