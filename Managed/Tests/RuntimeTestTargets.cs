@@ -376,3 +376,17 @@ namespace TolvoTests
         public static List<Transform> NewTransformList() { return new List<Transform>(4); }
     }
 }
+
+namespace TolvoTests
+{
+    // Calls a native probe (registered by the frame-info tests) that records its return address: an
+    // instruction of managed code (the runtime's wrapper of the extern method).
+    public static class FrameProbe
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void Capture();
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        public static void Probe(int unused) { Capture(); }
+    }
+}

@@ -4,6 +4,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/MonoFunctionTable.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Startup/StartupOrder.h"
@@ -79,4 +82,38 @@ ManagedObject* CreateManagedObjectAndConstructLogged(ManagedClass* klass)
         ReportManagedExceptionText(text, 0, nullptr);
     }
     return object;
+}
+
+bool GetManagedStackFrameInfo(const void* address, ManagedStackFrameInfo& info)
+{
+    // Not among the function table's entry points: looked up once in the loaded library.
+    typedef MonoMethod* (*JitInfoGetMethod)(MonoJitInfo*);
+    static JitInfoGetMethod s_GetMethod = nullptr;
+    if (GetMonoManagerOrNull() == nullptr || gMono.mono_domain_get == nullptr)
+        return false;
+    MonoDomain* domain = gMono.mono_domain_get();
+    if (domain == nullptr)
+        return false;
+    if (s_GetMethod == nullptr)
+        s_GetMethod = reinterpret_cast<JitInfoGetMethod>(LookupMonoRuntimeSymbol("mono_jit_info_get_method"));
+    MonoJitInfo* jit = gMono.mono_jit_info_table_find(domain, const_cast<void*>(address));
+    MonoMethod* method = jit != nullptr && s_GetMethod != nullptr ? s_GetMethod(jit) : nullptr;
+    if (method == nullptr)
+        return false;
+    info.methodName = gMono.mono_method_get_name(method);
+    if (char* fullName = gMono.mono_method_full_name(method, 1))
+    {
+        info.fullMethodName = fullName;
+        gMono.mono_tolvo_g_free(fullName);
+    }
+    info.imageName = gMono.mono_image_get_name(gMono.mono_class_get_image(gMono.mono_method_get_class(method)));
+    const char* codeStart = static_cast<const char*>(gMono.mono_jit_info_get_code_start(jit));
+    const uint32_t offset = static_cast<uint32_t>(static_cast<const char*>(address) - codeStart);
+    if (MonoDebugSourceLocation* location = gMono.mono_debug_lookup_source_location(method, offset, domain))
+    {
+        info.file = location->source_file != nullptr ? location->source_file : "";
+        info.line = static_cast<int32_t>(location->row);
+        gMono.mono_debug_free_source_location(location);
+    }
+    return true;
 }

@@ -35,3 +35,15 @@ void ExecuteManagedSynchronizationContextTasks();
 // Creates and constructs; a throwing constructor is logged (message, both stack traces, file, line) and the
 // partly constructed object is still returned.
 ManagedObject* CreateManagedObjectAndConstructLogged(ManagedClass* klass);
+
+struct ManagedStackFrameInfo
+{
+    int32_t line = 0;
+    CoreString file;
+    CoreString methodName;
+    CoreString fullMethodName; // with its signature, as the runtime formats it
+    CoreString imageName;
+};
+// The managed method behind a native instruction address; false outside managed code or without a runtime
+// (the record is then unchanged). Without debug information file and line stay as the caller set them.
+bool GetManagedStackFrameInfo(const void* address, ManagedStackFrameInfo& info);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoTestSupport.h"
@@ -94,4 +95,44 @@ TEST_F(ManagedAttributeHelpersTest, StackTracesAreShownRelativeToTheProjectFolde
     PostprocessManagedStackTrace("Player:Update() (at /game/project/Assets/P.cs:3)\n", out);
     EXPECT_STREQ("Player:Update() (at Assets/P.cs:3)\n", out.c_str());
     Invoke_StackTraceUtility_SetProjectFolder(CoreString());
+}
+
+namespace
+{
+const void* s_CapturedAddress = nullptr;
+__attribute__((noinline)) void CaptureReturnAddress()
+{
+    s_CapturedAddress = __builtin_return_address(0);
+}
+} // namespace
+
+TEST_F(ManagedAttributeHelpersTest, ANativeAddressInsideManagedCodeNamesItsMethod)
+{
+    static const bool s_Registered = [] {
+        RegisterInternalCall("TolvoTests.FrameProbe::Capture", reinterpret_cast<const void*>(&CaptureReturnAddress));
+        return true;
+    }();
+    (void)s_Registered;
+    ManagedInvocation probe(TestMethod("FrameProbe", "Probe"));
+    probe.Arguments().AddInt32(0);
+    probe.InvokeVoid();
+    ASSERT_NE(nullptr, s_CapturedAddress);
+
+    ManagedStackFrameInfo info;
+    info.line = 77;
+    info.file = "kept";
+    ASSERT_TRUE(GetManagedStackFrameInfo(s_CapturedAddress, info));
+    // The internal call returns into the runtime's managed-to-native wrapper of the extern method.
+    EXPECT_STREQ("Capture", info.methodName.c_str());
+    EXPECT_STREQ("(wrapper managed-to-native) TolvoTests.FrameProbe:Capture ()", info.fullMethodName.c_str());
+    EXPECT_STREQ("TolvoRuntimeTests", info.imageName.c_str());
+    // The assemblies carry no debug information: file and line are left as they were.
+    EXPECT_EQ(77, info.line);
+    EXPECT_STREQ("kept", info.file.c_str());
+
+    ManagedStackFrameInfo outside;
+    outside.line = 5;
+    EXPECT_FALSE(GetManagedStackFrameInfo(reinterpret_cast<const void*>(&CaptureReturnAddress), outside));
+    EXPECT_EQ(5, outside.line);
+    EXPECT_TRUE(outside.methodName.empty());
 }
