@@ -19,6 +19,7 @@
 #include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptingRuntimeServices.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -272,6 +273,33 @@ const Type* MonoManager::FindNativeTypeForManagedClass(ManagedClass* klass) cons
                                    return reinterpret_cast<uintptr_t>(pair.klass) < value;
                                });
     return it != m_ClassTypePairs.end() && it->klass == klass ? it->type : nullptr;
+}
+
+MonoScriptCache* MonoManager::FindScriptCache(int32_t key) const
+{
+    auto it = m_ScriptCaches.find(key);
+    return it != m_ScriptCaches.end() ? it->second : nullptr;
+}
+
+void MonoManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    MonoScriptCache*& entry = m_ScriptCaches[cache->key];
+    if (entry == nullptr)
+        entry = cache;
+}
+
+void MonoManager::ReleaseScriptCacheEntry(int32_t key)
+{
+    auto it = m_ScriptCaches.find(key);
+    if (it == m_ScriptCaches.end() || it->second == nullptr)
+        return;
+    MonoScriptCache* cache = it->second;
+    if (cache->referenceCount.load(std::memory_order_acquire) > 1)
+        return;
+    m_ScriptCaches.erase(it);
+    ReleaseScriptCache(cache);
 }
 
 MonoScriptIDList::MonoScriptIDList() : m_IDs(kMemScriptManager)

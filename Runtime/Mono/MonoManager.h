@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedHandles.h"
@@ -49,6 +50,7 @@ const dynamic_array<CoreString>* GetMonoSearchPaths();
 
 class MonoScript;
 class Type;
+struct MonoScriptCache;
 
 // The scripts the game knows, as InstanceIDs kept sorted and unique; ids of unloaded scripts are skipped by
 // the lookups.
@@ -107,6 +109,13 @@ public:
     ManagedClass* FindManagedClassForNativeType(const Type* type) const;
     const Type* FindNativeTypeForManagedClass(ManagedClass* klass) const;
 
+    // The registry of shared script caches, by each cache's own key.
+    MonoScriptCache* FindScriptCache(int32_t key) const;
+    // Keeps a non-null cache already registered under the key.
+    void RegisterScriptCache(MonoScriptCache* cache);
+    // Drops the entry and its reference once the registry holds the only one; an absent key does nothing.
+    void ReleaseScriptCacheEntry(int32_t key);
+
     MonoScriptIDList& GetScriptList() { return m_Scripts; }
     const MonoScriptIDList& GetScriptList() const { return m_Scripts; }
 
@@ -119,6 +128,7 @@ private:
 
     MonoScriptIDList m_Scripts;
     dynamic_array<ManagedClass*> m_ClassTable;
+    std::map<int32_t, MonoScriptCache*> m_ScriptCaches;
     dynamic_array<ClassTypePair> m_ClassTypePairs;
     dynamic_array<int32_t> m_AssemblyTypes;
     dynamic_array<CoreString> m_AssemblyNames;

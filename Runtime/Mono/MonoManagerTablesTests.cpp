@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
 
@@ -113,4 +114,26 @@ TEST_F(MonoManagerTables, ScriptsAreFoundByFullNameAndListedOnce)
               list.FindByFullName(CoreString("Player")));
     // No script has a class while no class is bound.
     EXPECT_EQ(nullptr, list.FindByClass(Engine("MonoBehaviour")));
+}
+
+TEST_F(MonoManagerTables, TheScriptCacheRegistryDropsACacheWhenOnlyItHoldsIt)
+{
+    MonoManager& manager = GetMonoManager();
+    manager.ReleaseScriptCacheEntry(424242); // absent: nothing happens
+    MonoScriptCache* cache = CreateMonoScriptCache(TestClass("PlainScript"), 424242);
+    AddScriptCacheReference(cache); // the registry's reference
+    manager.RegisterScriptCache(cache);
+    EXPECT_EQ(cache, manager.FindScriptCache(424242));
+
+    // A second cache with the same key does not replace the first.
+    MonoScriptCache* other = CreateMonoScriptCache(nullptr, 424242);
+    manager.RegisterScriptCache(other);
+    EXPECT_EQ(cache, manager.FindScriptCache(424242));
+    ReleaseScriptCache(other);
+
+    AddScriptCacheReference(cache);
+    ReleaseScriptCache(cache); // two left: the registry keeps it
+    EXPECT_EQ(cache, manager.FindScriptCache(424242));
+    ReleaseScriptCache(cache); // only the registry's: the entry goes and the cache is freed
+    EXPECT_EQ(nullptr, manager.FindScriptCache(424242));
 }
