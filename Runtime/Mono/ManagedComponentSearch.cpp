@@ -37,16 +37,11 @@ void ClearSearchedTypes()
         entry = SearchedType();
 }
 
-// Null class for a null type object.
-SearchedType ResolveSearchedType(ManagedObject* typeObject)
+SearchedType s_Unresolved;
+
+__attribute__((noinline)) const SearchedType& ResolveSearchedTypeSlow(ManagedObject* typeObject,
+                                                                     const void* runtimeType, SearchedType& slot)
 {
-    if (typeObject == nullptr)
-        return SearchedType();
-    const void* runtimeType =
-        *reinterpret_cast<void* const*>(reinterpret_cast<const char*>(typeObject) + GetManagedLayouts().objectHeaderSize);
-    SearchedType& slot = s_SearchedTypes[(reinterpret_cast<uintptr_t>(runtimeType) >> 4) % kSearchedTypeCacheSize];
-    if (slot.runtimeType == runtimeType && slot.klass != nullptr)
-        return slot;
     static const bool s_ClearRegistered = [] {
         RegisterManagedClassCacheCallbacks(nullptr, &ClearSearchedTypes);
         return true;
@@ -58,10 +53,30 @@ SearchedType ResolveSearchedType(ManagedObject* typeObject)
     // The runtime's side table, never a fixed offset inside the class.
     resolved.nativeType =
         resolved.klass != nullptr ? static_cast<const Type*>(GetManagedClassUserData(resolved.klass)) : nullptr;
-    if (resolved.klass != nullptr)
-        slot = resolved;
-    return resolved;
+    if (resolved.klass == nullptr)
+    {
+        s_Unresolved = resolved;
+        return s_Unresolved;
+    }
+    slot = resolved;
+    return slot;
 }
+
+// Null class for a null type object. The hit is the hot path of every GetComponent call.
+inline const SearchedType& ResolveSearchedType(ManagedObject* typeObject)
+{
+    static const SearchedType kNone;
+    if (typeObject == nullptr)
+        return kNone;
+    // The header size is fixed once the runtime runs (and no type object exists before that).
+    static const int32_t s_HeaderSize = GetManagedLayouts().objectHeaderSize;
+    const void* runtimeType = *reinterpret_cast<void* const*>(reinterpret_cast<const char*>(typeObject) + s_HeaderSize);
+    SearchedType& slot = s_SearchedTypes[(reinterpret_cast<uintptr_t>(runtimeType) >> 4) % kSearchedTypeCacheSize];
+    if (__builtin_expect(slot.runtimeType == runtimeType && slot.klass != nullptr, 1))
+        return slot;
+    return ResolveSearchedTypeSlow(typeObject, runtimeType, slot);
+}
+
 
 enum MatchRule
 {
