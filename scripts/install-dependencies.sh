@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config
+  # build-time generators (the core module's engine types from the class tables)
+  python3
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # core foundation
