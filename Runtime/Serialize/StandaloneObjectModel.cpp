@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/CoreModuleTypes.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
@@ -20,6 +21,8 @@ void RegisterScriptClassesIfMissing()
         MonoBehaviour::RegisterClass("Core");
     if (!MonoScript::GetClassType()->IsRegistered())
         MonoScript::RegisterClass("Core");
+    if (!MonoManager::GetClassType()->IsRegistered())
+        MonoManager::RegisterClass("Core");
 }
 
 void InitializeStandaloneObjectModel()
