@@ -117,6 +117,18 @@ void ConvertComponents(const ElementWalk& w, int n, int dstDim, const uint8_t* f
     }
 }
 
+template <uint32_t N>
+void CopyElements(const ElementWalk& w, uint32_t dstBytes)
+{
+    for (uint32_t v = 0; v < w.count; ++v)
+    {
+        uint8_t* d = w.dst + static_cast<size_t>(v) * w.dstStride;
+        std::memcpy(d, w.src + static_cast<size_t>(v) * w.srcStride, N);
+        if (dstBytes > N)
+            std::memset(d + N, 0, dstBytes - N);
+    }
+}
+
 void CopySameFormat(const ElementWalk& w, uint32_t copyBytes, uint32_t dstBytes)
 {
     if (copyBytes == dstBytes && w.srcStride == copyBytes && w.dstStride == copyBytes)
@@ -124,6 +136,15 @@ void CopySameFormat(const ElementWalk& w, uint32_t copyBytes, uint32_t dstBytes)
         // Tightly packed single-channel streams: one block copy.
         std::memcpy(w.dst, w.src, static_cast<size_t>(copyBytes) * w.count);
         return;
+    }
+    // Common element sizes get a fixed-size copy the compiler turns into plain loads and stores.
+    switch (copyBytes)
+    {
+        case 4: CopyElements<4>(w, dstBytes); return;
+        case 8: CopyElements<8>(w, dstBytes); return;
+        case 12: CopyElements<12>(w, dstBytes); return;
+        case 16: CopyElements<16>(w, dstBytes); return;
+        default: break;
     }
     for (uint32_t v = 0; v < w.count; ++v)
     {
