@@ -1,0 +1,121 @@
+// `Mesh`: the mesh asset. Its CPU-side data lives in a reference-counted MeshContents that jobs and device
+// commands acquire while they read; every edit unshares the store first, so readers never see a change.
+// Dirty bits record what must reach the device; object users and native listeners hear about changes.
+#pragma once
+
+#include "Runtime/BaseClasses/MutualLinkList.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Graphics/Mesh/MeshContents.h"
+
+class Mesh;
+
+// Native listeners: told when the mesh goes away and when its bounds change.
+class MeshListener
+{
+public:
+    virtual ~MeshListener() = default;
+    virtual void OnMeshDestroyed(Mesh& mesh) = 0;
+    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
+};
+
+// Physics meshes made from this mesh; both stay null while the physics module is absent.
+struct CollisionMeshData
+{
+    void* triangleMesh = nullptr;
+    void* convexMesh = nullptr;
+    uint8_t needsRebuilding = 0;
+};
+
+enum MeshDirtyFlags : uint8_t
+{
+    kMeshDirtyVertices = 1,
+    kMeshDirtyIndices = 2,
+    kMeshDirtyDynamic = 4,
+    kMeshDirtyDeviceFlag = 8,
+};
+
+struct ChannelPointer
+{
+    uint8_t* pointer;
+    uint32_t stride;
+};
+
+class Mesh : public NamedObject
+{
+    TOLVO_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+
+public:
+    Mesh(MemoryLabel label, ObjectCreationMode mode);
+    ~Mesh() override;
+
+    static void RegisterClass(const char* module);
+
+    void CleanupBeforeDestroy() override;
+    bool SkipsReferenceScan() const override { return true; }
+
+    // Sharing. Readers outside the main thread hold a reference while they read.
+    MeshContents* AcquireContents() { return AcquireMeshContents(m_Contents); }
+    const MeshContents& GetContents() const { return *m_Contents; }
+    // Makes the store private to this mesh; every writer calls it first.
+    void UnshareContents() { m_Contents = UnshareMeshContents(m_Contents); }
+    MeshContents& GetWritableContents()
+    {
+        UnshareContents();
+        return *m_Contents;
+    }
+
+    bool GetIsReadable() const { return m_IsReadable; }
+    uint32_t GetSubMeshCount() const { return m_Contents->subMeshes.size(); }
+    int32_t GetIndexFormat() const { return m_Contents->indexFormat; }
+    uint32_t GetVertexCount() const { return m_Contents->vertexData.GetVertexCount(); }
+    const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    uint8_t GetDirtyFlags() const { return m_DirtyFlags; }
+    void ClearDirtyFlags(uint8_t flags) { m_DirtyFlags = static_cast<uint8_t>(m_DirtyFlags & ~flags); }
+    int32_t GetMaxBoneIndexCache() const { return m_MaxBoneIndex; }
+    dynamic_array<AABBMinMax>& GetCachedBoneBounds() { return m_CachedBoneBounds; }
+
+    // Index data of a submesh: null when its first byte lies beyond the index buffer.
+    const uint16_t* GetSubMeshIndexPointer16(uint32_t subMesh) const;
+    const uint32_t* GetSubMeshIndexPointer32(uint32_t subMesh) const;
+
+    // {data, stride} when the channel has the format and at least the dimension: {null, 1} without a data
+    // block or when absent, {null, 0} for another format or a smaller dimension.
+    ChannelPointer GetChannelPointer(int channel, VertexChannelFormat format, int minimumDimension);
+
+    // Change notification.
+    MutualLinkList& GetObjectUsers() { return m_ObjectUsers; }
+    void AddMeshListener(MeshListener* listener) { m_MeshListeners.push_back(listener); }
+    void RemoveMeshListener(MeshListener* listener);
+    void NotifyObjectUsers(const MessageDescriptor& message);
+    void NotifyBoundsChanged();
+    void SetChannelsDirty(uint32_t channelMask, bool indicesChanged);
+    void SetIndicesDirty(bool verticesToo);
+    void MarkCollisionDirty();
+    void ClearSkinCache();
+
+    // Physics meshes: built on first use through the physics module, which may be absent (then null).
+    void* GetTriangleCollisionMesh() { return m_CollisionMesh.triangleMesh; }
+    void* GetConvexCollisionMesh() { return m_CollisionMesh.convexMesh; }
+    const CollisionMeshData& GetCollisionMeshData() const { return m_CollisionMesh; }
+
+private:
+    void ReleaseCollisionMeshes();
+
+    MeshContents* m_Contents;
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint8_t m_DirtyFlags = kMeshDirtyVertices | kMeshDirtyIndices;
+    AABB m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    dynamic_array<uint32_t> m_BoneNameHashes;
+    dynamic_array<AABBMinMax> m_CachedBoneBounds;
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MaxBoneIndex = -1;
+    CollisionMeshData m_CollisionMesh;
+    int32_t m_MeshUsageFlags = 0;
+    uint32_t m_MeshID = 0;
+    MutualLinkList m_ObjectUsers{this};
+    dynamic_array<MeshListener*> m_MeshListeners;
+    InstanceID m_OwnerInstanceID = 0;
+};
