@@ -72,7 +72,7 @@ public:
     uint8_t GetDirtyFlags() const { return m_DirtyFlags; }
     void ClearDirtyFlags(uint8_t flags) { m_DirtyFlags = static_cast<uint8_t>(m_DirtyFlags & ~flags); }
     int32_t GetMaxBoneIndexCache() const { return m_MaxBoneIndex; }
-    dynamic_array<AABBMinMax>& GetCachedBoneBounds() { return m_CachedBoneBounds; }
+    dynamic_array<AABBMinMax>& GetCachedBoneBoundsForTests() { return m_CachedBoneBounds; }
 
     // Index data of a submesh: null when its first byte lies beyond the index buffer.
     const uint16_t* GetSubMeshIndexPointer16(uint32_t subMesh) const;
@@ -81,6 +81,17 @@ public:
     // {data, stride} when the channel has the format and at least the dimension: {null, 1} without a data
     // block or when absent, {null, 0} for another format or a smaller dimension.
     ChannelPointer GetChannelPointer(int channel, VertexChannelFormat format, int minimumDimension);
+
+    // Bounds. The mesh box covers every position; a submesh box covers the vertices its indices reference.
+    void RecalculateBounds();
+    void SetBounds(const AABB& bounds);
+    void SetSubMeshBounds(uint32_t subMesh, const AABB& bounds);
+    void RecalculateSubMeshBounds(uint32_t subMesh);
+    void RecalculateSubMeshBoundsAndNotify(uint32_t subMesh);
+    // One box per bind pose in that bone's bind-pose space; empty after an invalid bone index.
+    const dynamic_array<AABBMinMax>& GetCachedBoneBounds();
+    // Whether every bone index of the weights is in 0..boneCount-1 (the largest index is cached).
+    bool ValidateBoneIndices(int boneCount);
 
     // Change notification.
     MutualLinkList& GetObjectUsers() { return m_ObjectUsers; }

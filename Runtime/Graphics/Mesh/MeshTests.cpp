@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexDataTestSupport.h"
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -105,15 +106,15 @@ TEST_F(MeshTest, HeldContentsStayUnchangedWhileTheMeshIsEdited)
 TEST_F(MeshTest, DirtyBitsCollisionAndNotification)
 {
     m_Mesh->ClearDirtyFlags(kMeshDirtyVertices | kMeshDirtyIndices);
-    m_Mesh->GetCachedBoneBounds().resize_initialized(2);
+    m_Mesh->GetCachedBoneBoundsForTests().resize_initialized(2);
     m_Mesh->SetChannelsDirty(1u << kShaderChannelNormal, false);
     EXPECT_EQ(m_Mesh->GetDirtyFlags(), kMeshDirtyVertices);
-    EXPECT_EQ(m_Mesh->GetCachedBoneBounds().size(), 2u); // normals alone keep the bone bounds
+    EXPECT_EQ(m_Mesh->GetCachedBoneBoundsForTests().size(), 2u); // normals alone keep the bone bounds
     EXPECT_EQ(g_Received, (std::vector<std::string>{"user:mesh"}));
 
     m_Mesh->SetChannelsDirty(1u << kShaderChannelVertex, true);
     EXPECT_EQ(m_Mesh->GetDirtyFlags(), kMeshDirtyVertices | kMeshDirtyIndices);
-    EXPECT_TRUE(m_Mesh->GetCachedBoneBounds().empty());
+    EXPECT_TRUE(m_Mesh->GetCachedBoneBoundsForTests().empty());
     EXPECT_EQ(m_Mesh->GetCollisionMeshData().needsRebuilding, 0); // no physics meshes exist
 
     m_Mesh->ClearDirtyFlags(kMeshDirtyVertices | kMeshDirtyIndices);
@@ -183,5 +184,98 @@ TEST_F(MeshTest, ChannelPointerAndIndexPointer)
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(m_Mesh->GetSubMeshIndexPointer16(0)), contents.indexBuffer.data() + 2);
     contents.subMeshes[0].firstByte = 6;
     EXPECT_EQ(m_Mesh->GetSubMeshIndexPointer32(0), nullptr);
+}
+
+// Four vertices at (0,0,0), (2,0,0), (0,4,0), (0,0,-6); submesh 0 uses vertices 1 and 2 (through base vertex 1),
+// submesh 1 has no indices.
+void BuildBoundsFixture(Mesh& mesh)
+{
+    MeshContents& contents = mesh.GetWritableContents();
+    contents.vertexData.Resize(4, 1, ~0u, kDefaultVertexStreamsLayout, kDefaultVertexChannelsLayout);
+    const float positions[4][3] = {{0, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 0, -6}};
+    std::memcpy(contents.vertexData.GetDataPtr(), positions, sizeof(positions));
+    const uint16_t indices[] = {0, 1, 1};
+    contents.indexBuffer.assign(reinterpret_cast<const uint8_t*>(indices),
+                                reinterpret_cast<const uint8_t*>(indices) + sizeof(indices));
+    contents.subMeshes[0].indexCount = 3;
+    contents.subMeshes[0].baseVertex = 1;
+    SubMesh empty;
+    empty.firstByte = 6;
+    contents.subMeshes.push_back(empty);
+}
+
+TEST_F(MeshTest, MeshAndSubMeshBounds)
+{
+    RecordingListener listener;
+    m_Mesh->AddMeshListener(&listener);
+    m_Mesh->RecalculateBounds(); // no vertices: zero boxes
+    EXPECT_EQ(m_Mesh->GetLocalAABB().m_Center, Vector3f(0, 0, 0));
+    EXPECT_EQ(m_Mesh->GetContents().subMeshes[0].localAABB.m_Extent, Vector3f(0, 0, 0));
+
+    BuildBoundsFixture(*m_Mesh);
+    m_Mesh->RecalculateBounds();
+    EXPECT_EQ(m_Mesh->GetLocalAABB().m_Center, Vector3f(1, 2, -3));
+    EXPECT_EQ(m_Mesh->GetLocalAABB().m_Extent, Vector3f(1, 2, 3));
+    EXPECT_EQ(m_Mesh->GetContents().subMeshes[0].localAABB.m_Center, Vector3f(1, 2, 0));
+    EXPECT_EQ(m_Mesh->GetContents().subMeshes[0].localAABB.m_Extent, Vector3f(1, 2, 0));
+    EXPECT_EQ(m_Mesh->GetContents().subMeshes[1].localAABB.m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(listener.boundsChanged, 2);
+
+    m_Mesh->SetBounds(AABB(Vector3f(5, 5, 5), Vector3f(1, 1, 1)));
+    EXPECT_EQ(m_Mesh->GetLocalAABB().m_Center, Vector3f(5, 5, 5));
+    m_Mesh->SetSubMeshBounds(1, AABB(Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+    EXPECT_EQ(m_Mesh->GetContents().subMeshes[1].localAABB.m_Extent, Vector3f(2, 2, 2));
+    EXPECT_EQ(listener.boundsChanged, 4);
+    m_Mesh->RemoveMeshListener(&listener);
+}
+
+TEST_F(MeshTest, PositionsInAnotherFormatGiveZeroBounds)
+{
+    MeshContents& contents = m_Mesh->GetWritableContents();
+    contents.vertexData.Resize(2, 1, ~0u, kDefaultVertexStreamsLayout,
+                               MakeChannelsLayout(kShaderChannelVertex, kChannelFormatFloat16, 4));
+    WriteVertexElement<uint16_t>(contents.vertexData, 0, 1, 0, 0x3C00);
+    m_Mesh->RecalculateBounds();
+    EXPECT_EQ(m_Mesh->GetLocalAABB().m_Extent, Vector3f(0, 0, 0));
+}
+
+TEST_F(MeshTest, BoneBoundsInBindPoseSpaceAndBoneIndexValidation)
+{
+    BuildBoundsFixture(*m_Mesh);
+    MeshContents& contents = m_Mesh->GetWritableContents();
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    Matrix4x4f shifted = identity;
+    shifted.m_Data[12] = 10.0f; // translate x by 10
+    contents.bindPoses.push_back(identity);
+    contents.bindPoses.push_back(shifted);
+    contents.skin.resize_initialized(4);
+    std::memset(contents.skin.data(), 0, contents.skin.size() * sizeof(BoneWeights4));
+    contents.skin[1] = {{1, 0, 0, 0}, {0, 0, 0, 0}};   // vertex (2,0,0) on bone 0
+    contents.skin[2] = {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}; // vertex (0,4,0) on bones 0 and 1
+    contents.skin[3] = {{0, 0, 0, 0}, {1, 1, 1, 1}};   // all weights 0: contributes nothing
+    const dynamic_array<AABBMinMax>& bounds = m_Mesh->GetCachedBoneBounds();
+    ASSERT_EQ(bounds.size(), 2u);
+    EXPECT_EQ(bounds[0].m_Min, Vector3f(0, 0, 0));
+    EXPECT_EQ(bounds[0].m_Max, Vector3f(2, 4, 0));
+    EXPECT_EQ(bounds[1].m_Min, Vector3f(10, 4, 0));
+    EXPECT_EQ(bounds[1].m_Max, Vector3f(10, 4, 0));
+    EXPECT_TRUE(m_Mesh->ValidateBoneIndices(2));
+    EXPECT_FALSE(m_Mesh->ValidateBoneIndices(1));
+
+    // A bone index beyond the bind poses: the error each call, an empty array, the cached answer.
+    m_Mesh->GetWritableContents().skin[3].boneIndex[2] = 2;
+    m_Mesh->ClearSkinCache();
+    LogTestCapture capture;
+    EXPECT_TRUE(m_Mesh->GetCachedBoneBounds().empty());
+    EXPECT_TRUE(m_Mesh->GetCachedBoneBounds().empty());
+    EXPECT_EQ(capture.Messages(), (std::vector<std::string>(2, "Bone index is not within the number of bones.")));
+    EXPECT_EQ(m_Mesh->GetMaxBoneIndexCache(), 2);
+
+    m_Mesh->GetWritableContents().skin[3].boneIndex[2] = -1;
+    m_Mesh->ClearSkinCache();
+    EXPECT_FALSE(m_Mesh->ValidateBoneIndices(5));
+    EXPECT_EQ(m_Mesh->GetMaxBoneIndexCache(), -2);
+    EXPECT_FALSE(m_Mesh->ValidateBoneIndices(5));
 }
 } // namespace
