@@ -34,6 +34,16 @@ enum MeshDirtyFlags : uint8_t
     kMeshDirtyDeviceFlag = 8,
 };
 
+enum SetIndicesFlags : uint32_t
+{
+    kSetIndicesSource16Bit = 1,
+    kSetIndicesMarkCollision = 4,
+    kSetIndicesReserveOnly = 8,
+    kSetIndicesWholeMesh = 16,
+    kSetIndicesNoBounds = 32,
+    kSetIndicesNoRangeCheck = 64,
+};
+
 struct ChannelPointer
 {
     uint8_t* pointer;
@@ -81,6 +91,33 @@ public:
     // {data, stride} when the channel has the format and at least the dimension: {null, 1} without a data
     // block or when absent, {null, 0} for another format or a smaller dimension.
     ChannelPointer GetChannelPointer(int channel, VertexChannelFormat format, int minimumDimension);
+
+    // Indices: one byte array in the mesh's index format, each submesh a contiguous run in submesh order.
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, MeshTopology topology, uint32_t flags,
+                    uint32_t baseVertex);
+    bool SetIndices32(const uint32_t* indices, uint32_t count, uint32_t subMesh, MeshTopology topology,
+                      bool calculateBounds, uint32_t baseVertex);
+    bool SetIndices16(const uint16_t* indices, uint32_t count, uint32_t subMesh, MeshTopology topology,
+                      bool calculateBounds, uint32_t baseVertex);
+    void StoreSubMeshIndices(uint32_t subMesh, uint32_t count, const void* source, MeshTopology topology,
+                             uint32_t flags);
+    void UpdateSubMeshVertexRange(uint32_t subMesh);
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    void SetIndexFormat(int32_t format);
+    void Clear(bool keepVertexLayout);
+    void SwapIndexBytes();
+    uint32_t GetIndexSize() const { return m_Contents->indexFormat == kIndexFormat32 ? 4 : 2; }
+    uint32_t GetTotalIndexCount() const { return m_Contents->indexBuffer.size() / GetIndexSize(); }
+    uint32_t GetIndexStart(uint32_t subMesh) const { return m_Contents->subMeshes[subMesh].firstByte / GetIndexSize(); }
+    uint32_t GetIndexCount(uint32_t subMesh) const { return m_Contents->subMeshes[subMesh].indexCount; }
+    uint32_t GetBaseVertex(uint32_t subMesh) const { return m_Contents->subMeshes[subMesh].baseVertex; }
+    int32_t GetTopology(uint32_t subMesh) const { return m_Contents->subMeshes[subMesh].topology; }
+    uint32_t GetTopologyMask() const;
+    bool HasTopology(int32_t topology) const { return (GetTopologyMask() >> topology) & 1u; }
+    uint32_t GetPrimitiveCount() const;
+    uint32_t GetTriangleCount() const;
+    bool AreIndicesBelow(uint32_t vertexCount) const;
+    bool IsSmallForDynamicBatching() const;
 
     // Bounds. The mesh box covers every position; a submesh box covers the vertices its indices reference.
     void RecalculateBounds();
