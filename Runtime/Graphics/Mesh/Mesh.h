@@ -44,6 +44,17 @@ enum SetIndicesFlags : uint32_t
     kSetIndicesNoRangeCheck = 64,
 };
 
+enum AppendTrianglesStatus : int
+{
+    kAppendTrianglesSubMeshOutOfRange = 1,
+    kAppendTrianglesNotTriangles = 4,
+    kAppendTrianglesDone = 8,
+};
+
+// Appends a submesh's triangles (strips and quads turned into lists) as 32-bit indices.
+int AppendSubMeshTriangles(uint32_t subMesh, const dynamic_array<SubMesh>& subMeshes, const MeshContents& contents,
+                           bool applyBaseVertex, dynamic_array<uint32_t>& triangles);
+
 struct ChannelPointer
 {
     uint8_t* pointer;
@@ -118,6 +129,14 @@ public:
     uint32_t GetTriangleCount() const;
     bool AreIndicesBelow(uint32_t vertexCount) const;
     bool IsSmallForDynamicBatching() const;
+
+    // Triangles of every submesh with the base vertex applied, read from a held reference to the contents.
+    void AppendAllTrianglesShared(dynamic_array<uint32_t>& triangles);
+    void AppendTriangles(dynamic_array<uint32_t>& triangles, uint32_t subMesh, bool applyBaseVertex);
+    void GetTriangles(dynamic_array<uint32_t>& triangles, uint32_t subMesh, bool applyBaseVertex);
+    void GetAllTriangles(dynamic_array<uint32_t>& triangles);
+    bool GetTriangle(uint32_t triangle, uint32_t* indices);
+    void GetIndices(dynamic_array<uint32_t>& indices, uint32_t subMesh, bool applyBaseVertex);
 
     // Bounds. The mesh box covers every position; a submesh box covers the vertices its indices reference.
     void RecalculateBounds();

@@ -188,3 +188,58 @@ TEST_F(MeshIndicesTest, SubMeshCountFormatClearAndByteSwap)
     EXPECT_EQ(m_Mesh->GetContents().vertexData.GetDataPtr(), nullptr);
 }
 } // namespace
+
+namespace
+{
+std::vector<uint32_t> ToVector(const dynamic_array<uint32_t>& a) { return std::vector<uint32_t>(a.begin(), a.end()); }
+
+TEST_F(MeshIndicesTest, TrianglesOfEveryTopology)
+{
+    m_Mesh->SetSubMeshCount(4, false);
+    const uint16_t list[] = {0, 1, 2};
+    const uint16_t strip[] = {0, 1, 2, 2, 3, 4};
+    const uint16_t quads[] = {0, 1, 2, 3, 4, 5, 6, 7, 1};
+    const uint16_t lines[] = {0, 1};
+    ASSERT_TRUE(m_Mesh->SetIndices16(list, 3, 0, kPrimitiveTriangles, false, 1));
+    ASSERT_TRUE(m_Mesh->SetIndices16(strip, 6, 1, kPrimitiveTriangleStrip, false, 0));
+    ASSERT_TRUE(m_Mesh->SetIndices(quads, 9, 2, kPrimitiveQuads, kSetIndicesSource16Bit | kSetIndicesNoRangeCheck, 0));
+    ASSERT_TRUE(m_Mesh->SetIndices16(lines, 2, 3, kPrimitiveLines, false, 0));
+
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    m_Mesh->GetTriangles(triangles, 0, true);
+    EXPECT_EQ(ToVector(triangles), (std::vector<uint32_t>{1, 2, 3}));
+    m_Mesh->GetTriangles(triangles, 0, false);
+    EXPECT_EQ(ToVector(triangles), (std::vector<uint32_t>{0, 1, 2}));
+    m_Mesh->GetTriangles(triangles, 1, true);
+    EXPECT_EQ(ToVector(triangles), (std::vector<uint32_t>{0, 1, 2, 3, 2, 4}));
+    m_Mesh->GetTriangles(triangles, 2, true);
+    EXPECT_EQ(ToVector(triangles), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+
+    LogTestCapture capture;
+    m_Mesh->GetTriangles(triangles, 3, true);
+    m_Mesh->GetTriangles(triangles, 4, true);
+    EXPECT_TRUE(triangles.empty());
+    EXPECT_EQ(capture.Messages(), (std::vector<std::string>{"Failed getting triangles. Submesh topology is lines or points.",
+                                                             "Failed getting triangles. Submesh index is out of bounds."}));
+
+    uint32_t t[3];
+    ASSERT_TRUE(m_Mesh->GetTriangle(2, t));
+    EXPECT_EQ((std::vector<uint32_t>{t[0], t[1], t[2]}), (std::vector<uint32_t>{3, 2, 4}));
+    EXPECT_TRUE(m_Mesh->GetTriangle(6, t));
+    EXPECT_FALSE(m_Mesh->GetTriangle(7, t));
+
+    m_Mesh->GetIndices(triangles, 3, false);
+    EXPECT_EQ(ToVector(triangles), (std::vector<uint32_t>{0, 1}));
+    m_Mesh->GetIndices(triangles, 0, true);
+    EXPECT_EQ(ToVector(triangles), (std::vector<uint32_t>{1, 2, 3}));
+    m_Mesh->GetIndices(triangles, 9, true);
+    EXPECT_TRUE(triangles.empty());
+    EXPECT_TRUE(capture.HasEntry("Failed getting indices. Submesh index is out of bounds."));
+
+    dynamic_array<uint32_t> shared(kMemTempAlloc);
+    shared.push_back(99);
+    m_Mesh->AppendAllTrianglesShared(shared);
+    EXPECT_EQ(shared.size(), 1u + 3 + 6 + 12);
+    EXPECT_EQ(shared[0], 99u);
+}
+} // namespace
