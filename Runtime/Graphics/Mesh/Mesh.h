@@ -138,6 +138,14 @@ public:
     bool GetTriangle(uint32_t triangle, uint32_t* indices);
     void GetIndices(dynamic_array<uint32_t>& indices, uint32_t subMesh, bool applyBaseVertex);
 
+    // The stream assignment edits keep: everything in stream 0, or the skinned split for a mesh that uses more.
+    VertexStreamsLayout GetVertexStreamsLayout() const;
+    // Recomputed from the triangles of all submeshes; missing channels are added first.
+    void RecalculateNormals();
+    void RecalculateTangents();
+    // The texture-coordinate channel (4..11) closest at or below the wanted one that the mesh has, or -1.
+    int FindBestUVChannel(int wanted) const;
+
     // Bounds. The mesh box covers every position; a submesh box covers the vertices its indices reference.
     void RecalculateBounds();
     void SetBounds(const AABB& bounds);
