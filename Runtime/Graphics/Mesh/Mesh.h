@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/MutualLinkList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/MeshContents.h"
 
 class Mesh;
@@ -90,6 +91,8 @@ public:
     int32_t GetIndexFormat() const { return m_Contents->indexFormat; }
     uint32_t GetVertexCount() const { return m_Contents->vertexData.GetVertexCount(); }
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    BlendShapeData& GetBlendShapeData() { return m_Shapes; }
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     uint8_t GetDirtyFlags() const { return m_DirtyFlags; }
     void ClearDirtyFlags(uint8_t flags) { m_DirtyFlags = static_cast<uint8_t>(m_DirtyFlags & ~flags); }
     int32_t GetMaxBoneIndexCache() const { return m_MaxBoneIndex; }
@@ -183,6 +186,7 @@ private:
     bool m_KeepIndices = false;
     uint8_t m_DirtyFlags = kMeshDirtyVertices | kMeshDirtyIndices;
     AABB m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
     dynamic_array<AABBMinMax> m_CachedBoneBounds;
     uint32_t m_RootBoneNameHash = 0;

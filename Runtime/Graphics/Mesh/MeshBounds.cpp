@@ -29,8 +29,14 @@ void Mesh::RecalculateBounds()
     AABBMinMax box;
     const ChannelPointer positions = GetChannelPointer(kShaderChannelVertex, kChannelFormatFloat, 3);
     if (positions.pointer != nullptr)
+    {
         for (uint32_t v = 0; v < GetVertexCount(); ++v)
             AABBMinMaxEncapsulate(box, ReadPosition(positions, v));
+        // Every frame of every channel can move a vertex out of the base shape.
+        for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
+            if (shapeVertex.index < GetVertexCount())
+                AABBMinMaxEncapsulate(box, ReadPosition(positions, shapeVertex.index) + shapeVertex.vertex);
+    }
     m_LocalAABB = ToCenterExtent(box);
     for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
         RecalculateSubMeshBounds(s);

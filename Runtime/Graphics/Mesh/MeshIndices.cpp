@@ -242,6 +242,7 @@ void Mesh::Clear(bool keepVertexLayout)
     UnshareContents();
     m_Contents->subMeshes.clear();
     m_Contents->subMeshes.push_back(SubMesh());
+    m_Shapes.Clear();
     m_Contents->indexBuffer.clear();
     m_Contents->indexBuffer.shrink_to_fit();
     VertexData& vertices = m_Contents->vertexData;

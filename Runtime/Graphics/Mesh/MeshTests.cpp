@@ -229,6 +229,18 @@ TEST_F(MeshTest, MeshAndSubMeshBounds)
     m_Mesh->RemoveMeshListener(&listener);
 }
 
+TEST_F(MeshTest, BlendShapeDeltasGrowOnlyTheMeshBox)
+{
+    BuildBoundsFixture(*m_Mesh);
+    m_Mesh->GetBlendShapeData().vertices.push_back({{0, 10, 0}, {0, 0, 0}, {0, 0, 0}, 1});
+    m_Mesh->GetBlendShapeData().vertices.push_back({{0, 99, 0}, {0, 0, 0}, {0, 0, 0}, 9}); // no such vertex
+    m_Mesh->RecalculateBounds();
+    EXPECT_EQ(m_Mesh->GetLocalAABB().m_Center.y, 5.0f); // y from 0 to 10
+    EXPECT_EQ(m_Mesh->GetContents().subMeshes[0].localAABB.m_Extent.y, 2.0f);
+    m_Mesh->Clear(true);
+    EXPECT_TRUE(m_Mesh->GetBlendShapeData().vertices.empty());
+}
+
 TEST_F(MeshTest, PositionsInAnotherFormatGiveZeroBounds)
 {
     MeshContents& contents = m_Mesh->GetWritableContents();
