@@ -47,22 +47,27 @@ dynamic_array<Vector3f> ExtractChannelAsFloat3(const Mesh& mesh, int channel)
 void CalculateNormals(StridedView positions, const int32_t* triangles, int vertexCount, int triangleCount,
                       StridedView normals)
 {
-    for (int v = 0; v < vertexCount; ++v)
-        Store(normals, v, Vector3f(0, 0, 0));
+    // Sums go to a packed array first: read-modify-write through the strided output costs several times more.
+    dynamic_array<Vector3f> sums(kMemTempAlloc);
+    sums.resize_initialized(static_cast<uint32_t>(vertexCount < 0 ? 0 : vertexCount));
+    std::memset(static_cast<void*>(sums.data()), 0, sums.size() * sizeof(Vector3f));
+    Vector3f* sum = sums.data();
     for (int t = 0; t < triangleCount; ++t)
     {
         const int32_t i0 = triangles[t * 3], i1 = triangles[t * 3 + 1], i2 = triangles[t * 3 + 2];
         const Vector3f p0 = Load<Vector3f>(positions, i0);
         const Vector3f n = Cross(Load<Vector3f>(positions, i1) - p0, Load<Vector3f>(positions, i2) - p0);
-        for (int32_t i : {i0, i1, i2})
-            Store(normals, i, Load<Vector3f>(normals, i) + n);
+        sum[i0] += n;
+        sum[i1] += n;
+        sum[i2] += n;
     }
     for (int v = 0; v < vertexCount; ++v)
     {
-        const Vector3f n = Load<Vector3f>(normals, v);
+        Vector3f n = sum[v];
         const float squared = n.x * n.x + n.y * n.y + n.z * n.z;
         if (squared != 0.0f)
-            Store(normals, v, n * (1.0f / std::sqrt(squared)));
+            n = n * (1.0f / std::sqrt(squared));
+        Store(normals, v, n);
     }
 }
 
