@@ -54,3 +54,17 @@ bool IsVertexLayoutBatchable(const ChannelInfo* channels)
     }
     return total % 4 == 0;
 }
+
+VertexFormatCaps& GetVertexFormatCaps()
+{
+    // Float: 1-4; 16-bit formats: 2 and 4; 8-bit formats: 4; 32-bit integers: 1-4.
+    static VertexFormatCaps s_Caps = {{0xF, 0xA, 0x8, 0x8, 0x8, 0xA, 0xA, 0x8, 0x8, 0xA, 0xA, 0xF, 0xF}};
+    return s_Caps;
+}
+
+bool IsVertexFormatFetchable(const VertexFormatCaps& caps, int format, int dimension)
+{
+    if (format < 0 || format >= kChannelFormatCount || dimension < 1 || dimension > 8)
+        return false;
+    return (caps.fetchableDimensions[format] >> (dimension - 1)) & 1u;
+}

@@ -55,3 +55,12 @@ uint8_t GetVertexChannelFormatSize(int format);
 // normal and Float × 4 tangent following it, all in stream 0, and the remaining channels in stream 0 back to
 // back in channel order with a combined size that is a multiple of 4. An empty table is batchable.
 bool IsVertexLayoutBatchable(const ChannelInfo* channels);
+
+// Which dimensions the device can fetch per channel format: bit d - 1 for dimension d. The back end fills it;
+// the defaults are what every supported back end can fetch.
+struct VertexFormatCaps
+{
+    uint8_t fetchableDimensions[kChannelFormatCount];
+};
+VertexFormatCaps& GetVertexFormatCaps();
+bool IsVertexFormatFetchable(const VertexFormatCaps& caps, int format, int dimension);

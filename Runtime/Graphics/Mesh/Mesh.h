@@ -7,6 +7,9 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/MeshContents.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 
 class Mesh;
 
@@ -141,8 +144,42 @@ public:
     bool GetTriangle(uint32_t triangle, uint32_t* indices);
     void GetIndices(dynamic_array<uint32_t>& indices, uint32_t subMesh, bool applyBaseVertex);
 
-    // The stream assignment edits keep: everything in stream 0, or the skinned split for a mesh that uses more.
+    // The skinned split for a mesh with bone weights or blend-shape channels, else the current streams with
+    // every channel not in streams 1-3 in stream 0.
     VertexStreamsLayout GetVertexStreamsLayout() const;
+
+    // Vertex layout edits.
+    void ResizeVertices(uint32_t vertexCount, uint32_t channelMask, uint32_t reformatMask,
+                        const VertexChannelsLayout& channels);
+    void ResizeVertices(uint32_t vertexCount, uint32_t channelMask);
+    void AddChannel(int channel);
+    void AddChannelWithFormat(int channel, VertexChannelFormat format, int dimension);
+    void RemoveChannel(int channel);
+    void ApplyDeviceVertexFormats();
+    bool HasChannel(int channel) const { return channel >= 0 && m_Contents->vertexData.HasChannel(channel); }
+
+    // Attribute setters: arrays must have one entry per vertex; a null array or a count of 0 removes the channel.
+    void SetVertices(const Vector3f* positions, uint32_t count);
+    void SetNormals(const Vector3f* normals, uint32_t count);
+    void SetTangents(const Vector4f* tangents, uint32_t count);
+    void SetColors(const ColorRGBA* colors, uint32_t count);
+    void SetColors32(const Color32* colors, uint32_t count);
+    void SetUVs(int uvIndex, const float* uvs, int dimension, uint32_t count);
+    void SetUVs2(int uvIndex, const Vector2f* uvs, uint32_t count);
+    bool SetBoneWeights(const BoneWeights4* weights, uint32_t count);
+    void SetBindposes(const Matrix4x4f* poses, uint32_t count);
+    void SetVertexData(const void* source, uint32_t elementSize, uint32_t count, uint32_t destOffset, uint32_t stream);
+
+    // Attribute getters: one element per vertex in float form (colour bytes for Color32).
+    void ExtractVertices(Vector3f* out) const;
+    void ExtractNormals(Vector3f* out) const;
+    void ExtractTangents(Vector4f* out) const;
+    void ExtractColors(ColorRGBA* out) const;
+    void ExtractColors32(Color32* out) const;
+    void ExtractUVs(int uvIndex, float* out, int dimension) const;
+    void GetVertexData(void* destination, uint32_t elementSize, uint32_t count, uint32_t stream);
+    // 4: the stored weights; 2: two renormalised weights; 1: the first bone index. Null without weights.
+    const void* GetBoneWeights(int bonesPerVertex);
     // Recomputed from the triangles of all submeshes; missing channels are added first.
     void RecalculateNormals();
     void RecalculateTangents();

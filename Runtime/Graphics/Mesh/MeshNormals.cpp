@@ -156,20 +156,6 @@ float CalculateUVCoverage(Mesh& mesh)
     return std::isfinite(result) ? result : 0.0f;
 }
 
-VertexStreamsLayout Mesh::GetVertexStreamsLayout() const
-{
-    return m_Contents->vertexData.GetActiveStreamCount() > 1 ? kSkinnedVertexStreamsLayout
-                                                             : kDefaultVertexStreamsLayout;
-}
-
-int Mesh::FindBestUVChannel(int wanted) const
-{
-    for (int channel = wanted; channel >= kShaderChannelTexCoord0; --channel)
-        if (m_Contents->vertexData.HasChannel(channel))
-            return channel;
-    return -1;
-}
-
 void Mesh::RecalculateNormals()
 {
     UnshareContents();
@@ -195,8 +181,7 @@ void Mesh::RecalculateTangents()
     VertexData& data = m_Contents->vertexData;
     const uint32_t vertexCount = data.GetVertexCount();
     if (!data.HasChannel(kShaderChannelTangent))
-        data.Resize(vertexCount, 1u << kShaderChannelTangent, 0, GetVertexStreamsLayout(),
-                    kDefaultVertexChannelsLayout);
+        AddChannel(kShaderChannelTangent);
     if (vertexCount != 0)
     {
         dynamic_array<uint32_t> triangles(kMemTempAlloc);
