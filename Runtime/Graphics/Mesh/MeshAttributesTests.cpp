@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/ObjectModelTestSupport.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Runtime/Graphics/Mesh/VertexDataTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
@@ -14,17 +13,11 @@ class MeshAttributesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureObjectModelForTests();
-        m_Mesh = static_cast<Mesh*>(
-            ProduceObject(Mesh::GetClassType(), Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Mesh = CreateMeshForTests();
         const std::vector<Vector3f> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         m_Mesh->SetVertices(positions.data(), 4);
     }
-    void TearDown() override
-    {
-        m_Mesh->CleanupBeforeDestroy();
-        DeleteObject(m_Mesh);
-    }
+    void TearDown() override { DestroyObjectForTests(m_Mesh); }
     Mesh* m_Mesh = nullptr;
 };
 

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/ObjectModelTestSupport.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
 namespace
@@ -13,17 +12,11 @@ class MeshIndicesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureObjectModelForTests();
-        m_Mesh = static_cast<Mesh*>(
-            ProduceObject(Mesh::GetClassType(), Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Mesh = CreateMeshForTests();
         m_Mesh->GetWritableContents().vertexData.Resize(8, 1, ~0u, kDefaultVertexStreamsLayout,
                                                         kDefaultVertexChannelsLayout);
     }
-    void TearDown() override
-    {
-        m_Mesh->CleanupBeforeDestroy();
-        DeleteObject(m_Mesh);
-    }
+    void TearDown() override { DestroyObjectForTests(m_Mesh); }
     std::vector<uint32_t> Stored(uint32_t subMesh) const
     {
         std::vector<uint32_t> out;

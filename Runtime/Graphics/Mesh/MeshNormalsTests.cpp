@@ -4,8 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/ObjectModelTestSupport.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Runtime/Graphics/Mesh/MeshNormals.h"
 #include "Runtime/Graphics/Mesh/VertexDataTestSupport.h"
 
@@ -64,9 +63,7 @@ class MeshRecalculateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureObjectModelForTests();
-        m_Mesh = static_cast<Mesh*>(
-            ProduceObject(Mesh::GetClassType(), Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Mesh = CreateMeshForTests();
         // A unit square as two triangles in the xy plane, uv = xy and uv2 = xy / 2 on a half triangle.
         MeshContents& c = m_Mesh->GetWritableContents();
         c.vertexData.Resize(4, 0x31, ~0u, kDefaultVertexStreamsLayout, kDefaultVertexChannelsLayout);
@@ -83,11 +80,7 @@ protected:
         const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
         EXPECT_TRUE(m_Mesh->SetIndices16(indices, 6, 0, kPrimitiveTriangles, true, 0));
     }
-    void TearDown() override
-    {
-        m_Mesh->CleanupBeforeDestroy();
-        DeleteObject(m_Mesh);
-    }
+    void TearDown() override { DestroyObjectForTests(m_Mesh); }
     Mesh* m_Mesh = nullptr;
 };
 

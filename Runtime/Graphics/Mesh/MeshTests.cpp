@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/ObjectModelTestSupport.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Runtime/Graphics/Mesh/VertexDataTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
@@ -44,8 +43,7 @@ protected:
             s_Registered = true;
         }
         g_Received.clear();
-        m_Mesh = static_cast<Mesh*>(
-            ProduceObject(Mesh::GetClassType(), Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Mesh = CreateMeshForTests();
         m_Mesh->SetName("mesh");
         m_User = ProduceObject(TestWidget::GetClassType(), TestWidget::GetClassType(), 0, kMemBaseObject,
                                kCreateObjectDefault);
@@ -56,14 +54,9 @@ protected:
     void TearDown() override
     {
         delete m_UserLinks;
-        DestroySingleObjectForTests(m_User);
+        DestroyObjectForTests(m_User);
         if (m_Mesh != nullptr)
-            DestroySingleObjectForTests(m_Mesh);
-    }
-    static void DestroySingleObjectForTests(Object* object)
-    {
-        object->CleanupBeforeDestroy();
-        DeleteObject(object);
+            DestroyObjectForTests(m_Mesh);
     }
 
     Mesh* m_Mesh = nullptr;
@@ -142,7 +135,7 @@ TEST_F(MeshTest, DestroyTellsEveryUserOnceAndUnlinks)
     RecordingListener listener;
     m_Mesh->AddMeshListener(&listener);
     MeshContents* job = m_Mesh->AcquireContents();
-    DestroySingleObjectForTests(m_Mesh);
+    DestroyObjectForTests(m_Mesh);
     m_Mesh = nullptr;
     EXPECT_EQ(g_Received, (std::vector<std::string>{"user:mesh"}));
     EXPECT_EQ(listener.destroyed, 1);
