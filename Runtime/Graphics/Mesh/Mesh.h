@@ -183,6 +183,8 @@ public:
     // Recomputed from the triangles of all submeshes; missing channels are added first.
     void RecalculateNormals();
     void RecalculateTangents();
+    // This mesh becomes the source with positions, normals and tangents transformed (bounds copied as they are).
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
     // The texture-coordinate channel (4..11) closest at or below the wanted one that the mesh has, or -1.
     int FindBestUVChannel(int wanted) const;
 

@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Geometry/TangentFrames.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -202,4 +203,70 @@ void Mesh::RecalculateTangents()
                 Store(ToView(tangents), static_cast<int32_t>(v), Vector4f(1, 0, 0, 1));
     }
     SetChannelsDirty(1u << kShaderChannelTangent, false);
+}
+
+namespace
+{
+Vector3f NormalizeOrZero(const Vector3f& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 1e-5f ? v * (1.0f / length) : Vector3f(0, 0, 0);
+}
+} // namespace
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    UnshareContents();
+    const VertexData& src = source.GetContents().vertexData;
+    const uint32_t vertexCount = src.GetVertexCount();
+    const uint32_t mask = src.GetChannelMask();
+    VertexData& dst = m_Contents->vertexData;
+    dst.Resize(vertexCount, mask, ~mask, src.GetStreamsLayout(), src.GetChannelsLayout());
+    Mesh& self = *this;
+    Mesh& from = const_cast<Mesh&>(source);
+    if ((mask & (1u << kShaderChannelVertex)) != 0)
+    {
+        const ChannelPointer in = from.GetChannelPointer(kShaderChannelVertex, kChannelFormatFloat, 3);
+        const ChannelPointer out = self.GetChannelPointer(kShaderChannelVertex, kChannelFormatFloat, 3);
+        if (in.pointer != nullptr && out.pointer != nullptr)
+            matrix.TransformPointsStrided3x4(in.pointer, static_cast<int>(in.stride), out.pointer,
+                                             static_cast<int>(out.stride), static_cast<int>(vertexCount));
+    }
+    Matrix3x3 linear;
+    linear.FromMatrix4x4(matrix);
+    Matrix3x3 inverseTranspose = linear;
+    inverseTranspose.InvertTranspose();
+    if ((mask & (1u << kShaderChannelNormal)) != 0)
+    {
+        const ChannelPointer in = from.GetChannelPointer(kShaderChannelNormal, kChannelFormatFloat, 3);
+        const ChannelPointer out = self.GetChannelPointer(kShaderChannelNormal, kChannelFormatFloat, 3);
+        if (in.pointer != nullptr && out.pointer != nullptr)
+            for (uint32_t v = 0; v < vertexCount; ++v)
+                Store(ToView(out), static_cast<int32_t>(v),
+                      NormalizeOrZero(inverseTranspose.MultiplyVector3(Load<Vector3f>(ToView(in), static_cast<int32_t>(v)))));
+    }
+    if ((mask & (1u << kShaderChannelTangent)) != 0)
+    {
+        const ChannelPointer in = from.GetChannelPointer(kShaderChannelTangent, kChannelFormatFloat, 4);
+        const ChannelPointer out = self.GetChannelPointer(kShaderChannelTangent, kChannelFormatFloat, 4);
+        if (in.pointer != nullptr && out.pointer != nullptr)
+            for (uint32_t v = 0; v < vertexCount; ++v)
+            {
+                const Vector4f t = Load<Vector4f>(ToView(in), static_cast<int32_t>(v));
+                const Vector3f xyz = NormalizeOrZero(linear.MultiplyVector3(Vector3f(t.x, t.y, t.z)));
+                Store(ToView(out), static_cast<int32_t>(v), Vector4f(xyz.x, xyz.y, xyz.z, t.w));
+            }
+    }
+    if (m_Contents != source.m_Contents)
+    {
+        m_Contents->indexBuffer = source.m_Contents->indexBuffer;
+        m_Contents->subMeshes = source.m_Contents->subMeshes;
+        m_Contents->skin = source.m_Contents->skin;
+    }
+    // Colour and texture coordinates 0-3 come across in their own formats.
+    CopyVertexChannels(vertexCount, mask & 0xf8u, src, dst);
+    m_LocalAABB = source.m_LocalAABB;
+    MarkCollisionDirty();
+    SetIndicesDirty(mask != 0);
+    ClearSkinCache();
 }

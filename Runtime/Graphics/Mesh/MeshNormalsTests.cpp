@@ -134,4 +134,34 @@ TEST_F(MeshRecalculateTest, SurfaceAreaAndUVCoverage)
     EXPECT_EQ(CalculateUVCoverage(*m_Mesh), 0.0f);
     EXPECT_EQ(m_Mesh->FindBestUVChannel(kShaderChannelTexCoord3), kShaderChannelTexCoord1);
 }
+
+TEST_F(MeshRecalculateTest, CopyTransformedScalesPositionsKeepsUnitNormalsAndBounds)
+{
+    m_Mesh->RecalculateNormals();
+    m_Mesh->RecalculateTangents();
+    const AABB sourceBounds = m_Mesh->GetLocalAABB();
+    Mesh* copy = CreateMeshForTests();
+    Matrix4x4f scale;
+    scale.SetIdentity();
+    scale.m_Data[0] = 2.0f;
+    scale.m_Data[5] = 2.0f;
+    scale.m_Data[10] = 2.0f;
+    scale.m_Data[12] = 1.0f;
+    copy->CopyTransformed(*m_Mesh, scale);
+    ASSERT_EQ(copy->GetVertexCount(), 4u);
+    std::vector<Vector3f> positions(4), normals(4);
+    copy->ExtractVertices(positions.data());
+    copy->ExtractNormals(normals.data());
+    EXPECT_EQ(positions[2], Vector3f(3, 2, 0));
+    EXPECT_EQ(normals[2], Vector3f(0, 0, 1));
+    std::vector<Vector4f> tangents(4);
+    copy->ExtractTangents(tangents.data());
+    EXPECT_NEAR(tangents[1].x, 1.0f, 1e-6);
+    std::vector<float> uvs(8);
+    copy->ExtractUVs(0, uvs.data(), 2);
+    EXPECT_EQ(uvs[5], 1.0f);
+    EXPECT_EQ(copy->GetLocalAABB().m_Extent, sourceBounds.m_Extent);
+    EXPECT_EQ(copy->GetTotalIndexCount(), 6u);
+    DestroyObjectForTests(copy);
+}
 } // namespace
