@@ -21,6 +21,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -65,6 +66,8 @@ void RegisterCoreModuleTypes()
     };
     for (RegisterClassFunction registerClass : kCoreComponentClasses)
         registerClass(kCoreModuleName);
+    // The mesh asset.
+    Mesh::RegisterClass(kCoreModuleName);
     const ComponentRequirementPair kCoreRequirements[] = {
         {Light::GetClassType(), Transform::GetClassType()},
         {FlareLayer::GetClassType(), Camera::GetClassType()},
