@@ -209,6 +209,16 @@ void Object::RegisterInstanceID(Object* object)
     }
 }
 
+void Object::PrefetchRegistration(InstanceID id, const Type* type)
+{
+    if (g_InstanceIDToObject == nullptr)
+        return;
+    g_InstanceIDToObject->prefetch(id);
+    const uint32_t index = type != nullptr ? type->GetRuntimeTypeIndex() : kUncachedTypeIndex;
+    if (index < kMaxRuntimeTypeCount)
+        g_ObjectsByType[index].prefetch(id);
+}
+
 void Object::RegisterInstanceIDLocked(Object* object)
 {
     Mutex::AutoLock lock(g_ObjectMapMutex);
