@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <xxhash.h>
+
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializeBackends.h"
@@ -20,26 +22,6 @@ namespace
 // The registration's no-references attribute: reachability marks a bundle but never follows its tables.
 const TypeAttribute kAssetBundleAttributes[] = {{&g_NoReferencesAttributeType, nullptr}};
 
-constexpr uint32_t kPrime1 = 2654435761u;
-constexpr uint32_t kPrime2 = 2246822519u;
-constexpr uint32_t kPrime3 = 3266489917u;
-constexpr uint32_t kPrime4 = 668265263u;
-constexpr uint32_t kPrime5 = 374761393u;
-
-uint32_t RotateLeft(uint32_t value, int bits)
-{
-    return (value << bits) | (value >> (32 - bits));
-}
-uint32_t ReadLittle32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-uint32_t Round(uint32_t accumulator, uint32_t input)
-{
-    return RotateLeft(accumulator + input * kPrime2, 13) * kPrime1;
-}
-
 void LowerAsciiInPlace(CoreString& text)
 {
     for (uint32_t i = 0; i < text.size(); ++i)
@@ -53,42 +35,7 @@ void LowerAsciiInPlace(CoreString& text)
 
 uint32_t AssetBundleXXH32(const void* data, size_t size, uint32_t seed)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    const unsigned char* end = p + size;
-    uint32_t hash;
-    if (size >= 16)
-    {
-        uint32_t v1 = seed + kPrime1 + kPrime2, v2 = seed + kPrime2, v3 = seed, v4 = seed - kPrime1;
-        const unsigned char* limit = end - 16;
-        do
-        {
-            v1 = Round(v1, ReadLittle32(p));
-            v2 = Round(v2, ReadLittle32(p + 4));
-            v3 = Round(v3, ReadLittle32(p + 8));
-            v4 = Round(v4, ReadLittle32(p + 12));
-            p += 16;
-        } while (p <= limit);
-        hash = RotateLeft(v1, 1) + RotateLeft(v2, 7) + RotateLeft(v3, 12) + RotateLeft(v4, 18);
-    }
-    else
-        hash = seed + kPrime5;
-    hash += static_cast<uint32_t>(size);
-    while (end - p >= 4)
-    {
-        hash = RotateLeft(hash + ReadLittle32(p) * kPrime3, 17) * kPrime4;
-        p += 4;
-    }
-    while (p < end)
-    {
-        hash = RotateLeft(hash + *p * kPrime5, 11) * kPrime1;
-        ++p;
-    }
-    hash ^= hash >> 15;
-    hash *= kPrime2;
-    hash ^= hash >> 13;
-    hash *= kPrime3;
-    hash ^= hash >> 16;
-    return hash;
+    return XXH32(data, size, seed);
 }
 
 AssetBundleScripting& GetAssetBundleScripting()

@@ -1,6 +1,7 @@
 #include "Modules/AssetBundle/AssetBundleModule.h"
 
 #include "Modules/AssetBundle/AssetBundle.h"
+#include "Modules/AssetBundle/AssetBundleManager.h"
 #include "Modules/AssetBundle/AssetBundleNames.h"
 
 namespace
@@ -9,13 +10,28 @@ class AssetBundleModule final : public AssetBundleModuleInterface
 {
 public:
     const char* GetArchivePathPrefix() override { return kArchiveMountPrefix; }
-    // The bundle manager answers these once loaded bundles are registered with it; until then no bundle is.
-    bool GetSceneFilesFromLoadedBundles(const CoreString&, CoreString&, CoreString&, CoreString&) override
+    bool GetSceneFilesFromLoadedBundles(const CoreString& name, CoreString& scenePath, CoreString& sceneFilePath,
+                                        CoreString& sharedAssetsPath) override
     {
-        return false;
+        AssetBundleManager* manager = GetAssetBundleManager();
+        return manager != nullptr && manager->GetSceneFiles(name, scenePath, sceneFilePath, sharedAssetsPath);
     }
-    void CollectPreloadForBundleNames(const dynamic_array<CoreString>&, dynamic_array<InstanceID>&, bool) override {}
-    void CollectObjectsHeldByRequests(dynamic_array<InstanceID>&) override {}
+    void CollectPreloadForBundleNames(const dynamic_array<CoreString>& bundleNames, dynamic_array<InstanceID>& ids,
+                                      bool scriptsOnly) override
+    {
+        AssetBundleManager* manager = GetAssetBundleManager();
+        if (manager == nullptr || bundleNames.empty())
+            return;
+        AssetBundleManager::DependencyNames names(bundleNames.size());
+        for (size_t i = 0; i < bundleNames.size(); ++i)
+            names[i].AssignText(bundleNames[i].c_str(), kMemString);
+        manager->CollectPreloadForBundleNames(nullptr, &names, ids, scriptsOnly, false);
+    }
+    void CollectObjectsHeldByRequests(dynamic_array<InstanceID>& ids) override
+    {
+        if (AssetBundleManager* manager = GetAssetBundleManager())
+            manager->CollectObjectsHeldByRequests(ids);
+    }
     bool IsAssetBundleType(const Type* type) override { return type == AssetBundle::GetClassType(); }
     bool CollectPreloadForPath(Object* bundle, const CoreString& path, dynamic_array<InstanceID>& ids) override
     {

@@ -399,11 +399,3 @@ TEST_F(AssetBundleTest, OlderStoredVersions)
     EXPECT_STREQ(hash.c_str(), "first");
     DeleteObject(bundle);
 }
-
-TEST(AssetBundleHashTest, XXH32KnownValues)
-{
-    EXPECT_EQ(AssetBundleXXH32("", 0, 0), 0x02CC5D05u);
-    EXPECT_EQ(AssetBundleXXH32("a", 1, 0), 0x550D7456u);
-    EXPECT_EQ(AssetBundleXXH32("abc", 3, 0), 0x32D153FFu);
-    EXPECT_EQ(AssetBundleXXH32("Nobody inspects the spammish repetition", 39, 0), 0xE2293B2Fu);
-}

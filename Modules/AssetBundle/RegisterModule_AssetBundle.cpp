@@ -1,6 +1,7 @@
 // Registration of the AssetBundle module with the module registry (module 45 of 54 in registration order).
 // It registers its classes under the module name "AssetBundle" and has no component requirements.
 #include "Runtime/Startup/ModuleRegistry.h"
+#include "Modules/AssetBundle/AssetBundleManager.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Type.h"
@@ -24,12 +25,14 @@ void RegisterBindings()
 // Installs the module's interface object and its player-loop work.
 void Initialize()
 {
+    CreateAssetBundleManager();
     SetAssetBundleModuleInterface(&GetAssetBundleModuleImplementation());
 }
 
 void Cleanup()
 {
     SetAssetBundleModuleInterface(nullptr);
+    DestroyAssetBundleManager();
 }
 }
 
