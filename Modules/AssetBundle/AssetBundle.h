@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Serialize/SerializeSharedStrings.h"
 #include "Runtime/Strings/SharedConstString.h"
 #include "Runtime/Utilities/HashMap.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -244,28 +245,7 @@ void AssetBundle::Serialize(Serializer& serializer)
     if (readCompatibility)
         serializer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
     TransferSharedString(serializer, m_AssetBundleName, "m_AssetBundleName");
-    std::vector<CoreString> names;
-    if constexpr (Serializer::kIsReadingStatic)
-    {
-        serializer.Transfer(names, "m_Dependencies");
-        if (serializer.DidReadLastField())
-        {
-            m_Dependencies.clear();
-            m_Dependencies.resize(names.size());
-            for (size_t i = 0; i < names.size(); ++i)
-                m_Dependencies[i].AssignText(names[i].c_str(), kMemString);
-        }
-    }
-    else
-    {
-        names.reserve(m_Dependencies.size());
-        for (const SharedConstString& name : m_Dependencies)
-        {
-            const char* text = name.c_str() != nullptr ? name.c_str() : "";
-            names.push_back(CoreString::Borrow(text, std::strlen(text)));
-        }
-        serializer.Transfer(names, "m_Dependencies");
-    }
+    TransferSharedStringList(serializer, m_Dependencies, "m_Dependencies");
     serializer.Align();
     serializer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle");
     serializer.Align();

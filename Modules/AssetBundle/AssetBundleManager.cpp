@@ -94,43 +94,31 @@ std::vector<AssetBundleManager::LoadedBundle>::iterator AssetBundleManager::Lowe
                             });
 }
 
+bool AssetBundleManager::IsEntryNamed(std::vector<LoadedBundle>::iterator it, const char* name) const
+{
+    return it != m_LoadedBundles.end() && std::strcmp(NameOf(it->first), name) == 0;
+}
+
 AssetBundle* AssetBundleManager::FindLoadedBundle(const char* name)
 {
     auto it = LowerBound(name);
-    return it != m_LoadedBundles.end() && std::strcmp(NameOf(it->first), name) == 0 ? it->second : nullptr;
+    return IsEntryNamed(it, name) ? it->second : nullptr;
 }
 
 void AssetBundleManager::RegisterAssetBundle(AssetBundle* bundle)
 {
-    if (bundle == nullptr)
-        return;
-    const std::vector<CoreString> scenes = ScenePathsOf(*bundle);
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
-    if (!bundle->m_IsStreamedSceneAssetBundle)
-    {
-        const char* name = NameOf(bundle->m_AssetBundleName);
-        auto it = LowerBound(name);
-        if (it != m_LoadedBundles.end() && std::strcmp(NameOf(it->first), name) == 0)
-            it->second = bundle;
-        else
-            m_LoadedBundles.insert(it, LoadedBundle(bundle->m_AssetBundleName, bundle));
-    }
-    for (const CoreString& path : scenes)
-    {
-        auto found = m_ScenePaths.find(path);
-        if (found != m_ScenePaths.end())
-        {
-            WarningString(Format(kSceneAlreadyRegisteredMessage, path.c_str(), bundle->GetName(),
-                                 found->second->GetName())
-                              .c_str());
-            continue;
-        }
-        m_ScenePaths.emplace(path, bundle);
-        m_SceneNames.emplace(SceneNameOf(path), bundle);
-    }
+    ChangeRegistration(bundle, true);
 }
 
 void AssetBundleManager::UnregisterAssetBundle(AssetBundle* bundle)
+{
+    ChangeRegistration(bundle, false);
+}
+
+// Scene paths are collected before the lock. Adding: a bundle replaces the list entry of its name; a scene
+// path already registered stays with its first bundle (warned). Removing: the list entry goes by name, the
+// scene entries only when they point at this bundle.
+void AssetBundleManager::ChangeRegistration(AssetBundle* bundle, bool add)
 {
     if (bundle == nullptr)
         return;
@@ -140,12 +128,32 @@ void AssetBundleManager::UnregisterAssetBundle(AssetBundle* bundle)
     {
         const char* name = NameOf(bundle->m_AssetBundleName);
         auto it = LowerBound(name);
-        if (it != m_LoadedBundles.end() && std::strcmp(NameOf(it->first), name) == 0)
-            m_LoadedBundles.erase(it);
+        if (IsEntryNamed(it, name))
+        {
+            if (add)
+                it->second = bundle;
+            else
+                m_LoadedBundles.erase(it);
+        }
+        else if (add)
+            m_LoadedBundles.insert(it, LoadedBundle(bundle->m_AssetBundleName, bundle));
     }
     for (const CoreString& path : scenes)
     {
         auto byPath = m_ScenePaths.find(path);
+        if (add)
+        {
+            if (byPath != m_ScenePaths.end())
+            {
+                WarningString(Format(kSceneAlreadyRegisteredMessage, path.c_str(), bundle->GetName(),
+                                     byPath->second->GetName())
+                                  .c_str());
+                continue;
+            }
+            m_ScenePaths.emplace(path, bundle);
+            m_SceneNames.emplace(SceneNameOf(path), bundle);
+            continue;
+        }
         if (byPath != m_ScenePaths.end() && byPath->second == bundle)
             m_ScenePaths.erase(byPath);
         auto byName = m_SceneNames.find(SceneNameOf(path));

@@ -71,6 +71,8 @@ private:
 
     // Binary search of the sorted list: the first entry whose name is not less than name.
     std::vector<LoadedBundle>::iterator LowerBound(const char* name);
+    void ChangeRegistration(AssetBundle* bundle, bool add);
+    bool IsEntryNamed(std::vector<LoadedBundle>::iterator it, const char* name) const;
     AssetBundle* FindLoadedBundle(const char* name);
 
     std::vector<LoadedBundle> m_LoadedBundles;
