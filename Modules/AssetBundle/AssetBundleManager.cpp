@@ -299,13 +299,17 @@ AssetBundle* AssetBundleManager::FindBundleForObject(InstanceID id, const AssetB
 void AssetBundleManager::CollectPreloadClosure(const AssetBundle* bundle, const DependencyNames* names,
                                                dynamic_array<InstanceID>& ids, bool lockHeld)
 {
-    std::set<InstanceID> seen;
+    // Every id seen, once: a hash set for membership, the list for the sorted result.
+    std::unordered_set<InstanceID> seen;
+    dynamic_array<InstanceID> order(kMemTempAlloc);
+    seen.reserve(ids.size() * 2);
     std::vector<WorkEntry> work;
     auto queue = [&](const dynamic_array<InstanceID>& list, const AssetBundle* from, const DependencyNames* via) {
         for (InstanceID id : list)
         {
             if (!seen.insert(id).second)
                 continue;
+            order.push_back(id);
             if (!IsObjectInMemory(id))
                 work.push_back(WorkEntry{id, from, via});
         }
@@ -321,10 +325,9 @@ void AssetBundleManager::CollectPreloadClosure(const AssetBundle* bundle, const 
         if (holder != nullptr)
             queue(found, holder, &holder->m_Dependencies);
     }
-    ids.resize_uninitialized(seen.size());
-    size_t i = 0;
-    for (InstanceID id : seen)
-        ids[i++] = id;
+    std::sort(order.begin(), order.end());
+    ids.resize_uninitialized(order.size());
+    std::copy(order.begin(), order.end(), ids.begin());
 }
 
 void AssetBundleManager::CollectPreloadForBundleNames(const AssetBundle* bundle, const DependencyNames* names,
