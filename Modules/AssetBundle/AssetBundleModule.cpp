@@ -2,6 +2,7 @@
 
 #include "Modules/AssetBundle/AssetBundle.h"
 #include "Modules/AssetBundle/AssetBundleManager.h"
+#include "Modules/AssetBundle/AssetBundleManifest.h"
 #include "Modules/AssetBundle/AssetBundleNames.h"
 
 namespace
@@ -54,6 +55,8 @@ AssetBundleModuleInterface& GetAssetBundleModuleImplementation()
 
 void RegisterAssetBundleClasses(const char* module)
 {
+    if (!AssetBundleManifest::GetClassType()->IsRegistered())
+        AssetBundleManifest::RegisterClass(module);
     if (!AssetBundle::GetClassType()->IsRegistered())
         AssetBundle::RegisterClass(module);
 }
