@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Modules/AssetBundle/AssetBundleModule.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Loading/LoadingFileTestSupport.h"
+#include "Runtime/Startup/ModuleRegistry.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/Archive/ArchiveCreator.h"
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
@@ -275,4 +277,26 @@ TEST_F(AssetBundleManagerTest, LongDependencyChainsNeedNoRecursion)
     EXPECT_EQ(ids.size(), static_cast<size_t>(count));
     for (AssetBundle* bundle : chain)
         m_Manager.UnregisterAssetBundle(bundle);
+}
+
+void RegisterModule_AssetBundle();
+
+// The module's initialise callback installs the interface and the manager; its clean-up removes both.
+TEST(AssetBundleModuleTest, InitialiseInstallsAndCleanUpRemoves)
+{
+    EnsureObjectModelForTests();
+    ASSERT_EQ(GetAssetBundleModuleInterface(), nullptr);
+    RegisterModule_AssetBundle();
+    ModuleRegistry& registry = ModuleRegistry::Get();
+    registry.GetInitializeCallbacks().Invoke();
+    EXPECT_EQ(GetAssetBundleModuleInterface(), &GetAssetBundleModuleImplementation());
+    ASSERT_NE(GetAssetBundleManager(), nullptr);
+    dynamic_array<CoreString> names;
+    dynamic_array<InstanceID> ids;
+    GetAssetBundleModuleInterface()->CollectPreloadForBundleNames(names, ids, false);
+    CoreString a, b, c;
+    EXPECT_FALSE(GetAssetBundleModuleInterface()->GetSceneFilesFromLoadedBundles("Level", a, b, c));
+    registry.GetCleanupCallbacks().Invoke();
+    EXPECT_EQ(GetAssetBundleModuleInterface(), nullptr);
+    EXPECT_EQ(GetAssetBundleManager(), nullptr);
 }
