@@ -1,6 +1,9 @@
 // Registration of the AssetBundle module with the module registry (module 45 of 54 in registration order).
 // It registers its classes under the module name "AssetBundle" and has no component requirements.
 #include "Runtime/Startup/ModuleRegistry.h"
+#include "Modules/AssetBundle/AssetBundleManager.h"
+#include "Modules/AssetBundle/AssetBundleModule.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Type.h"
 
 namespace
@@ -11,6 +14,7 @@ ModuleDescriptor s_Descriptor = {nullptr, 0, kModuleName, true};
 // Each class of the module joins the class registry here: RegisterType({&type, name, kModuleName}).
 void RegisterClasses()
 {
+    RegisterAssetBundleClasses(kModuleName);
 }
 
 // Registers the module's internal calls.
@@ -21,10 +25,14 @@ void RegisterBindings()
 // Installs the module's interface object and its player-loop work.
 void Initialize()
 {
+    CreateAssetBundleManager();
+    SetAssetBundleModuleInterface(&GetAssetBundleModuleImplementation());
 }
 
 void Cleanup()
 {
+    SetAssetBundleModuleInterface(nullptr);
+    DestroyAssetBundleManager();
 }
 }
 

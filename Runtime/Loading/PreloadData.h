@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/SerializeSharedStrings.h"
 #include "Runtime/Strings/SharedConstString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -46,28 +47,6 @@ void PreloadData::Serialize(Serializer& serializer)
     Super::Serialize(serializer);
     serializer.Transfer(m_Assets, "m_Assets");
     serializer.Align();
-    std::vector<CoreString> names;
-    if constexpr (Serializer::kIsReadingStatic)
-    {
-        serializer.Transfer(names, "m_Dependencies");
-        // The converting reader may find no stored list: the current one stays.
-        if (serializer.DidReadLastField())
-        {
-            m_Dependencies.clear();
-            m_Dependencies.resize(names.size());
-            for (size_t i = 0; i < names.size(); ++i)
-                m_Dependencies[i].AssignText(names[i].c_str(), kMemString);
-        }
-    }
-    else
-    {
-        names.reserve(m_Dependencies.size());
-        for (const SharedConstString& name : m_Dependencies)
-        {
-            const char* text = name.c_str() != nullptr ? name.c_str() : "";
-            names.push_back(CoreString::Borrow(text, std::strlen(text)));
-        }
-        serializer.Transfer(names, "m_Dependencies");
-    }
+    TransferSharedStringList(serializer, m_Dependencies, "m_Dependencies");
     serializer.Align();
 }

@@ -44,7 +44,13 @@ const char* GetSerializeTypeName()
     else if constexpr (std::is_same_v<T, CoreString>)
         return "string";
     else if constexpr (IsSerializedArray<T>::value)
-        return "vector";
+    {
+        // An array kind that names itself (a stored "set") keeps its name.
+        if constexpr (requires { T::GetTypeString(); })
+            return T::GetTypeString();
+        else
+            return "vector";
+    }
     else if constexpr (IsSerializedMap<T>::value)
         return "map";
     else if constexpr (IsSerializedPair<T>::value)

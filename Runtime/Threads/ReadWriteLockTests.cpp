@@ -169,3 +169,32 @@ TEST(ReadWriteLock, FailedWaitIsNeverTakenAsHoldingTheLock)
     EXPECT_TRUE(writing.load());
     EXPECT_EQ(lock.GetState(), 0u);
 }
+
+// A reader that arrives while a writer waits queues behind that writer: it gets in only after the writer has
+// had the lock and released it.
+TEST(ReadWriteLock, ReaderArrivingBehindAWaitingWriterWaitsForIt)
+{
+    ReadWriteLock lock;
+    lock.ReadLock();
+    std::atomic<int> order{0};
+    std::atomic<int> writerTurn{0}, readerTurn{0};
+    std::thread writer([&] {
+        lock.WriteLock();
+        writerTurn = ++order;
+        lock.WriteUnlock();
+    });
+    ASSERT_TRUE(WaitForState(lock, [](uint32_t s) { return ReadWriteLock::Writers(s) == 1; }));
+    std::thread reader([&] {
+        lock.ReadLock();
+        readerTurn = ++order;
+        lock.ReadUnlock();
+    });
+    ASSERT_TRUE(WaitForState(lock, [](uint32_t s) { return ReadWriteLock::WaitingReaders(s) == 1; }));
+    EXPECT_EQ(readerTurn.load(), 0);
+    lock.ReadUnlock();
+    writer.join();
+    reader.join();
+    EXPECT_EQ(writerTurn.load(), 1);
+    EXPECT_EQ(readerTurn.load(), 2);
+    EXPECT_EQ(lock.GetState(), 0u);
+}
