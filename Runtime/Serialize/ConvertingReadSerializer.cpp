@@ -101,6 +101,22 @@ bool ConvertingReadSerializer::ReadElement(char* destination, const Converter& c
     return ReadBytesAt(GetTopEntry().dataPosition, destination, 1);
 }
 
+bool ConvertingReadSerializer::StoredCountFitsAtTop()
+{
+    const uint64_t position = GetTopEntry().dataPosition;
+    if (m_Cursor.IsOutOfRange() || position < m_Start || position > RangeEnd() || RangeEnd() - position < 4)
+        return false;
+    int32_t count = 0;
+    if (!ReadBytesAt(position, &count, 4))
+        return false;
+    if (IsSwapped())
+        count = ByteSwapValue(count);
+    // The cursor stands after the count: what it has left is bounded by the source as well as the object, as
+    // the binary reader's bound is.
+    return count >= 0 && static_cast<uint64_t>(count) <= RangeEnd() - position - 4 &&
+           static_cast<uint64_t>(count) <= m_Cursor.GetRemainingBytes();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Skipping
 

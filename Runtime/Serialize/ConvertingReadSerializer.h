@@ -171,6 +171,9 @@ private:
     bool ReadByEqualLayout(T& value);
     template <class Reader, class T>
     bool ReadWithBinaryReader(T& value, const char* name, uint64_t position, uint64_t size);
+    // Whether the four bytes at the top entry, taken as an element count, lie inside the object and count no
+    // more elements than bytes follow them in the object and the source. Reads nothing outside the object.
+    bool StoredCountFitsAtTop();
     bool MatchesStoredName(const char* storedName, const char* name, const char* requestedParentType);
     // Finds the stored field a lookup means by comparing names, as the plan records it.
     ConvertingReadPlan::Lookup ResolveLookup(int32_t parent, int32_t startChild, const char* name,
@@ -249,7 +252,11 @@ void ConvertingReadSerializer::ReadOpenField(T& value, int result, TypeConverter
     }
     else if constexpr (std::is_same_v<T, CoreString>)
     {
-        value.TransferConvertingRead(*this);
+        // A stored string of the string's own layout reads as the binary reader reads it; any other stored
+        // form, and a count its bytes cannot hold (refused and reported as every converted count is), goes
+        // element by element.
+        if (!StoredCountFitsAtTop() || !ReadByEqualLayout(value))
+            value.TransferConvertingRead(*this);
     }
     else if (ReadByEqualLayout(value))
     {

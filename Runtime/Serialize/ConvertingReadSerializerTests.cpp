@@ -504,6 +504,51 @@ TEST_F(ConvertingReadSerializerTest, HostileStoredData)
     EXPECT_TRUE(ConvertingReadValue(broken, good, back).failed);
 }
 
+// The stored marker read as a float: the object's layout differs, so its fields are read one by one.
+struct FollowedStringRetyped
+{
+    CoreString value{"kept?"};
+    float marker = 0;
+    static const char* GetTypeString() { return "Followed"; }
+    template <class S>
+    void Serialize(S& s)
+    {
+        s.Transfer(value, "value");
+        s.Transfer(marker, "marker");
+    }
+};
+
+// A string field stored in the string's own layout is read by the binary reader; a count its bytes cannot hold
+// is still refused as a converted count is, with the same report and an emptied string.
+TEST_F(ConvertingReadSerializerTest, StoredStringsReadWholeOrRefusedAsBefore)
+{
+    Followed<CoreString> source{CoreString("hello"), 0x5EED};
+    const TypeTree tree = BuildValueTypeTree(source);
+    for (bool swapped : {false, true})
+    {
+        const uint32_t flags = swapped ? uint32_t(kSerializeSwapEndianness) : 0u;
+        const std::vector<uint8_t> bytes =
+            swapped ? WriteValueBytes<SwappedBinaryWriteSerializer>(source) : WriteValueBytes(source);
+        ASSERT_EQ(bytes.size(), 16u);
+        FollowedStringRetyped back;
+        EXPECT_FALSE(ConvertingReadValue(tree, bytes, back, flags).failed) << swapped;
+        EXPECT_TRUE(back.value == "hello") << swapped;
+        EXPECT_EQ(back.marker, 0x5EED) << swapped;
+
+        std::vector<uint8_t> corrupt = bytes;
+        const uint32_t huge = swapped ? 0xF0FFFF7Fu : 0x7FFFFFF0u;
+        std::memcpy(corrupt.data(), &huge, 4);
+        LogTestCapture capture;
+        FollowedStringRetyped refused;
+        EXPECT_TRUE(ConvertingReadValue(tree, corrupt, refused, flags).failed) << swapped;
+        EXPECT_TRUE(refused.value.empty()) << swapped;
+        const std::vector<std::string> messages = capture.Messages();
+        ASSERT_FALSE(messages.empty()) << swapped;
+        EXPECT_EQ(messages[0],
+                  "Serialized data is corrupted: a stored count of 2147483632 does not fit in the 12 bytes left");
+    }
+}
+
 TEST_F(ConvertingReadSerializerTest, VariableElementsLocatedInOrder)
 {
     // Elements of variable size are located by skipping from the cached previous element.
