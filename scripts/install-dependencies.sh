@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config
+  # the include-layer check (scripts/check-layers.py)
+  python3
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # core foundation

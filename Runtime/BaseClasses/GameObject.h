@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Strings/SharedConstString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Transform;
 class ConvertingReadSerializer;

@@ -2,7 +2,7 @@
 // the test programs' own classes, numbering, manager types) and offers two small concrete classes.
 #pragma once
 
-#include "Runtime/BaseClasses/CoreModuleTypes.h"
+#include "Runtime/Player/CoreModuleTypes.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/NamedObject.h"

@@ -7,8 +7,8 @@
 
 #include "Runtime/BaseClasses/Type.h"
 #include "Runtime/Threads/ReadWriteLock.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 enum : uint32_t
 {

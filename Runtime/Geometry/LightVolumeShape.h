@@ -6,7 +6,7 @@
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class LightVolumeShape
 {

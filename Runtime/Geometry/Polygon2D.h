@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Polygon2D
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "Platform/Linux/SystemInfo/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Mutex.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 
 const char* const kFileSizeMismatchMessage = "m_FileSize - position < size";

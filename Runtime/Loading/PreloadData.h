@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Strings/SharedConstString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class PreloadData : public NamedObject
 {

@@ -9,7 +9,7 @@
 #include "Runtime/Loading/ChunkedByteQueue.h"
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Loading/PreloadObjectLoader.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 enum : uint32_t
 {

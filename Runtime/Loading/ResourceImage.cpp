@@ -7,7 +7,7 @@
 #include "Runtime/Loading/BlockReadCursor.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 
 const char* const kResourceImageIncompleteMessage = "Resource image couldn't be loaded completely";

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Linux/Diagnostics/NativeStackTrace.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Logging/LogListeners.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -292,7 +293,9 @@ __attribute__((noinline)) void ReportFromNamedFunctionForTrace()
 TEST_F(LogAssertTest, FullStackTraceJoinsTheNativeTrace)
 {
     SetStackTraceLogType(kLogTypeError, kStackTraceLogFull);
+    SetNativeStackTraceProvider(&GetNativeStackTrace);
     ReportFromNamedFunctionForTrace();
+    SetNativeStackTraceProvider(nullptr);
     const std::string text = m_Capture.Text();
     EXPECT_EQ(0u, text.find("With native trace\n#00 0x")) << text;
     EXPECT_NE(std::string::npos, text.find("ReportFromNamedFunctionForTrace")) << text;

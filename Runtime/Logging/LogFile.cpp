@@ -3,12 +3,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogListeners.h"
 #include "Runtime/Logging/LogMutex.h"
-#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Strings/CoreString.h"
 
 const char* const kStandardOutputLogPath = "-";
@@ -20,6 +20,8 @@ namespace
 FILE* s_CurrentLogFile = nullptr;
 char* s_LogFilePath = nullptr; // label Log
 int s_SavedStandardOutput = -1;
+// Installed by the player once its settings manager exists: the log sits below the player.
+std::atomic<bool> s_PlayerSettingsLoaded{false};
 fpos_t s_SavedStandardOutputPosition;
 
 bool IsStandardStream(FILE* stream) { return stream == stdout || stream == stderr; }
@@ -41,6 +43,11 @@ void StorePath(const char* path)
 }
 } // namespace
 
+void SetLogPlayerSettingsLoaded(bool loaded)
+{
+    s_PlayerSettingsLoaded.store(loaded, std::memory_order_release);
+}
+
 FILE* GetCurrentLogFile()
 {
     Mutex::AutoLock lock(GetLogMutex());
@@ -58,7 +65,7 @@ FILE* GetLogFile()
     Mutex::AutoLock lock(GetLogMutex());
     if (s_CurrentLogFile != nullptr)
         return s_CurrentLogFile;
-    if (GetPlayerSettingsOrNull() != nullptr)
+    if (s_PlayerSettingsLoaded.load(std::memory_order_acquire))
         s_CurrentLogFile = stdout;
     return stdout;
 }

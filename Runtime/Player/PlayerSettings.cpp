@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 
+#include "Runtime/Logging/LogFile.h"
+
 // Set when the global game managers load.
 static PlayerSettings* s_PlayerSettings = nullptr;
 
@@ -11,4 +13,10 @@ PlayerSettings* GetPlayerSettingsOrNull()
 PlayerSettings& GetPlayerSettings()
 {
     return *s_PlayerSettings;
+}
+
+void SetPlayerSettings(PlayerSettings* settings)
+{
+    s_PlayerSettings = settings;
+    SetLogPlayerSettingsLoaded(settings != nullptr);
 }

@@ -8,3 +8,5 @@ class PlayerSettings;
 PlayerSettings* GetPlayerSettingsOrNull();
 // The player-settings manager; call only after GetPlayerSettingsOrNull returned non-null.
 PlayerSettings& GetPlayerSettings();
+// Stores the manager (null when it unloads) and tells the log, which reads whether it exists.
+void SetPlayerSettings(PlayerSettings* settings);

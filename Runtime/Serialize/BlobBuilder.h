@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Serialize/SerializeContainers.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class BlobBuilder
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Loading/CacheReaderBase.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 extern const char* const kMemoryStreamSourceName; // "MemoryStream"
 

@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // Every awake call of the recording classes, as "name:mode".

@@ -18,7 +18,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/EngineVersionText.h"
-#include "Runtime/Utilities/HashMap.h"
+#include "Runtime/Containers/HashMap.h"
 
 const char* const kDefaultResourcesPath = "library/tolvo default resources";
 const char* const kEditorDefaultResourcesPath = "library/tolvo editor resources";

@@ -13,7 +13,7 @@
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class CacheReaderBase;
 class TypeTree;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 // Reported when a text longer than the converters' int counts is handed to a string-based conversion.
 constexpr const char* kTextTooLongToConvertMessage = "Text of %llu bytes is too long to convert";

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Modules/Physics/PhysicsModuleInterface.h"
+#include "Runtime/BaseClasses/PhysicsModuleInterface.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Graphics/Mesh/MeshServices.h"

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/SpriteLayoutInterface.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Startup/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/BinaryReadSerializer.h"
 #include "Runtime/Serialize/BinaryWriteSerializer.h"
 #include "Runtime/Serialize/SerializedFieldRenames.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Runtime/Logging/LogTestCapture.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Startup/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
 #include "Runtime/Transform/RectTransformTestSupport.h"

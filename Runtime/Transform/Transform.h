@@ -15,7 +15,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 // Reported when a re-parent is attempted while either parent's GameObject is (de)activating.
 extern const char* const kTransformHierarchyChangeWhileActivatingMessage;

@@ -10,7 +10,7 @@
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Transform;
 class BatchAllocator;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Type;
 

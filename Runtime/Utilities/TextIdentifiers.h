@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingString.h"
+#include "Runtime/Strings/ScriptingString.h"
 #include "Runtime/Strings/CoreString.h"
 
 // CRC-32 of the characters up to the terminator; null gives 0.

@@ -10,8 +10,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/File.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/File.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 extern const char* const kAsyncReadThreadName;          // "AsyncReadManager"
 extern const char* const kAsyncReadCouldNotOpenMessage; // "Could not open file %s for read"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 class DirectoryWalker

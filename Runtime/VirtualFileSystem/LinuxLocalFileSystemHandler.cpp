@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "Platform/Linux/UserFolders/UserFolders.h"
-#include "Runtime/Player/PlayerDataFolder.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
+#include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/PathNameUtility.h"

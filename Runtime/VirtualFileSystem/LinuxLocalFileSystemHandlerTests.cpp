@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/Linux/UserFolders/UserFolders.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"

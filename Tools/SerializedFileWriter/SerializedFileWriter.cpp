@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Utilities/File.h"
+#include "Runtime/VirtualFileSystem/File.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 const char* const kSerializedFileWriterSwapFailedMessage =

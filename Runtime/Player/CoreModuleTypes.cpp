@@ -1,0 +1,23 @@
+// The Core module's class list: each layer registers its own classes, lowest first, so no layer reaches up
+// to name the classes of the layers above it.
+#include "Runtime/Player/CoreModuleTypes.h"
+
+#include "Runtime/BaseClasses/BaseClassesTypes.h"
+#include "Runtime/Camera/CameraTypes.h"
+#include "Runtime/Graphics/GraphicsTypes.h"
+#include "Runtime/Loading/LoadingTypes.h"
+#include "Runtime/Network/NetworkTypes.h"
+#include "Runtime/Transform/TransformTypes.h"
+
+const char* const kCoreModuleName = "Core";
+
+void RegisterCoreModuleTypes()
+{
+    typedef void (*RegisterLayerTypesFunction)(const char* module);
+    static const RegisterLayerTypesFunction kLayers[] = {
+        &RegisterBaseClassesTypes, &RegisterTransformTypes, &RegisterLoadingTypes,
+        &RegisterGraphicsTypes,    &RegisterCameraTypes,    &RegisterNetworkTypes,
+    };
+    for (RegisterLayerTypesFunction registerLayer : kLayers)
+        registerLayer(kCoreModuleName);
+}
