@@ -11,13 +11,11 @@
 
 void RegisterBaseClassesTypes(const char* module)
 {
-    typedef void (*RegisterClassFunction)(const char* module);
     static const RegisterClassFunction kClasses[] = {
         &EditorExtension::RegisterClass,   &NamedObject::RegisterClass,      &GameManager::RegisterClass,
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Behaviour::RegisterClass,
     };
     RegisterPseudoTypes();
-    for (RegisterClassFunction registerClass : kClasses)
-        registerClass(module);
+    RegisterClassList(module, kClasses);
 }

@@ -1,7 +1,7 @@
 // The camera layer's class list and requirement pairs, as data.
 #include "Runtime/Camera/CameraTypes.h"
 
-#include "Runtime/BaseClasses/ComponentRequirements.h"
+#include "Runtime/BaseClasses/BaseClassesTypes.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUIElement.h"
@@ -14,13 +14,11 @@
 
 void RegisterCameraTypes(const char* module)
 {
-    typedef void (*RegisterClassFunction)(const char* module);
     static const RegisterClassFunction kClasses[] = {
         &Camera::RegisterClass, &Light::RegisterClass,    &FlareLayer::RegisterClass,  &Halo::RegisterClass,
         &Skybox::RegisterClass, &GUILayer::RegisterClass, &GUIElement::RegisterClass, &GUITexture::RegisterClass,
     };
-    for (RegisterClassFunction registerClass : kClasses)
-        registerClass(module);
+    RegisterClassList(module, kClasses);
     const ComponentRequirementPair kRequirements[] = {
         {Light::GetClassType(), Transform::GetClassType()},
         {FlareLayer::GetClassType(), Camera::GetClassType()},
@@ -30,6 +28,5 @@ void RegisterCameraTypes(const char* module)
         {Camera::GetClassType(), Transform::GetClassType()},
         {Halo::GetClassType(), Transform::GetClassType()},
     };
-    for (const ComponentRequirementPair& pair : kRequirements)
-        AddCoreComponentRequirement(pair.component, pair.required);
+    AddCoreComponentRequirements(kRequirements);
 }

@@ -1,7 +1,7 @@
 // The renderer layer's class list and requirement pairs, as data.
 #include "Runtime/Graphics/GraphicsTypes.h"
 
-#include "Runtime/BaseClasses/ComponentRequirements.h"
+#include "Runtime/BaseClasses/BaseClassesTypes.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
@@ -17,14 +17,12 @@
 
 void RegisterGraphicsTypes(const char* module)
 {
-    typedef void (*RegisterClassFunction)(const char* module);
     static const RegisterClassFunction kClasses[] = {
         &Renderer::RegisterClass,      &SkinnedMeshRenderer::RegisterClass, &LineRenderer::RegisterClass,
         &TrailRenderer::RegisterClass, &BillboardRenderer::RegisterClass,   &SortingGroup::RegisterClass,
         &MeshRenderer::RegisterClass,  &SpriteRenderer::RegisterClass,      &MeshFilter::RegisterClass,
     };
-    for (RegisterClassFunction registerClass : kClasses)
-        registerClass(module);
+    RegisterClassList(module, kClasses);
     const ComponentRequirementPair kRequirements[] = {
         {BillboardRenderer::GetClassType(), Transform::GetClassType()},
         {TrailRenderer::GetClassType(), Transform::GetClassType()},
@@ -36,8 +34,7 @@ void RegisterGraphicsTypes(const char* module)
         {MeshFilter::GetClassType(), Transform::GetClassType()},
         {MeshRenderer::GetClassType(), Transform::GetClassType()},
     };
-    for (const ComponentRequirementPair& pair : kRequirements)
-        AddCoreComponentRequirement(pair.component, pair.required);
+    AddCoreComponentRequirements(kRequirements);
 
     // Loading waits on the upload fences of the objects it integrates; it sits below the renderer.
     UploadFenceServices& uploads = GetUploadFenceServices();

@@ -304,6 +304,15 @@ TEST_F(LogAssertTest, FullStackTraceJoinsTheNativeTrace)
     EXPECT_NE(std::string::npos, m_Seen.handlerText[0].find("ReportFromNamedFunctionForTrace"));
 }
 
+TEST_F(LogAssertTest, FullStackTraceWithoutAnInstalledProviderCarriesNoTrace)
+{
+    SetStackTraceLogType(kLogTypeError, kStackTraceLogFull);
+    ReportFromNamedFunctionForTrace();
+    EXPECT_EQ(std::string::npos, m_Capture.Text().find("#00 0x")) << m_Capture.Text();
+    ASSERT_EQ(1u, m_Seen.handlerText.size());
+    EXPECT_EQ("With native trace\n", m_Seen.handlerText[0]);
+}
+
 // Each level of listener reports once more; the third level must be dropped.
 void NestingListener(const LogEntry& entry, LogType, bool)
 {

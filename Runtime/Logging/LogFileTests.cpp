@@ -85,6 +85,19 @@ TEST_F(LogFileOpeningTest, FailedOpenFallsBackToStandardOutput)
     EXPECT_EQ(stdout, GetLogFile());
 }
 
+// The player tells the log when its settings manager exists; from then on the standard output is kept.
+TEST_F(LogFileOpeningTest, StandardOutputBecomesCurrentOnceThePlayerSettingsExist)
+{
+    SetCurrentLogFile(nullptr);
+    EXPECT_EQ(stdout, GetLogFile());
+    EXPECT_EQ(nullptr, GetCurrentLogFile());
+
+    SetLogPlayerSettingsLoaded(true);
+    EXPECT_EQ(stdout, GetLogFile());
+    EXPECT_EQ(stdout, GetCurrentLogFile());
+    SetLogPlayerSettingsLoaded(false);
+}
+
 TEST_F(LogFileOpeningTest, StoredPathAndEnvironmentAccessors)
 {
     ClearLogFilePath();

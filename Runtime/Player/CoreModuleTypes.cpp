@@ -13,11 +13,10 @@ const char* const kCoreModuleName = "Core";
 
 void RegisterCoreModuleTypes()
 {
-    typedef void (*RegisterLayerTypesFunction)(const char* module);
-    static const RegisterLayerTypesFunction kLayers[] = {
+    // Each entry registers one layer's classes, with the same signature as a class's own registration.
+    static const RegisterClassFunction kLayers[] = {
         &RegisterBaseClassesTypes, &RegisterTransformTypes, &RegisterLoadingTypes,
         &RegisterGraphicsTypes,    &RegisterCameraTypes,    &RegisterNetworkTypes,
     };
-    for (RegisterLayerTypesFunction registerLayer : kLayers)
-        registerLayer(kCoreModuleName);
+    RegisterClassList(kCoreModuleName, kLayers);
 }
