@@ -167,8 +167,8 @@ def main(argv):
         area, level = area_of(table, path)
         if area is None:
             problems.append(f"{path}: no area of scripts/layers.txt claims this file")
-            continue
-        levels[area] = level
+        else:
+            levels[area] = level
         test_source = is_test_source(table, path)
         full = os.path.join(ROOT, path)
         with open(full, encoding="utf-8", errors="replace") as f:
@@ -187,7 +187,7 @@ def main(argv):
                 else:
                     problems.append(f"{path}:{number}: includes {target}, which moved to {table.moved[target]}")
                     continue
-            if test_source or not target.startswith(tuple(t + "/" for t in SOURCE_TOPS)):
+            if area is None or test_source or not target.startswith(tuple(t + "/" for t in SOURCE_TOPS)):
                 continue
             backend = backend_of(table, target)
             if backend and not path.startswith(backend) and not any(

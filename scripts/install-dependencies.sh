@@ -12,12 +12,16 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # core foundation
   libdouble-conversion-dev libunwind-dev
+  # player preferences files (XML)
+  libtinyxml-dev
   # geometry (polygon tessellation)
   libglu1-mesa-dev
+  # shader expression language: scanner and GLR parser generators (run at build time)
+  bison flex
   # codecs and hashes
-  zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev
+  zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
   # benchmark-only comparison libraries
-  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev
+  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev
   # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )

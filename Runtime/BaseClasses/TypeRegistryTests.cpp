@@ -218,5 +218,5 @@ TEST(CoreClasses, RegisteredTreeAndAttributes)
 
     dynamic_array<const Type*> managers;
     FindAllDerivedTypes(GameManager::GetClassType(), managers, true);
-    EXPECT_EQ(Names(managers), (std::vector<std::string>{"TagManager"}));
+    EXPECT_EQ(Names(managers), (std::vector<std::string>{"BuildSettings", "PlayerSettings", "QualitySettings", "TagManager"}));
 }

@@ -20,8 +20,7 @@ namespace
 FILE* s_CurrentLogFile = nullptr;
 char* s_LogFilePath = nullptr; // label Log
 int s_SavedStandardOutput = -1;
-// Installed by the player once its settings manager exists: the log sits below the player.
-std::atomic<bool> s_PlayerSettingsLoaded{false};
+std::atomic<PlayerSettingsExistQuery> s_PlayerSettingsQuery{nullptr};
 fpos_t s_SavedStandardOutputPosition;
 
 bool IsStandardStream(FILE* stream) { return stream == stdout || stream == stderr; }
@@ -43,9 +42,9 @@ void StorePath(const char* path)
 }
 } // namespace
 
-void SetLogPlayerSettingsLoaded(bool loaded)
+void SetLogPlayerSettingsQuery(PlayerSettingsExistQuery query)
 {
-    s_PlayerSettingsLoaded.store(loaded, std::memory_order_release);
+    s_PlayerSettingsQuery.store(query, std::memory_order_release);
 }
 
 FILE* GetCurrentLogFile()
@@ -65,7 +64,8 @@ FILE* GetLogFile()
     Mutex::AutoLock lock(GetLogMutex());
     if (s_CurrentLogFile != nullptr)
         return s_CurrentLogFile;
-    if (s_PlayerSettingsLoaded.load(std::memory_order_acquire))
+    PlayerSettingsExistQuery playerSettingsExist = s_PlayerSettingsQuery.load(std::memory_order_acquire);
+    if (playerSettingsExist != nullptr && playerSettingsExist())
         s_CurrentLogFile = stdout;
     return stdout;
 }

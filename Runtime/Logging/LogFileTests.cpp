@@ -92,10 +92,14 @@ TEST_F(LogFileOpeningTest, StandardOutputBecomesCurrentOnceThePlayerSettingsExis
     EXPECT_EQ(stdout, GetLogFile());
     EXPECT_EQ(nullptr, GetCurrentLogFile());
 
-    SetLogPlayerSettingsLoaded(true);
+    SetLogPlayerSettingsQuery([] { return false; });
+    EXPECT_EQ(stdout, GetLogFile());
+    EXPECT_EQ(nullptr, GetCurrentLogFile());
+
+    SetLogPlayerSettingsQuery([] { return true; });
     EXPECT_EQ(stdout, GetLogFile());
     EXPECT_EQ(stdout, GetCurrentLogFile());
-    SetLogPlayerSettingsLoaded(false);
+    SetLogPlayerSettingsQuery(nullptr);
 }
 
 TEST_F(LogFileOpeningTest, StoredPathAndEnvironmentAccessors)

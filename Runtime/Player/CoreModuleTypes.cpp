@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/GraphicsTypes.h"
 #include "Runtime/Loading/LoadingTypes.h"
 #include "Runtime/Network/NetworkTypes.h"
+#include "Runtime/Player/PlayerTypes.h"
 #include "Runtime/Transform/TransformTypes.h"
 
 const char* const kCoreModuleName = "Core";
@@ -16,7 +17,7 @@ void RegisterCoreModuleTypes()
     // Each entry registers one layer's classes, with the same signature as a class's own registration.
     static const RegisterClassFunction kLayers[] = {
         &RegisterBaseClassesTypes, &RegisterTransformTypes, &RegisterLoadingTypes,
-        &RegisterGraphicsTypes,    &RegisterCameraTypes,    &RegisterNetworkTypes,
+        &RegisterGraphicsTypes,    &RegisterCameraTypes,    &RegisterNetworkTypes, &RegisterPlayerTypes,
     };
     RegisterClassList(kCoreModuleName, kLayers);
 }

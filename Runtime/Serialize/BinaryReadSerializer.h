@@ -32,6 +32,8 @@ public:
     bool DidReadLastField() const { return true; }
     // A refused count or a read past the object's range.
     bool HasFailed() const { return m_Failed || m_Cursor.IsOutOfRange(); }
+    // A class that refuses what it read (an incompatible version) fails the object's read.
+    void MarkReadFailed() { m_Failed = true; }
     uint64_t GetRemainingBytes() const { return m_Cursor.GetRemainingBytes(); }
 
     void Align() { m_Cursor.Align(); }

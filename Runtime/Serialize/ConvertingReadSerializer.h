@@ -76,6 +76,8 @@ public:
     bool IsSwapped() const { return (m_Flags & kSerializeSwapEndianness) != 0; }
     // A refused count, a malformed stored tree or a read outside the object's range.
     bool HasFailed() const { return m_Failed || m_Cursor.IsOutOfRange(); }
+    // A class that refuses what it read (an incompatible version) fails the object's read.
+    void MarkReadFailed() { m_Failed = true; }
 
     int BeginField(const char* name, const char* typeName, TypeConverter* converterOut, bool ignoreTypeMismatch);
     int BeginField(const char* name, const char* typeName, Converter* converterOut, bool ignoreTypeMismatch);

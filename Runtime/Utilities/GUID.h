@@ -22,6 +22,17 @@ struct GUID
     bool operator!=(const GUID& other) const { return !(*this == other); }
     // The order of the 32-character texts, not of the words.
     bool operator<(const GUID& other) const;
+
+    // Stored as four "unsigned int" fields "data[0]" .. "data[3]".
+    static const char* GetTypeString() { return "GUID"; }
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        serializer.Transfer(data[0], "data[0]");
+        serializer.Transfer(data[1], "data[1]");
+        serializer.Transfer(data[2], "data[2]");
+        serializer.Transfer(data[3], "data[3]");
+    }
 };
 
 static_assert(sizeof(GUID) == 16, "GUID is four 32-bit words");

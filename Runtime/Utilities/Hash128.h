@@ -26,6 +26,19 @@ struct Hash128
         return hashData.u64[0] == other.hashData.u64[0] && hashData.u64[1] == other.hashData.u64[1];
     }
     bool operator!=(const Hash128& other) const { return !(*this == other); }
+
+    // Stored as sixteen "UInt8" fields "bytes[0]" .. "bytes[15]".
+    static const char* GetTypeString() { return "Hash128"; }
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]",
+                                               "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+                                               "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
+                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        for (int i = 0; i < 16; ++i)
+            serializer.Transfer(hashData.bytes[i], kNames[i]);
+    }
 };
 
 static_assert(sizeof(Hash128) == 16, "Hash128 is 16 bytes");

@@ -14,11 +14,10 @@ CoreString GetApplicationPath();
 CoreString GetApplicationFolder();
 CoreString GetDataFolderFromFileSystem();
 CoreString GetManagedFolder();
-// $XDG_DATA_HOME, else $HOME/.local/share; computed on first use and kept.
+// The user's folders as the file system's local handler answers them; on Linux the one rule of
+// Platform/Linux/UserFolders ($XDG_*_HOME, else the folder under $HOME, each joined with "tolvo3d").
 CoreString GetUserDataFolderFromFileSystem();
-// $XDG_CACHE_HOME, else $HOME/.cache.
 CoreString GetUserCacheFolderFromFileSystem();
-// $XDG_CONFIG_HOME, else $HOME/.config.
 CoreString GetUserConfigFolderFromFileSystem();
 
 // The engine's current directory; changing it never changes the process's working directory.

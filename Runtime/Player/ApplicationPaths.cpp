@@ -1,0 +1,106 @@
+#include "Runtime/Player/ApplicationPaths.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
+#include "Runtime/Threads/Mutex.h"
+
+namespace
+{
+Mutex s_NamesMutex;
+CoreString* s_CompanyName = nullptr;
+CoreString* s_ProductName = nullptr;
+
+bool IsSafeNameCharacter(unsigned char c)
+{
+    return c < 0x80 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                        (c >= '\t' && c <= '\r'));
+}
+
+CoreString StoredName(CoreString* name) { return name != nullptr ? *name : CoreString(); }
+
+bool IsExistingFolder(const CoreString& name)
+{
+    if (name.empty())
+        return false;
+    const CoreString dataFolder = GetDataFolder();
+    CoreString path(name);
+    if (!dataFolder.empty() && name[0] != '/')
+    {
+        path = dataFolder;
+        if (path.back() != '/')
+            path.push_back('/');
+        path.append(name);
+    }
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+} // namespace
+
+void SetApplicationCompanyAndProductName(const CoreString& company, const CoreString& product)
+{
+    Mutex::AutoLock lock(s_NamesMutex);
+    if (s_CompanyName == nullptr)
+    {
+        s_CompanyName = new CoreString();
+        s_ProductName = new CoreString();
+    }
+    *s_CompanyName = company;
+    *s_ProductName = product;
+}
+
+void SanitizeApplicationName(CoreString& name, int form)
+{
+    if (name.empty())
+        return;
+    const CoreString original(name);
+    char* text = name.data();
+    const uint32_t size = name.size();
+    for (uint32_t i = 0; i < size; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(original[i]);
+        if (form == 0)
+        {
+            // Every test sees the character as it was: the one after an unsafe character becomes '_'.
+            if (i + 1 < size && !IsSafeNameCharacter(c))
+                text[i + 1] = '_';
+        }
+        else if (form == 1)
+        {
+            if (!IsSafeNameCharacter(c))
+                text[i] = '_';
+        }
+        else if (c == '\0' || std::strchr("\\%:\"*<>|./?", c) != nullptr)
+            text[i] = '_';
+    }
+}
+
+CoreString GetCompanyProductCacheName(int form)
+{
+    CoreString company, product;
+    {
+        Mutex::AutoLock lock(s_NamesMutex);
+        company = StoredName(s_CompanyName);
+        product = StoredName(s_ProductName);
+    }
+    SanitizeApplicationName(company, form);
+    if (form != 2)
+        SanitizeApplicationName(product, form);
+    company.append(product);
+    return company;
+}
+
+CoreString FindCompanyProductCacheName()
+{
+    for (int form = 0; form < 2; ++form)
+    {
+        const CoreString name = GetCompanyProductCacheName(form);
+        if (IsExistingFolder(name))
+            return name;
+    }
+    return GetCompanyProductCacheName(3);
+}
+
+CoreString GetDefaultCacheName() { return FindCompanyProductCacheName(); }
