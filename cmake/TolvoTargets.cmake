@@ -37,7 +37,8 @@ endif()
 # The libraries of the two bands of scripts/layers.txt, the only cycles between area libraries: the foundation
 # (the allocator reports through the log, the log formats strings that allocate) and the object model (objects
 # serialize through the back ends, which resolve references through the object tables). The linker scans each
-# band's cycle of static libraries this many times; every other library is linked once, in dependency order.
+# band's cycle of static libraries this many times (three passes leave test programs unlinked); the other
+# libraries form no cycle and keep CMake's default.
 set(TOLVO_BAND_LIBRARIES TolvoAllocator TolvoContainers TolvoLogging TolvoStartup TolvoStrings TolvoThreads
   TolvoUtilities TolvoBaseClasses TolvoSerialize TolvoLoading TolvoMono TolvoTransform)
 set(TOLVO_BAND_LINK_MULTIPLICITY 4)
