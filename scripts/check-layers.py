@@ -162,11 +162,12 @@ def main(argv):
     problems = []
     edges = {}  # (from area, to area) -> [(file, line, include)]
     levels = {}  # area -> level index
+    unclaimed = {}  # folder -> files no area claims
 
     for path in source_files():
         area, level = area_of(table, path)
         if area is None:
-            problems.append(f"{path}: no area of scripts/layers.txt claims this file")
+            unclaimed.setdefault(os.path.dirname(path) + "/", []).append(path)
         else:
             levels[area] = level
         test_source = is_test_source(table, path)
@@ -203,6 +204,9 @@ def main(argv):
             with open(full, "w", encoding="utf-8") as f:
                 f.writelines(lines)
 
+    for folder, paths in unclaimed.items():
+        problems.append(f"{folder}: no area of scripts/layers.txt claims its {len(paths)} source file(s)")
+
     if "--graph" in argv:
         for (a, b), uses in sorted(edges.items()):
             print(f"{a} -> {b}  ({len(uses)})")
@@ -216,7 +220,7 @@ def main(argv):
                 problems.append(
                     f"{path}:{number}: includes {target}: {a} ({names[la]}) may not reach up into {b} ({names[lb]})"
                 )
-        elif la == lb and (b, a) in edges and frozenset((a, b)) not in table.both and a < b:
+        elif la == lb and table.levels[la][1] and (b, a) in edges and frozenset((a, b)) not in table.both and a < b:
             for path, number, target in uses + edges[(b, a)]:
                 problems.append(
                     f"{path}:{number}: includes {target}: {a} and {b} include each other; list "

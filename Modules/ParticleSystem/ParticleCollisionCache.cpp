@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/CityHash.h"
 #include "Runtime/Containers/HashMap.h"
+#include "Runtime/Utilities/CityHash.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Startup/ModuleRegistry.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Startup/ModuleRegistry.h"
 
 class Type;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Strings/CoreString.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Strings/CoreString.h"
 
 struct ManagedClass;
 class MonoScript;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Strings/SharedConstString.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Strings/SharedConstString.h"
 
 class PreloadData : public NamedObject
 {

@@ -3,10 +3,10 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Player/CoreModuleTypes.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/CoreModuleTypes.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Serialize/SerializeContainers.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Serialize/SerializeContainers.h"
 
 class BlobBuilder
 {

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
-#include "Runtime/Player/StandaloneObjectModel.h"
 
 namespace
 {

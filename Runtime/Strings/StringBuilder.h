@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Strings/CoreString.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Strings/CoreString.h"
 
 struct StringBuilderChunk
 {

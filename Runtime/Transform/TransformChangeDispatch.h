@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Containers/HashMap.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 class Type;
 

@@ -8,8 +8,8 @@
 
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 
 #include "Runtime/Allocator/MemoryLabel.h"
 #include "Runtime/Utilities/ManagedGCHandle.h"
-#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 #include "Runtime/VirtualFileSystem/MemoryFile.h"
 
 // Errors reported by the file (all as errors).

@@ -11,8 +11,8 @@
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/VirtualFileSystem/File.h"
 #include "Runtime/Utilities/SpookyHash.h"
+#include "Runtime/VirtualFileSystem/File.h"
 
 const char* const kSerializedFileWriterSwapFailedMessage =
     "The serialized-file writer could not turn an object's data big-endian: its data does not follow its type tree.";
