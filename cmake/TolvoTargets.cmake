@@ -54,17 +54,26 @@ function(tolvo_library name)
   endif()
 endfunction()
 
-# tolvo_tests(<name> SOURCES ... [DEPENDS ...])
+# tolvo_tests(<name> SOURCES ... [DEPENDS ...] [ENVIRONMENT VAR=value...])
 # A GoogleTest executable whose cases ctest discovers and runs one by one.
 function(tolvo_tests name)
   if(NOT TOLVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tolvo_settings ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TOLVO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(ARG_ENVIRONMENT)
+    # Several variables form one list value of ENVIRONMENT, which the discovery's PROPERTIES cannot carry: a
+    # test include file run after the discovered tests sets the whole list on each of them.
+    set(environment "TOLVO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${ARG_ENVIRONMENT})
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${include_file}
+      "foreach(test IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\")\nendforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endif()
 endfunction()
 
 # tolvo_benchmark(<name> SOURCES ... [DEPENDS ...])
@@ -87,14 +96,14 @@ function(tolvo_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
-# tolvo_area(<Name> [DEPENDS ...] [TEST_DEPENDS ...] [BENCH_DEPENDS ...])
+# tolvo_area(<Name> [DEPENDS ...] [TEST_DEPENDS ...] [BENCH_DEPENDS ...] [TEST_ENVIRONMENT VAR=value...])
 # Declares one area from the files of its folder (and subfolders), so new files need no CMake edit:
 #   library <Name>:             every .cpp except *Tests.cpp, *Benchmark.cpp and *Fuzz.cpp
 #   tests <Name>Tests:          every *Tests.cpp (GoogleTest; each case is one ctest test)
 #   benchmarks <Name>Benchmarks: every *Benchmark.cpp (built only with TOLVO_BUILD_BENCHMARKS)
 #   fuzzers <Name>_<FileStem>:  one per *Fuzz.cpp (built only with TOLVO_BUILD_FUZZERS)
 function(tolvo_area name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;BENCH_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;BENCH_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(lib_sources "")
   set(test_sources "")
@@ -113,7 +122,8 @@ function(tolvo_area name)
   endforeach()
   tolvo_library(${name} SOURCES ${lib_sources} DEPENDS ${ARG_DEPENDS})
   if(test_sources)
-    tolvo_tests(${name}Tests SOURCES ${test_sources} DEPENDS ${name} ${ARG_TEST_DEPENDS})
+    tolvo_tests(${name}Tests SOURCES ${test_sources} DEPENDS ${name} ${ARG_TEST_DEPENDS}
+      ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
   endif()
   if(bench_sources)
     tolvo_benchmark(${name}Benchmarks SOURCES ${bench_sources} DEPENDS ${name} ${ARG_BENCH_DEPENDS})

@@ -14,6 +14,9 @@ PACKAGES=(
   libdouble-conversion-dev libunwind-dev
   # player preferences files (XML)
   libtinyxml-dev
+  # scripting runtime: headers, Debian's Boehm Mono and the C# compiler to build; the runtime, corlib and System
+  libmono-2.0-dev libmonoboehm-2.0-dev mono-mcs
+  libmonoboehm-2.0-1 mono-runtime-common libmono-corlib4.5-cil libmono-system4.0-cil
   # geometry (polygon tessellation)
   libglu1-mesa-dev
   # shader expression language: scanner and GLR parser generators (run at build time)

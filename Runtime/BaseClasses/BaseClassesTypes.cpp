@@ -2,10 +2,13 @@
 #include "Runtime/BaseClasses/BaseClassesTypes.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ResourceManager.h"
+#include "Runtime/BaseClasses/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 
@@ -15,6 +18,7 @@ void RegisterBaseClassesTypes(const char* module)
         &EditorExtension::RegisterClass,   &NamedObject::RegisterClass,      &GameManager::RegisterClass,
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
         &GameObject::RegisterClass,        &Component::RegisterClass,        &Behaviour::RegisterClass,
+        &DelayedCallManager::RegisterClass, &ResourceManager::RegisterClass,  &RuntimeInitializeOnLoadManager::RegisterClass,
     };
     RegisterPseudoTypes();
     RegisterClassList(module, kClasses);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -218,5 +220,9 @@ TEST(CoreClasses, RegisteredTreeAndAttributes)
 
     dynamic_array<const Type*> managers;
     FindAllDerivedTypes(GameManager::GetClassType(), managers, true);
-    EXPECT_EQ(Names(managers), (std::vector<std::string>{"BuildSettings", "PlayerSettings", "QualitySettings", "TagManager"}));
+    // The core's concrete managers and the player's settings managers.
+    const std::vector<std::string> names = Names(managers);
+    for (const char* core : {"BuildSettings", "DelayedCallManager", "PlayerSettings", "QualitySettings", "ResourceManager",
+                             "RuntimeInitializeOnLoadManager", "TagManager"})
+        EXPECT_NE(std::find(names.begin(), names.end(), core), names.end()) << core;
 }

@@ -150,7 +150,24 @@ public:
     void Grow()
     {
         const uint32_t oldBucketCount = bucket_count();
-        const uint32_t newBucketCount = oldBucketCount == 0 ? kHashMapMinimumBucketCount : oldBucketCount * 2;
+        Rehash(oldBucketCount == 0 ? kHashMapMinimumBucketCount : oldBucketCount * 2);
+    }
+
+    // Sizes the table once for count entries (the next power of two of three times count buckets, at least
+    // 64), so that inserting them never grows it; nothing when the table is already as large.
+    void reserve(uint32_t count)
+    {
+        uint64_t buckets = kHashMapMinimumBucketCount;
+        while (buckets < 3ull * count)
+            buckets *= 2;
+        if (buckets > bucket_count() && buckets <= 0x80000000ull)
+            Rehash(static_cast<uint32_t>(buckets));
+    }
+
+    // Moves the elements into a table of newBucketCount buckets (a power of two) without recomputing hashes.
+    void Rehash(uint32_t newBucketCount)
+    {
+        const uint32_t oldBucketCount = bucket_count();
         Bucket* newBuckets = static_cast<Bucket*>(
             MallocWithLabel(static_cast<size_t>(newBucketCount) * sizeof(Bucket), alignof(Bucket), m_Label));
         for (uint32_t i = 0; i < newBucketCount; ++i)

@@ -146,3 +146,18 @@ TEST(HashMap, MatchesAReferenceMapUnderMixedOperations)
     EXPECT_EQ(map.size(), 0u);
     EXPECT_EQ(map.find(0), map.end());
 }
+
+TEST(HashMapReserve, SizesOnceForTheCountAndKeepsEntries)
+{
+    HashMap<int32_t, int32_t> map;
+    map[7] = 70;
+    map.reserve(1000);
+    EXPECT_EQ(map.bucket_count(), 4096u); // next power of two of 3000
+    const uint32_t buckets = map.bucket_count();
+    for (int32_t i = 0; i < 1000; ++i)
+        map[i * 2 + 100] = i;
+    EXPECT_EQ(map.bucket_count(), buckets);
+    EXPECT_EQ(map.find(7)->second, 70);
+    map.reserve(10); // already larger: unchanged
+    EXPECT_EQ(map.bucket_count(), buckets);
+}

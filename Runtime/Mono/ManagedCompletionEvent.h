@@ -20,10 +20,10 @@ inline void SetManagedCompletionEventInvoker(ManagedMethodInvoker invoker)
     GetManagedCompletionEventInvoker() = invoker;
 }
 
-// The managed object a handle resolves to (the cached target until the runtime resolves handles itself).
+// The managed object a handle resolves to.
 inline ManagedObject* GetManagedGCHandleTarget(const ManagedGCHandle& handle)
 {
-    return handle.m_Handle != -1 ? handle.m_Target : nullptr;
+    return handle.GetTarget();
 }
 
 // Calls the wrapper's "InvokeCompletionEvent"; nothing for a null wrapper or without a runtime.

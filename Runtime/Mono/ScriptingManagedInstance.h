@@ -1,31 +1,22 @@
-// What native code asks the scripting runtime about a script component's managed instance: the target of a
-// garbage-collector handle, the instance's class and the byte size of that class's instances. Until the
-// scripting runtime is built there are no runtime handles and no managed classes, so these answer null and
-// 0; the runtime replaces these definitions in place.
+// What lower areas ask the scripting runtime about a managed instance: the target of a GC handle, the
+// instance's class and the byte size of that class's instances. They go through ManagedGCHandleRuntime,
+// which the runtime installs at domain start; without a runtime they answer null and 0.
 #pragma once
 
 #include <cstdint>
 
-struct ManagedObject;
-struct ManagedClass;
+#include "Runtime/Utilities/ManagedGCHandle.h"
 
-// The managed object a runtime handle points to, or null.
-inline ManagedObject* GetManagedGCHandleTarget(int32_t handle)
-{
-    (void)handle;
-    return nullptr;
-}
-
-// The managed class of an object, or null.
+// The managed class of an object (mono_object_get_class), or null.
 inline ManagedClass* GetManagedObjectClass(ManagedObject* object)
 {
-    (void)object;
-    return nullptr;
+    const ManagedGCHandleRuntime& runtime = GetManagedGCHandleRuntime();
+    return object != nullptr && runtime.objectClass != nullptr ? runtime.objectClass(object) : nullptr;
 }
 
-// The byte size of the class's instances (the runtime's mono_class_instance_size).
+// The byte size of the class's instances, header included (mono_class_instance_size); 0 without a runtime.
 inline int32_t GetManagedClassInstanceSize(ManagedClass* klass)
 {
-    (void)klass;
-    return 0;
+    const ManagedGCHandleRuntime& runtime = GetManagedGCHandleRuntime();
+    return klass != nullptr && runtime.classInstanceSize != nullptr ? runtime.classInstanceSize(klass) : 0;
 }

@@ -32,6 +32,10 @@ template <class K, class V, class C, class A>
 struct IsSerializedMap<std::map<K, V, C, A>> : std::true_type
 {
 };
+template <class K, class V, class C, class A>
+struct IsSerializedMap<std::multimap<K, V, C, A>> : std::true_type
+{
+};
 
 template <class T>
 struct IsSerializedPair : std::false_type

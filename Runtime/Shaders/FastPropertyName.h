@@ -11,6 +11,8 @@ struct FastPropertyName
     bool operator==(const FastPropertyName& o) const { return index == o.index; }
     bool operator!=(const FastPropertyName& o) const { return index != o.index; }
     bool IsBuiltinVector() const { return index != -1 && (static_cast<uint32_t>(index) >> 30) == 1u; }
+    // Interns the name: equal names get equal ids (FastPropertyNameRegistry.cpp).
+    void SetName(const char* name);
 };
 
 inline constexpr int32_t kShaderPropBuiltinVectorFlag = 0x40000000;

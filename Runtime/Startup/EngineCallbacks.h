@@ -7,6 +7,13 @@
 #include "Runtime/Startup/FixedCallbackArray.h"
 
 class Transform;
+class AwakeQueue;
+struct UnloadMarkingState;
+
+// Array 5: (a value of the load, the load's awake queue, the load mode) after a load's objects are integrated.
+typedef FixedCallbackArray<int32_t, AwakeQueue&, int32_t> ObjectsIntegratedCallbackArray;
+// Array 9: asked by unused-asset unloading to mark the objects each subsystem keeps alive.
+typedef FixedCallbackArray<UnloadMarkingState&> UnloadRootsCallbackArray;
 
 // The arrays as data: X(index, member name, array type). The member order is the numbering.
 // Arrays marked "parameters open" carry no event arguments yet: their invoking subsystem fixes the list
@@ -17,11 +24,11 @@ class Transform;
     X(2, sceneAndStreamEvent, FixedCallbackArray<>)                /* parameters open */                        \
     X(3, aroundAssetUnload, FixedCallbackArray<>)                                                                \
     X(4, preloadManagerEvent, FixedCallbackArray<>)                                                              \
-    X(5, preloadManagerLoad, FixedCallbackArray<>)                 /* parameters open: three values */          \
+    X(5, preloadManagerLoad, ObjectsIntegratedCallbackArray)      /* load value, awake queue, load mode */    \
     X(6, preloadManagerLoadDone, FixedCallbackArray<>)             /* parameters open */                        \
     X(7, rootTransformAddedToScene, FixedCallbackArray<Transform*>)                                              \
     X(8, splashScreenEvent, FixedCallbackArray<>)                  /* parameters open */                        \
-    X(9, unusedAssetsUnload, FixedCallbackArray<>)                 /* parameters open */                        \
+    X(9, unusedAssetsUnload, UnloadRootsCallbackArray)            /* marks the unload's extra roots */        \
     X(10, scriptingRuntimeEvent, FixedCallbackArray<>)             /* parameters open */                        \
     X(11, afterSceneLoadCleanup, FixedCallbackArray<>)                                                           \
     X(12, unused12, FixedCallbackArray<>)                                                                        \

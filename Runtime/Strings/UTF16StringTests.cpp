@@ -1,5 +1,5 @@
-// UTF16String: owning, empty and borrowing states, and the exchange with managed strings (through a stand-in
-// for the scripting runtime's string services, defined here).
+// UTF16String: owning, empty and borrowing states, and the exchange with managed strings (through the stand-in
+// for the scripting runtime's string services).
 #include "Runtime/Strings/UTF16String.h"
 
 #include <gtest/gtest.h>
@@ -9,45 +9,15 @@
 #include <vector>
 
 #include "Runtime/Strings/CoreString.h"
+#include "Runtime/Strings/ManagedStringTestSupport.h"
 #include "Runtime/Strings/UnicodeConversion.h"
-
-// A stand-in managed string: its UTF-16 units.
-struct ScriptingStringObject
-{
-    std::vector<uint16_t> units;
-};
-
-namespace
-{
-std::vector<ScriptingStringObject*> g_CreatedStrings;
-} // namespace
-
-ScriptingStringPtr CreateManagedString(const char* utf8)
-{
-    ScriptingStringObject* string = new ScriptingStringObject;
-    dynamic_array<uint16_t> units(kMemTempAlloc);
-    UTF8ToUTF16(utf8, static_cast<int>(std::strlen(utf8)), units);
-    string->units.assign(units.begin(), units.end());
-    g_CreatedStrings.push_back(string);
-    return string;
-}
-const uint16_t* GetManagedStringChars(ScriptingStringPtr string)
-{
-    return string->units.data();
-}
-int32_t GetManagedStringLengthUnchecked(ScriptingStringPtr string)
-{
-    return static_cast<int32_t>(string->units.size());
-}
 
 class UTF16StringTest : public testing::Test
 {
 protected:
     void TearDown() override
     {
-        for (ScriptingStringObject* s : g_CreatedStrings)
-            delete s;
-        g_CreatedStrings.clear();
+        ReleaseFakeManagedStrings();
     }
 };
 

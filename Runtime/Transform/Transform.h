@@ -198,6 +198,7 @@ private:
     friend void RebindClonedSlots(TransformHierarchy& storage, Transform* const sources[], const int32_t slotRemap[],
                                   int32_t first);
     friend void DissolveTransformHierarchy(Transform* t);
+    friend void AppendClonedChild(Transform& parent, Transform& clone);
     friend void SetHierarchyCapacity(Transform* t, int32_t capacity);
     template <class Serializer>
     void TransferTreeLinks(Serializer& serializer);

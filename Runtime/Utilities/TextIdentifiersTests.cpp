@@ -1,5 +1,5 @@
-// CRC-32 identifiers of C strings and managed strings (through a stand-in for the scripting runtime's string
-// services, defined here), and unnamed enumeration values.
+// CRC-32 identifiers of C strings and managed strings (through the stand-in for the scripting runtime's string
+// services), and unnamed enumeration values.
 #include "Runtime/Utilities/TextIdentifiers.h"
 
 #include <gtest/gtest.h>
@@ -7,29 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Strings/ManagedStringTestSupport.h"
 #include "Runtime/Strings/UnicodeConversion.h"
 #include "Runtime/Utilities/CRC32.h"
-
-// A stand-in managed string: its UTF-16 units.
-struct ScriptingStringObject
-{
-    std::vector<uint16_t> units;
-};
-
-const uint16_t* GetManagedStringChars(ScriptingStringPtr string)
-{
-    return string->units.data();
-}
-int32_t GetManagedStringRefLength(ScriptingStringPtr string)
-{
-    return static_cast<int32_t>(string->units.size());
-}
-CoreString ManagedStringRefToUtf8(ScriptingStringPtr string)
-{
-    CoreString out;
-    UTF16ToUTF8(string->units.data(), static_cast<int>(string->units.size()), out);
-    return out;
-}
 
 TEST(TextIdentifiers, StringCRC32)
 {

@@ -1,0 +1,126 @@
+// Linux start-up of the scripting runtime and the native plug-in lookup.
+#include "Platform/Linux/MonoLoader/MonoLoader.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <map>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeLoader.h"
+#include "Runtime/Strings/StringFormat.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
+
+const char* const kFailedToLoadMonoMessage = "Failed to load mono\n";
+const char* const kPluginsCouldNotOpenFormat = "Plugins: Couldn't open %s, error: %s";
+
+namespace
+{
+Mutex s_PluginMutex;
+NativePluginRegistrar s_Registrar = nullptr;
+
+// Requested name to resolved path; entries live for the process, so returned texts stay valid.
+std::map<CoreString, CoreString, CoreStringLessFunctor>& ResolvedPlugins()
+{
+    static std::map<CoreString, CoreString, CoreStringLessFunctor> resolved;
+    return resolved;
+}
+
+CoreString DataFolderOrDefault()
+{
+    CoreString data = GetDataFolderFromFileSystem();
+    return data.empty() ? AppendPathName(GetApplicationFolder(), CoreString("Data")) : data;
+}
+} // namespace
+
+MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder)
+{
+    MonoRuntimePaths paths;
+    paths.baseFolder = dataFolder.empty() ? AppendPathName(GetApplicationFolder(), CoreString("Data")) : dataFolder;
+    const bool latest = GetScriptingRuntimeVersion() == kScriptingRuntimeVersionLatest;
+    const CoreString folderName(latest ? "MonoBleedingEdge" : "Mono");
+    const CoreString libraryName(latest ? "libmonobdwgc-2.0.so" : "libmono.so");
+    paths.runtimeFolder = AppendPathName(paths.baseFolder, folderName);
+    paths.libraryPath = AppendPathName(AppendPathName(paths.runtimeFolder, CoreString("x86")), libraryName);
+    return paths;
+}
+
+CoreString GetMonoNativeLibraryFolder()
+{
+    const CoreString mono = AppendPathName(DataFolderOrDefault(), CoreString("Mono"));
+    const CoreString x86 = AppendPathName(mono, CoreString("x86"));
+    return IsDirectoryCreated(x86) ? x86 : mono;
+}
+
+void SetNativePluginRegistrar(NativePluginRegistrar registrar)
+{
+    s_Registrar = registrar;
+}
+
+const char* LoadNativePlugin(const char* name, void** handle)
+{
+    if (handle != nullptr)
+        *handle = nullptr;
+    if (name == nullptr)
+        return nullptr;
+    const char* path;
+    {
+        Mutex::AutoLock lock(s_PluginMutex);
+        auto& resolved = ResolvedPlugins();
+        auto found = resolved.find(CoreString(name));
+        if (found == resolved.end())
+        {
+            const bool latest = GetScriptingRuntimeVersion() == kScriptingRuntimeVersionLatest;
+            const CoreString monoFolder =
+                AppendPathName(DataFolderOrDefault(), CoreString(latest ? "MonoBleedingEdge" : "Mono"));
+            // Only the file-name part of the request is looked for: a name cannot reach outside the folder.
+            const CoreString candidate = AppendPathName(AppendPathName(monoFolder, CoreString("x86")),
+                                                        GetLastPathNameComponent(CoreString(name)));
+            CoreString resolvedPath = IsFileCreated(candidate) ? candidate : CoreString(name);
+            found = resolved.emplace(CoreString(name), resolvedPath).first;
+        }
+        path = found->second.c_str();
+    }
+    if (path[0] == '\0' || std::strcmp(path, name) == 0)
+        return path;
+    void* library = dlopen(path, RTLD_NOW);
+    if (library == nullptr)
+    {
+        const char* error = dlerror();
+        LogString(Format(kPluginsCouldNotOpenFormat, path, error != nullptr ? error : "").c_str());
+        return name;
+    }
+    if (s_Registrar != nullptr)
+        s_Registrar(library);
+    if (handle != nullptr)
+        *handle = library;
+    return path;
+}
+
+void InstallMonoPlatformServices()
+{
+    MonoPlatformServices& services = GetMonoPlatformServices();
+    services.getNativeLibraryFolder = &GetMonoNativeLibraryFolder;
+    services.loadNativePlugin = &LoadNativePlugin;
+}
+
+bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv)
+{
+    ReadScriptingRuntimeVersionOption();
+    const MonoRuntimePaths paths = GetMonoRuntimePaths(dataFolder);
+    dynamic_array<CoreString> assemblyFolders(kMemMono);
+    const CoreString managed = AppendPathName(paths.baseFolder, CoreString("Managed"));
+    assemblyFolders.push_back(managed);
+    CoreString configFolder = paths.runtimeFolder;
+    configFolder += "/etc";
+    InstallMonoPlatformServices();
+    if (!InitializeMonoRuntime(assemblyFolders, configFolder, managed, paths.libraryPath, argc, argv, nullptr))
+    {
+        ConsolePrintf("%s", kFailedToLoadMonoMessage);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,35 @@
+// The Linux player's start-up of the scripting runtime: where the runtime library, its configuration and the
+// assemblies live in the data folder, and the native plug-in lookup the runtime uses for managed imports.
+#pragma once
+
+#include "Runtime/Strings/CoreString.h"
+
+extern const char* const kFailedToLoadMonoMessage;          // "Failed to load mono\n"
+extern const char* const kPluginsCouldNotOpenFormat;        // "Plugins: Couldn't open %s, error: %s"
+
+struct MonoRuntimePaths
+{
+    CoreString baseFolder;    // the data folder, or the application folder joined with "Data"
+    CoreString runtimeFolder; // base + "MonoBleedingEdge" (latest) or "Mono" (legacy)
+    CoreString libraryPath;   // base / runtime folder name / "x86" / "libmonobdwgc-2.0.so" or "libmono.so"
+};
+// dataFolder empty: the application folder joined with "Data".
+MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder);
+
+// The data folder joined with "Mono" and "x86" when that folder exists, otherwise with "Mono".
+CoreString GetMonoNativeLibraryFolder();
+
+// Resolves a plug-in name once (the Mono folder's x86 folder holding the file's name, else the name itself)
+// and opens the resolved file; the resolved path, or the name when nothing was found or it failed to open
+// (reported). handle (may be null) receives the library.
+const char* LoadNativePlugin(const char* name, void** handle);
+// Called with each library opened, for the plug-in registry; null until the registry exists.
+typedef void (*NativePluginRegistrar)(void* library);
+void SetNativePluginRegistrar(NativePluginRegistrar registrar);
+
+// Installs the plug-in lookup and the native library folder for the domain set-up.
+void InstallMonoPlatformServices();
+
+// ReadScriptingRuntimeVersionOption, the paths, then InitializeMonoRuntime with the "Managed" folder, the
+// runtime's "etc" folder and the process arguments. True on failure, after printing kFailedToLoadMonoMessage.
+bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv);

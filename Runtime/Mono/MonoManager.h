@@ -1,0 +1,90 @@
+// The MonoManager's least form: the root domain's set-up at start-up (CreateMonoRootDomain), the assembly
+// search folders, a table of loaded assemblies (names and images), class lookup by assembly and the managed
+// exception log. The script-runtime-start issue grows it into the global game manager (class id 116).
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Mono/ManagedClassLookup.h"
+#include "Runtime/Mono/ManagedHandles.h"
+#include "Runtime/Strings/CoreString.h"
+#include "Runtime/Containers/dynamic_array.h"
+
+extern const char* const kMonoRootDomainName;         // "Tolvo Root Domain"
+extern const char* const kMonoRuntimeVersion;         // "v4.0.30319" (Mono 6.8 has no 2.0 profile)
+extern const char* const kMonoPathFormat;             // "Mono path[%d] = '%s'\n"
+extern const char* const kMonoConfigPathFormat;       // "Mono config path = '%s'\n"
+extern const char* const kMonoPathWithColonFormat;    // a search folder holding ':' is skipped
+extern const char* const kCorlibNotFoundFormat;       // "mono: mscorlib.dll not found in '%s'\n"
+extern const char* const kOverrideMonoSearchPathOption; // "overrideMonoSearchPath"
+extern const char* const kMonoEmbeddingHostName;      // "Tolvo"
+extern const char* const kFailedLoadingAssemblyFormat; // "Failed loading assembly %s\n"
+extern const char* const kMonoRootDomainExistsMessage; // a second start of the runtime is refused
+
+// What the platform layer supplies to the domain set-up (Platform/Linux installs it before start-up).
+struct MonoPlatformServices
+{
+    // The data folder joined with "Mono" and "x86" when that exists, else with "Mono".
+    CoreString (*getNativeLibraryFolder)() = nullptr;
+    // The path of the plug-in found or loaded for the name, or the name itself (Part of the plug-in loader).
+    const char* (*loadNativePlugin)(const char* name, void** handle) = nullptr;
+    // Gives a native debugger the chance to attach ("TOLVO_GIVE_CHANCE_TO_ATTACH_DEBUGGER").
+    void (*waitForNativeDebugger)() = nullptr;
+};
+MonoPlatformServices& GetMonoPlatformServices();
+
+// Start-up of the root domain, in the runtime's required order; false when no domain was created (or the
+// corlib is missing, which would make the runtime end the process).
+bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, const CoreString& configFolder,
+                          const CoreString& dataFolder, int argc, const char** argv);
+inline bool InitializeMonoDomain(const dynamic_array<CoreString>& assemblyFolders, const CoreString& configFolder,
+                                 const CoreString& dataFolder, int argc, const char** argv)
+{
+    return CreateMonoRootDomain(assemblyFolders, configFolder, dataFolder, argc, argv);
+}
+// Prints each folder and the config folder, hands them to the runtime and keeps them as the search folders.
+void SetMonoSearchPaths(const dynamic_array<CoreString>& paths, const CoreString& configFolder);
+// The search folders; null before the domain set-up and after shutdown.
+const dynamic_array<CoreString>* GetMonoSearchPaths();
+
+class MonoManager
+{
+public:
+    MonoManager();
+    ~MonoManager();
+    MonoManager(const MonoManager&) = delete;
+    MonoManager& operator=(const MonoManager&) = delete;
+
+    // Loads an assembly file into the root domain and appends it (name = file name); the index, or -1 with
+    // kFailedLoadingAssemblyFormat printed.
+    int32_t LoadAssembly(const CoreString& path);
+    int32_t GetAssemblyCount() const { return static_cast<int32_t>(m_AssemblyImages.size()); }
+    ManagedImage* GetAssemblyImage(int32_t index) const;
+    const CoreString& GetAssemblyName(int32_t index) const { return m_AssemblyNames[index]; }
+    // Index of the image among the loaded ones, -1 when absent.
+    int32_t GetAssemblyIndex(ManagedImage* image) const;
+    int32_t FindAssemblyIndex(const char* name) const;
+
+    // Null while the runtime is not set up; "mscorlib.dll" is the core library.
+    ManagedClass* FindClass(const char* assemblyName, const char* nameSpace, const char* className) const;
+
+    CorlibManagedClasses& GetCorlibManagedClasses() { return m_CorlibClasses; }
+    // The class-cache load pass over the loaded assemblies (after each load).
+    void OnAssembliesLoaded() { LoadManagedClassCaches(m_CorlibClasses); }
+
+private:
+    dynamic_array<CoreString> m_AssemblyNames;
+    dynamic_array<ManagedImage*> m_AssemblyImages;
+    CorlibManagedClasses m_CorlibClasses;
+};
+
+MonoManager* GetMonoManagerOrNull();
+MonoManager& GetMonoManager();
+// The process's manager; created once the domain exists, destroyed before shutdown.
+MonoManager& CreateMonoManager();
+void DestroyMonoManager();
+
+// Reports the exception's class, message and stack trace as one script error (mode 0x420100) with the
+// context object; prefix (may be null) goes before the message.
+void LogManagedException(ManagedException exception, int32_t contextInstanceID, const char* prefix,
+                         bool flag = false);
