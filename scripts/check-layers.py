@@ -13,6 +13,7 @@ Test sources (the table's test patterns) are not checked: tests may reach any ar
   scripts/check-layers.py              check the tree (exit 1 on any finding)
   scripts/check-layers.py --graph      print the area graph (edge, include count)
   scripts/check-layers.py --fix-moved  rewrite includes of moved headers in place, then check
+  scripts/check-layers.py --root DIR   check another tree (its own scripts/layers.txt)
 Standard library only; runs in well under a second.
 """
 import fnmatch
@@ -21,7 +22,6 @@ import re
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-TABLE = os.path.join(ROOT, "scripts", "layers.txt")
 SOURCE_TOPS = ("Runtime", "Modules", "Platform", "Tools")
 SOURCE_EXTENSIONS = (".h", ".hpp", ".inl", ".cpp", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -61,7 +61,7 @@ def read_table(path):
             elif word == "moved" and len(args) == 2:
                 table.moved[args[0]] = args[1]
             else:
-                sys.exit(f"{os.path.relpath(path, ROOT)}:{number}: cannot read: {raw.strip()}")
+                sys.exit(f"{path}:{number}: cannot read: {raw.strip()}")
     return table
 
 
@@ -95,13 +95,13 @@ def is_test_source(table, path):
     return any(fnmatch.fnmatchcase(name, p) for p in table.tests)
 
 
-def source_files():
+def source_files(root):
     for top in SOURCE_TOPS:
-        for folder, dirs, files in os.walk(os.path.join(ROOT, top)):
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
             dirs.sort()
             for name in sorted(files):
                 if name.endswith(SOURCE_EXTENSIONS):
-                    yield os.path.relpath(os.path.join(folder, name), ROOT)
+                    yield os.path.relpath(os.path.join(folder, name), root)
 
 
 def backend_of(table, path):
@@ -157,21 +157,22 @@ def strongly_connected(nodes, edges):
 
 
 def main(argv):
-    table = read_table(TABLE)
+    root = argv[argv.index("--root") + 1] if "--root" in argv else ROOT
+    table = read_table(os.path.join(root, "scripts", "layers.txt"))
     fix_moved = "--fix-moved" in argv
     problems = []
     edges = {}  # (from area, to area) -> [(file, line, include)]
     levels = {}  # area -> level index
     unclaimed = {}  # folder -> files no area claims
 
-    for path in source_files():
+    for path in source_files(root):
         area, level = area_of(table, path)
         if area is None:
             unclaimed.setdefault(os.path.dirname(path) + "/", []).append(path)
         else:
             levels[area] = level
         test_source = is_test_source(table, path)
-        full = os.path.join(ROOT, path)
+        full = os.path.join(root, path)
         with open(full, encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
         rewritten = False
