@@ -43,6 +43,11 @@ struct CStringLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
+bool SameText(const char* a, const char* b)
+{
+    return a == b || (a != nullptr && b != nullptr && std::strcmp(a, b) == 0);
+}
+
 void ReportError(const CoreString& message)
 {
     ReportLogMessage(message.c_str(), kLogModeError);
@@ -86,12 +91,13 @@ void MessageDispatchTable::Build()
         if (inserted.second)
             continue;
         const MessageDescriptor& first = *inserted.first->second;
-        if (first.m_ParameterType != descriptor->m_ParameterType ||
-            first.m_ScriptParameterClassName != descriptor->m_ScriptParameterClassName)
+        // Script parameter classes are names: two units may spell the same one with their own literals.
+        const bool sameScriptClass = SameText(first.m_ScriptParameterClassName, descriptor->m_ScriptParameterClassName);
+        if (first.m_ParameterType != descriptor->m_ParameterType || !sameScriptClass)
         {
             // Each difference is its own report.
             const int differences = (first.m_ParameterType != descriptor->m_ParameterType ? 1 : 0) +
-                                    (first.m_ScriptParameterClassName != descriptor->m_ScriptParameterClassName ? 1 : 0);
+                                    (sameScriptClass ? 0 : 1);
             for (int i = 0; i < differences; ++i)
                 ReportError(CoreString(kConflictingDefinitionsPrefix) + descriptor->m_Name + kConflictingDefinitionsSuffix);
         }

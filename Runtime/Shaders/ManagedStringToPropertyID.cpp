@@ -10,7 +10,8 @@ int32_t ManagedStringToPropertyID(ScriptingStringPtr name)
     const ScriptingRuntimeServices* runtime = GetScriptingRuntimeServices();
     if (name == nullptr || runtime == nullptr)
         return -1;
-    FastPropertyName property;
+    // PropertyNameToID, not SetName on a local: a name set before the registry starts would be queued with
+    // pointers to this frame.
     const int32_t length = runtime->stringLength(name);
     if (length <= 255)
     {
@@ -18,11 +19,9 @@ int32_t ManagedStringToPropertyID(ScriptingStringPtr name)
         if (UTF16ToASCII(buffer, runtime->stringChars(name), static_cast<uint32_t>(length)))
         {
             buffer[length] = '\0';
-            property.SetName(buffer);
-            return property.index;
+            return PropertyNameToID(buffer);
         }
     }
     const CoreString utf8 = runtime->stringToUtf8(name);
-    property.SetName(utf8.c_str());
-    return property.index;
+    return PropertyNameToID(utf8.c_str());
 }

@@ -6,18 +6,18 @@
 
 #include "Runtime/Mono/ScriptingRuntimeTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
 int32_t Interned(const char* name)
 {
-    FastPropertyName property;
-    property.SetName(name);
-    return property.index;
+    return PropertyNameToID(name);
 }
 
 TEST(ManagedStringToPropertyID, ShortAsciiNamesAvoidTheConversionAndAllPathsAgree)
 {
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     FakeScriptingRuntime runtime;
     EXPECT_EQ(ManagedStringToPropertyID(nullptr), -1);
 
@@ -31,5 +31,8 @@ TEST(ManagedStringToPropertyID, ShortAsciiNamesAvoidTheConversionAndAllPathsAgre
     EXPECT_EQ(ManagedStringToPropertyID(runtime.NewString("_Farbt\xC3\xB6n")), Interned("_Farbt\xC3\xB6n"));
     EXPECT_EQ(runtime.m_StringsConverted, 2);
     EXPECT_NE(Interned("_MainTex"), Interned("_OtherTex"));
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    // Without a registry nothing is interned (and nothing queued).
+    EXPECT_EQ(ManagedStringToPropertyID(runtime.NewString("_MainTex")), -1);
 }
 } // namespace

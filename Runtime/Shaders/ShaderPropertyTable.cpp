@@ -91,7 +91,7 @@ int ShaderPropertyTable::FindOrInsertVectorArray(FastPropertyName name, int coun
     if (count > kShaderPropMaxArraySize)
     {
         char message[256];
-        std::snprintf(message, sizeof(message), kPropertyArraySizeCappedMessage, GetFastPropertyNameText(name),
+        std::snprintf(message, sizeof(message), kPropertyArraySizeCappedMessage, name.GetName(),
                       kShaderPropMaxArraySize, kShaderPropMaxArraySize);
         WarningString(message);
         count = kShaderPropMaxArraySize;

@@ -147,6 +147,6 @@ TEST(SphericalHarmonicsPropertyTable, ProbeOcclusionCopy)
     EXPECT_EQ(CountOccurrences(log.Text(), kDestStartOutOfRangeMessage), 1);
     CopyProbeOcclusionArrayToPropertyTable(table, source, 4, 3, 0, 2);
     EXPECT_EQ(CountOccurrences(log.Text(), kSourceRangeOutOfRangeMessage), 1);
-    EXPECT_STREQ(GetFastPropertyNameText(MakeBuiltinVectorPropertyName(kShaderVecProbesOcclusion)),
+    EXPECT_STREQ(MakeBuiltinVectorPropertyName(kShaderVecProbesOcclusion).GetName(),
                  "tolvo_ProbesOcclusion");
 }

@@ -48,14 +48,8 @@ uint64_t Append(RegisterRuntimeInitializeAndCleanup::CallbackFunction initialize
                 RegisterRuntimeInitializeAndCleanup::CallbackFunction cleanup, int32_t order, void* userData)
 {
     if (s_RecordCount >= kMaxRuntimeInitializeAndCleanup)
-    {
-        // Formatted on the stack: this may run in a static initialiser, before anything else exists.
-        char message[128];
-        std::snprintf(message, sizeof(message), kRuntimeInitializeLimitMessage, s_RecordCount,
-                      static_cast<int>(kMaxRuntimeInitializeAndCleanup));
-        ReportLogMessage(message, kLogModeFatalError, __FILE__, __LINE__);
-        std::exit(kRuntimeInitializeLimitExitStatus);
-    }
+        ReportStartupLimitAndExit(kRuntimeInitializeLimitMessage, s_RecordCount, kMaxRuntimeInitializeAndCleanup,
+                                  kRuntimeInitializeLimitExitStatus);
     Record& record = s_Records[s_RecordCount++];
     record.order = order;
     record.userData = userData;
@@ -65,6 +59,15 @@ uint64_t Append(RegisterRuntimeInitializeAndCleanup::CallbackFunction initialize
     record.initialized = false;
     return record.handle;
 }
+}
+
+void ReportStartupLimitAndExit(const char* format, int32_t count, int32_t limit, int exitStatus)
+{
+    // Formatted on the stack: this may run in a static initialiser, before anything else exists.
+    char message[160];
+    std::snprintf(message, sizeof(message), format, static_cast<int>(count), static_cast<int>(limit));
+    ReportLogMessage(message, kLogModeFatalError, __FILE__, __LINE__);
+    std::exit(exitStatus);
 }
 
 void RegisterRuntimeInitializeAndCleanup::Register(CallbackFunction initialize, CallbackFunction cleanup,

@@ -14,17 +14,28 @@ enum : int32_t
 extern const char* const kRuntimeInitializeLimitMessage;
 constexpr int kRuntimeInitializeLimitExitStatus = -1;
 
+// Reports a fixed table of start-up registrations as full (format with the current count and the limit) as a
+// fatal error and ends the process with exitStatus. Formats on the stack: it may run in a static initialiser.
+[[noreturn]] void ReportStartupLimitAndExit(const char* format, int32_t count, int32_t limit, int exitStatus);
+
 class RegisterRuntimeInitializeAndCleanup
 {
 public:
     typedef void (*CallbackFunction)(void* userData);
 
     // Registers from a static initialiser: `static RegisterRuntimeInitializeAndCleanup s_Reg(init, cleanup);`
+    // The object keeps its record's handle and withdraws the record when it is destroyed at process exit, so
+    // the table empties unit by unit in reverse link order.
     RegisterRuntimeInitializeAndCleanup(CallbackFunction initialize, CallbackFunction cleanup, int32_t order = 0,
                                         void* userData = nullptr)
     {
-        Register(initialize, cleanup, order, userData);
+        Register(&m_Handle, initialize, cleanup, order, userData);
     }
+    ~RegisterRuntimeInitializeAndCleanup() { Unregister(m_Handle); }
+    RegisterRuntimeInitializeAndCleanup(const RegisterRuntimeInitializeAndCleanup&) = delete;
+    RegisterRuntimeInitializeAndCleanup& operator=(const RegisterRuntimeInitializeAndCleanup&) = delete;
+
+    uint64_t GetHandle() const { return m_Handle; }
 
     // Appends a record (either function may be null). The 2001st registration ends the process.
     static void Register(CallbackFunction initialize, CallbackFunction cleanup, int32_t order = 0,
@@ -47,4 +58,7 @@ public:
     // table's current order (0 past the end).
     static int32_t GetRecordCount();
     static uint64_t GetRecordHandle(int32_t index);
+
+private:
+    uint64_t m_Handle = 0;
 };

@@ -2,42 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "Runtime/Logging/LogListeners.h"
+#include "Runtime/Startup/RuntimeInitializeTestSupport.h"
 
 namespace
 {
-// The table is process-wide and holds the records of every static initialiser in this binary, so each test
-// registers its own records, watches only their trace, and unregisters them at the end.
-class RuntimeInitializeTable : public testing::Test
+// Each test registers its own records and watches only their trace.
+class RuntimeInitializeTable : public RuntimeInitializeRecordsTest
 {
 protected:
     void TearDown() override
     {
-        for (uint64_t handle : m_Handles)
-            RegisterRuntimeInitializeAndCleanup::Unregister(handle);
+        RuntimeInitializeRecordsTest::TearDown();
         s_Trace.clear();
-    }
-
-    uint64_t Add(RegisterRuntimeInitializeAndCleanup::CallbackFunction initialize,
-                 RegisterRuntimeInitializeAndCleanup::CallbackFunction cleanup, int32_t order, const char* name)
-    {
-        uint64_t handle = 0;
-        RegisterRuntimeInitializeAndCleanup::Register(&handle, initialize, cleanup, order,
-                                                      const_cast<char*>(name));
-        m_Handles.push_back(handle);
-        return handle;
     }
 
     static void Init(void* name) { s_Trace.push_back(std::string("init ") + static_cast<const char*>(name)); }
     static void Clean(void* name) { s_Trace.push_back(std::string("clean ") + static_cast<const char*>(name)); }
 
     static std::vector<std::string> s_Trace;
-    std::vector<uint64_t> m_Handles;
 };
 std::vector<std::string> RuntimeInitializeTable::s_Trace;
 
@@ -115,17 +100,11 @@ TEST_F(RuntimeInitializeTable, UnregisterMovesTheLastRecordIntoThePlace)
     EXPECT_EQ(RegisterRuntimeInitializeAndCleanup::GetRecordCount(), base + 1);
 }
 
-int32_t EchoToStandardError(LogType, const char* format, va_list args)
-{
-    std::vfprintf(stderr, format, args);
-    return 0;
-}
-
 TEST(RuntimeInitializeTableDeathTest, The2001stRegistrationEndsTheProcessWithStatus255)
 {
     EXPECT_EXIT(
         {
-            AddLogListener(&EchoToStandardError);
+            AddLogListener(&EchoLogToStandardError);
             for (int i = 0; i <= kMaxRuntimeInitializeAndCleanup; ++i)
                 RegisterRuntimeInitializeAndCleanup::Register(nullptr, nullptr);
         },

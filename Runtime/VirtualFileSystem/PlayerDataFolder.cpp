@@ -1,12 +1,22 @@
 #include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Threads/Mutex.h"
 
 namespace
 {
 Mutex s_DataFolderMutex;
 CoreString* s_DataFolder = nullptr;
+
+// The runtime clean-up releases the string; a later start-up stores it again.
+void ReleaseDataFolder(void*)
+{
+    Mutex::AutoLock lock(s_DataFolderMutex);
+    TOLVO_DELETE(s_DataFolder, kMemString);
+    s_DataFolder = nullptr;
+}
+RegisterRuntimeInitializeAndCleanup s_DataFolderRelease(nullptr, &ReleaseDataFolder);
 } // namespace
 
 CoreString GetDataFolder()

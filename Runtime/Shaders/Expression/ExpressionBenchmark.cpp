@@ -151,5 +151,3 @@ BENCHMARK(BM_MuparserConditionMask);
 BENCHMARK(BM_ExpressionConditionMask);
 BENCHMARK(BM_NativeConditionMask);
 BENCHMARK(BM_MuparserConditionMask);
-
-BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+// Conversion of whole images between device formats, as device back ends do when a format is not usable.
+#pragma once
+
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+
+#include <cstdint>
+
+// Converts imageCount images of width x height from srcFormat into dstFormat, destination rows dstRowBytes
+// apart. Uncompressed sources go through the image blit; false when nothing could be converted (a compressed
+// source, whose decoding belongs to the texture decompressors, or a format the blit cannot address).
+bool ConvertGfxFormatImages(GfxFormat srcFormat, const uint8_t* src, GfxFormat dstFormat, uint8_t* dst,
+                            int dstRowBytes, int width, int height, int imageCount);
+bool ConvertGfxFormatImagesPacked(GfxFormat srcFormat, const uint8_t* src, GfxFormat dstFormat, uint8_t* dst,
+                                  int width, int height, int imageCount);
