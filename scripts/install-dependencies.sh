@@ -23,8 +23,10 @@ PACKAGES=(
   bison flex
   # codecs and hashes
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
+  # run-time DXT compression (stb_dxt)
+  libstb-dev
   # benchmark-only comparison libraries
-  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev
+  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev libsquish-dev
   # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )
