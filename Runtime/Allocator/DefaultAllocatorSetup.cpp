@@ -147,9 +147,29 @@ void MemoryManager::InitializeDefaultAllocators(bool systemAllocatorMode)
         // One C-heap allocator serves both threads: it cannot tell its blocks from the other part's.
         HeapType* threadHeap = mainHeap;
 #else
-        HeapType* threadHeap = MakeHeap(PlaceObject(sizeof(HeapType)), row.threadPoolSize,
-                                        row.smallRequestThreshold, true, row.threadPartUsesBucket ? bucket : nullptr,
-                                        row.threadName);
+        AllocatorBase* threadHeap = nullptr;
+        if (i == 0)
+        {
+            // Every worker allocates here: one heap per stripe, each keeping what it frees until the next frame.
+            AllocatorBase* stripes[kDefaultThreadStripes];
+            for (int stripe = 0; stripe < kDefaultThreadStripes; ++stripe)
+            {
+                // Each stripe on cache lines of its own: threads on neighbouring stripes never share a line.
+                const uintptr_t raw = reinterpret_cast<uintptr_t>(PlaceObject(RoundUp64(sizeof(HeapType)) + 64));
+                void* place = reinterpret_cast<void*>((raw + 63) & ~uintptr_t(63));
+                HeapType* heap = MakeHeap(place, row.threadPoolSize, row.smallRequestThreshold, true,
+                                          row.threadPartUsesBucket ? bucket : nullptr, row.threadName);
+                heap->SetKeepsFreedMemory(true);
+                stripes[stripe] = heap;
+            }
+            threadHeap = new (PlaceObject(sizeof(StripedHeapAllocator)))
+                StripedHeapAllocator(row.threadName, stripes, kDefaultThreadStripes);
+        }
+        else
+        {
+            threadHeap = MakeHeap(PlaceObject(sizeof(HeapType)), row.threadPoolSize, row.smallRequestThreshold, true,
+                                  row.threadPartUsesBucket ? bucket : nullptr, row.threadName);
+        }
 #endif
         splits[i] = new (PlaceObject(sizeof(ThreadSplitAllocator)))
             ThreadSplitAllocator(row.name, bucket, mainHeap, threadHeap);

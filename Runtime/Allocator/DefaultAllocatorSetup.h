@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/SanitizerHeapAllocator.h"
+#include "Runtime/Allocator/StripedHeapAllocator.h"
 #include "Runtime/Allocator/SystemAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadSplitAllocator.h"
@@ -30,10 +31,19 @@ constexpr size_t RoundUp16(size_t size)
     return (size + 15) & ~size_t(15);
 }
 
+constexpr size_t RoundUp64(size_t size)
+{
+    return (size + 63) & ~size_t(63);
+}
+
 constexpr int kThreadSplitCount = 5;
+// "ALLOC_DEFAULT_THREAD", which every worker allocates from, is striped: each stripe a heap of its own.
+constexpr int kDefaultThreadStripes = 16;
 constexpr size_t kNormalModeBytes = RoundUp16(sizeof(BucketAllocator)) +
                                     kThreadSplitCount * (RoundUp16(sizeof(ThreadSplitAllocator)) +
                                                          2 * RoundUp16(sizeof(HeapType))) +
+                                    kDefaultThreadStripes * (RoundUp64(sizeof(HeapType)) + 64) +
+                                    RoundUp16(sizeof(StripedHeapAllocator)) +
                                     2 * RoundUp16(sizeof(ThreadsafeLinearAllocator)) + RoundUp16(sizeof(TLSAllocator));
 constexpr size_t kSystemModeBytes = 4 * RoundUp16(sizeof(SystemAllocator)) +
                                     2 * RoundUp16(sizeof(ThreadsafeLinearAllocator)) + RoundUp16(sizeof(TLSAllocator));

@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/Tlsf.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/AtomicPointerTag.h"
 #include "Runtime/Threads/Thread.h"
 
 const char* const DynamicHeapAllocator::kSizeOverflowMessage = "Size overflow in allocator.";
@@ -24,22 +25,25 @@ namespace
 class ConditionalLock
 {
 public:
-    ConditionalLock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr)
+    ConditionalLock(HeapLock& lock, bool take) : m_Lock(take ? &lock : nullptr)
     {
-        if (m_Mutex)
-            m_Mutex->Lock();
+        if (m_Lock)
+            m_Lock->Lock();
     }
     ~ConditionalLock()
     {
-        if (m_Mutex)
-            m_Mutex->Unlock();
+        if (m_Lock)
+            m_Lock->Unlock();
     }
     ConditionalLock(const ConditionalLock&) = delete;
     ConditionalLock& operator=(const ConditionalLock&) = delete;
 
 private:
-    Mutex* m_Mutex;
+    HeapLock* m_Lock;
 };
+
+// A tag per thread: the address of a thread-local byte.
+thread_local char t_HeapLockTag;
 
 int FloorLog2(size_t value)
 {
@@ -53,7 +57,72 @@ size_t ReadLargeHeader(const void* userPtr)
                 sizeof(header));
     return header;
 }
+// Size classes of the kept-block lists: every size up to 32, then 32 steps per power of two, the steps requests
+// are rounded to; blocks of 64 KB and more are never kept.
+constexpr size_t kKeptBlockLimit = 65536;
+constexpr uint32_t kKeptClassCount = 32 + 32 * 11;
+constexpr uint32_t kKeptPerClass = 32;
+constexpr size_t kKeptBytesLimit = 1048576;
+constexpr uintptr_t kKeptMarker = 0x6b65707446726565ull;
+
+// The class of the largest class size not above size (1 <= size < kKeptBlockLimit).
+uint32_t KeptClassFloor(size_t size)
+{
+    if (size <= 32)
+        return static_cast<uint32_t>(size - 1);
+    const int range = FloorLog2(size) - 5;
+    return 32 + static_cast<uint32_t>(range) * 32 + static_cast<uint32_t>((size - (size_t(32) << range)) >> range);
+}
+
+// The class of the smallest class size not below size (1 <= size < kKeptBlockLimit).
+uint32_t KeptClassCeil(size_t size)
+{
+    if (size <= 32)
+        return static_cast<uint32_t>(size - 1);
+    const int range = FloorLog2(size) - 5;
+    const size_t granularity = size_t(1) << range;
+    return 32 + static_cast<uint32_t>(range) * 32 +
+           static_cast<uint32_t>((size - (size_t(32) << range) + granularity - 1) >> range);
+}
 } // namespace
+
+void HeapLock::Lock()
+{
+    if (!m_Spinning)
+    {
+        m_Mutex.Lock();
+        return;
+    }
+    const uintptr_t self = reinterpret_cast<uintptr_t>(&t_HeapLockTag);
+    if (m_Owner.load(std::memory_order_relaxed) == self)
+    {
+        ++m_Depth;
+        return;
+    }
+    for (int spins = 0;; ++spins)
+    {
+        uintptr_t expected = 0;
+        if (m_Owner.load(std::memory_order_relaxed) == 0 &&
+            m_Owner.compare_exchange_weak(expected, self, std::memory_order_acquire, std::memory_order_relaxed))
+            break;
+        if (spins < 128)
+            CpuPause();
+        else
+            Thread::Sleep(0.0);
+    }
+    m_Depth = 1;
+}
+
+void HeapLock::Unlock()
+{
+    if (!m_Spinning)
+    {
+        m_Mutex.Unlock();
+        return;
+    }
+    if (--m_Depth == 0)
+        m_Owner.store(0, std::memory_order_release);
+}
 
 DynamicHeapAllocator::DynamicHeapAllocator(size_t poolBlockSize, size_t smallRequestThreshold, bool useLocking,
                                            AllocatorBase* bucketAllocator, const char* name,
@@ -74,7 +143,10 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolBlockSize, size_t smallReq
 
 DynamicHeapAllocator::~DynamicHeapAllocator()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
+    // Kept blocks go with their pools.
+    if (m_KeptLists != nullptr)
+        SystemFree(m_KeptLists);
     for (PoolLink* list : {&m_SmallPools, &m_Pools})
     {
         while (list->next != list)
@@ -185,7 +257,7 @@ DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::CreatePool(PoolLink& list,
     pool->systemBlockSize = blockSize;
     m_TotalReservedBytes += blockSize;
 
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     pool->prev = &list;
     pool->next = list.next;
     list.next->prev = pool;
@@ -196,7 +268,7 @@ DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::CreatePool(PoolLink& list,
 void DynamicHeapAllocator::ReleasePool(HeapPool* pool)
 {
     {
-        Mutex::AutoLock lock(m_Mutex);
+        HeapLock::AutoLock lock(m_Lock);
         pool->prev->next = pool->next;
         pool->next->prev = pool->prev;
     }
@@ -256,7 +328,7 @@ void* DynamicHeapAllocator::AllocateLarge(size_t size, size_t alignment)
     large->systemBlockSize = systemSize;
     large->requestedSize = size;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        HeapLock::AutoLock lock(m_Lock);
         large->next = m_LargeAllocations;
         m_LargeAllocations = large;
     }
@@ -269,7 +341,7 @@ void DynamicHeapAllocator::ReleaseLarge(LargeAllocation* large)
 {
     RegisterDeallocationData(large->requestedSize, large->systemBlockSize - large->requestedSize);
     {
-        Mutex::AutoLock lock(m_Mutex);
+        HeapLock::AutoLock lock(m_Lock);
         LargeAllocation** link = &m_LargeAllocations;
         while (*link != large)
             link = &(*link)->next;
@@ -292,12 +364,18 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
             return ptr;
     }
 
-    ConditionalLock lock(m_Mutex, m_UseLocking);
+    ConditionalLock lock(m_Lock, m_UseLocking);
     size_t rounded;
     if (!RoundRequestSize(size, alignment, &rounded))
     {
         ReportLogMessage(kSizeOverflowMessage, kLogModeFatalError);
         return nullptr;
+    }
+
+    if (m_KeptLists != nullptr && rounded < kKeptBlockLimit)
+    {
+        if (void* kept = TakeKeptBlock(rounded, alignment))
+            return kept;
     }
 
     PoolLink& list = rounded < m_SmallRequestThreshold ? m_SmallPools : m_Pools;
@@ -317,7 +395,7 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
             void* ptr = AllocateFromPool(pool, rounded, alignment);
             if (ptr == nullptr)
                 continue;
-            Mutex::AutoLock listLock(m_Mutex);
+            HeapLock::AutoLock listLock(m_Lock);
             pool->prev->next = pool->next;
             pool->next->prev = pool->prev;
             pool->prev = &list;
@@ -354,18 +432,22 @@ bool DynamicHeapAllocator::TryDeallocate(void* ptr)
         return true;
     }
 
-    ConditionalLock lock(m_Mutex, m_UseLocking);
+    ConditionalLock lock(m_Lock, m_UseLocking);
     if (HeapPool* pool = FindPool(ptr))
     {
-        if (!tlsf_block_is_used(ptr))
+        const size_t blockSize = tlsf_block_is_used(ptr) ? tlsf_block_size(ptr) : 0;
+        if (blockSize == 0 || (m_KeptLists != nullptr && IsKeptBlock(ptr, blockSize)))
         {
             // Freed twice, or not a block start: freeing it again would corrupt the pool.
             ReportLogMessage(kInvalidFreeMessage, kLogModeError);
             return true;
         }
-        RegisterDeallocationData(tlsf_block_size(ptr), 0);
+        RegisterDeallocationData(blockSize, 0);
+        if (m_KeptLists != nullptr && KeepFreedBlock(ptr, blockSize))
+            return true;
         tlsf_free(pool->heap, ptr);
-        if (--pool->allocationCount == 0)
+        // The sole pool of its list may be kept for the next allocations (released at frame maintenance).
+        if (--pool->allocationCount == 0 && !(m_RetainEmptyPools && pool->prev == pool->next))
             ReleasePool(pool);
         return true;
     }
@@ -381,7 +463,7 @@ bool DynamicHeapAllocator::Contains(const void* ptr)
 {
     if (m_BucketAllocator && m_BucketAllocator->Contains(ptr))
         return true;
-    ConditionalLock lock(m_Mutex, NeedsLockForQuery());
+    ConditionalLock lock(m_Lock, NeedsLockForQuery());
     return FindPool(ptr) != nullptr || FindLargeAllocation(ptr) != nullptr;
 }
 
@@ -392,7 +474,7 @@ size_t DynamicHeapAllocator::GetPtrSize(const void* ptr)
         if (const size_t size = m_BucketAllocator->GetPtrSize(ptr))
             return size;
     }
-    ConditionalLock lock(m_Mutex, NeedsLockForQuery());
+    ConditionalLock lock(m_Lock, NeedsLockForQuery());
     if (FindPool(ptr))
         return tlsf_block_size(const_cast<void*>(ptr));
     if (FindLargeAllocation(ptr))
@@ -425,7 +507,7 @@ void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         }
     }
 
-    ConditionalLock lock(m_Mutex, m_UseLocking);
+    ConditionalLock lock(m_Lock, m_UseLocking);
     size_t oldSize;
     if (HeapPool* pool = FindPool(ptr))
     {
@@ -453,7 +535,7 @@ void* DynamicHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 
 bool DynamicHeapAllocator::CheckIntegrity()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     int failures = 0;
     for (const PoolLink* list : {&m_SmallPools, &m_Pools})
     {
@@ -482,7 +564,7 @@ size_t DynamicHeapAllocator::GetPoolCount(bool smallRequestList) const
 
 size_t DynamicHeapAllocator::GetPoolSizes(bool smallRequestList, size_t* sizes, size_t maxCount) const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     const PoolLink* list = smallRequestList ? &m_SmallPools : &m_Pools;
     size_t count = 0;
     for (PoolLink* link = list->next; link != list; link = link->next, ++count)
@@ -493,9 +575,139 @@ size_t DynamicHeapAllocator::GetPoolSizes(bool smallRequestList, size_t* sizes, 
 
 size_t DynamicHeapAllocator::GetLargeAllocationCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    HeapLock::AutoLock lock(m_Lock);
     size_t count = 0;
     for (LargeAllocation* large = m_LargeAllocations; large; large = large->next)
         ++count;
     return count;
+}
+
+void DynamicHeapAllocator::FrameMaintenance(bool cleanup)
+{
+    (void)cleanup;
+    if (!m_RetainEmptyPools)
+        return;
+    HeapLock::AutoLock lock(m_Lock);
+    ReleaseKeptBlocks();
+    for (PoolLink* list : {&m_SmallPools, &m_Pools})
+    {
+        for (PoolLink* link = list->next; link != list;)
+        {
+            HeapPool* pool = static_cast<HeapPool*>(link);
+            link = link->next;
+            if (pool->allocationCount == 0)
+                ReleasePool(pool);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Kept freed blocks
+
+void DynamicHeapAllocator::SetKeepsFreedMemory(bool keep)
+{
+    if (keep)
+        m_Lock.SetSpinning(true);
+    HeapLock::AutoLock lock(m_Lock);
+    if (keep)
+        m_RetainEmptyPools = true;
+    if (keep && m_KeptLists == nullptr)
+    {
+        m_KeptLists = static_cast<KeptList*>(SystemAlignedAlloc(sizeof(KeptList) * kKeptClassCount));
+        if (m_KeptLists != nullptr)
+            std::memset(static_cast<void*>(m_KeptLists), 0, sizeof(KeptList) * kKeptClassCount);
+    }
+    else if (!keep && m_KeptLists != nullptr)
+    {
+        FrameMaintenance(false);
+        SystemFree(m_KeptLists);
+        m_KeptLists = nullptr;
+        m_RetainEmptyPools = false;
+    }
+}
+
+size_t DynamicHeapAllocator::GetKeptBlockCount() const
+{
+    HeapLock::AutoLock lock(m_Lock);
+    size_t count = 0;
+    if (m_KeptLists != nullptr)
+    {
+        for (uint32_t i = 0; i < kKeptClassCount; ++i)
+            count += m_KeptLists[i].count;
+    }
+    return count;
+}
+
+void* DynamicHeapAllocator::TakeKeptBlock(size_t roundedSize, size_t alignment)
+{
+    // The request's own size, or one of the next few (a little larger block is still a fit).
+    const uint32_t first = KeptClassCeil(roundedSize);
+    const uint32_t last = first + 3 < kKeptClassCount ? first + 3 : kKeptClassCount - 1;
+    for (uint32_t c = first; c <= last; ++c)
+    {
+        KeptList& list = m_KeptLists[c];
+        void* ptr = list.head;
+        if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & (alignment - 1)) != 0)
+            continue;
+        list.head = static_cast<void**>(ptr)[1];
+        --list.count;
+        const size_t blockSize = tlsf_block_size(ptr);
+        m_KeptBytes -= blockSize;
+        RegisterAllocationData(blockSize, 0);
+        return ptr;
+    }
+    return nullptr;
+}
+
+bool DynamicHeapAllocator::KeepFreedBlock(void* ptr, size_t blockSize)
+{
+    if (blockSize >= kKeptBlockLimit || blockSize < 2 * sizeof(void*) || m_KeptBytes + blockSize > kKeptBytesLimit)
+        return false;
+    KeptList& list = m_KeptLists[KeptClassFloor(blockSize)];
+    if (list.count >= kKeptPerClass)
+        return false;
+    void** words = static_cast<void**>(ptr);
+    words[0] = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) ^ kKeptMarker);
+    words[1] = list.head;
+    list.head = ptr;
+    ++list.count;
+    m_KeptBytes += blockSize;
+    return true;
+}
+
+bool DynamicHeapAllocator::IsKeptBlock(void* ptr, size_t blockSize) const
+{
+    // The marker only says "maybe": a live block may hold the same bytes. The list says for sure.
+    if (blockSize >= kKeptBlockLimit || blockSize < 2 * sizeof(void*) ||
+        static_cast<void**>(ptr)[0] != reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) ^ kKeptMarker))
+        return false;
+    for (void* kept = m_KeptLists[KeptClassFloor(blockSize)].head; kept != nullptr; kept = static_cast<void**>(kept)[1])
+    {
+        if (kept == ptr)
+            return true;
+    }
+    return false;
+}
+
+void DynamicHeapAllocator::ReleaseKeptBlocks()
+{
+    if (m_KeptLists == nullptr)
+        return;
+    for (uint32_t c = 0; c < kKeptClassCount; ++c)
+    {
+        KeptList& list = m_KeptLists[c];
+        while (list.head != nullptr)
+        {
+            void* ptr = list.head;
+            list.head = static_cast<void**>(ptr)[1];
+            HeapPool* pool = FindPool(ptr);
+            if (pool == nullptr)
+                continue;
+            tlsf_free(pool->heap, ptr);
+            // Empty pools are released by the caller's sweep.
+            --pool->allocationCount;
+        }
+        list.count = 0;
+    }
+    m_KeptBytes = 0;
 }

@@ -5,8 +5,42 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <atomic>
+
 #include "Runtime/Allocator/AllocatorBase.h"
 #include "Runtime/Threads/Mutex.h"
+
+// The lock of one heap, re-entrant for its holder (pool bookkeeping takes it again inside an allocation): the
+// recursive `Mutex`, or, for a heap set to spin (a worker's stripe, nearly always free), a single atomic
+// exchange when free; a thread that finds a spinning lock held spins a little, then yields its processor until
+// the holder lets go.
+class HeapLock
+{
+public:
+    void Lock();
+    void Unlock();
+    // Chosen before the heap is shared.
+    void SetSpinning(bool spinning) { m_Spinning = spinning; }
+
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(HeapLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
+        ~AutoLock() { m_Lock.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        HeapLock& m_Lock;
+    };
+
+private:
+    // The holder's tag (0: free) and how often it took the lock; the depth is only touched by the holder.
+    std::atomic<uintptr_t> m_Owner{0};
+    uint32_t m_Depth = 0;
+    bool m_Spinning = false;
+    Mutex m_Mutex;
+};
 
 class DynamicHeapAllocator : public AllocatorBase
 {
@@ -35,6 +69,16 @@ public:
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
     bool CheckIntegrity() override;
+    // Releases the pools kept empty (see SetRetainEmptyPools).
+    void FrameMaintenance(bool cleanup) override;
+
+    // A heap that empties and fills again all the time (a worker's stripe) keeps what it frees for a while:
+    // freed blocks below 64 KB go to per-size lists (at most 32 per size and 1 MB in all) that the next
+    // requests of their size take first, and a pool that empties while it is the only one of its list stays.
+    // Kept blocks count as freed in every statistic; frame maintenance gives them and the empty pools back.
+    // Such a heap also locks by spinning. Off by default; set before the heap is shared.
+    void SetKeepsFreedMemory(bool keep);
+    size_t GetKeptBlockCount() const;
 
     // The size a request is taken as: rounded to the alignment, then to the second-level granularity of
     // the TLSF lists at that size. False when the result does not fit in 32 bits.
@@ -88,10 +132,25 @@ private:
     size_t m_SmallRequestThreshold;
     PoolLink m_SmallPools;
     PoolLink m_Pools;
-    mutable Mutex m_Mutex;
+    mutable HeapLock m_Lock;
     bool m_UseLocking;
     size_t m_PoolBlockSize;
     LargeAllocation* m_LargeAllocations;
     SystemAllocFunction m_SystemAlloc;
     void* m_SystemAllocUser;
+    bool m_RetainEmptyPools = false;
+
+    // The freed-block lists (null unless the heap keeps freed memory); each kept block holds a marker word
+    // (the heap's address, scrambled) and the next block of its list.
+    struct KeptList
+    {
+        void* head;
+        uint32_t count;
+    };
+    KeptList* m_KeptLists = nullptr;
+    size_t m_KeptBytes = 0;
+    void* TakeKeptBlock(size_t roundedSize, size_t alignment);
+    bool KeepFreedBlock(void* ptr, size_t blockSize);
+    bool IsKeptBlock(void* ptr, size_t blockSize) const;
+    void ReleaseKeptBlocks();
 };

@@ -444,3 +444,62 @@ TEST(DynamicHeapAllocator, LockingHeapUnderConcurrentUse)
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
 }
 } // namespace
+
+TEST(DynamicHeapAllocator, KeptFreedBlocksAreReusedCountedAsFreedAndReturnedAtFrameMaintenance)
+{
+    DynamicHeapAllocator heap(1 * kMB, 0, true, nullptr, "TEST");
+    heap.SetKeepsFreedMemory(true);
+    void* first = heap.Allocate(3000, 16);
+    const size_t allocated = heap.GetAllocatedMemorySize();
+    heap.Deallocate(first);
+    // Kept, yet freed in every statistic; the pool that emptied stays for the next request.
+    EXPECT_EQ(heap.GetKeptBlockCount(), 1u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(false), 1u);
+    void* again = heap.Allocate(3000, 16);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), allocated);
+    EXPECT_EQ(heap.GetKeptBlockCount(), 0u);
+
+    // A kept block freed again is reported as a double free and stays kept once.
+    heap.Deallocate(again);
+    ConsoleCapture capture;
+    EXPECT_TRUE(heap.TryDeallocate(again));
+    EXPECT_TRUE(capture.Contains("DynamicHeapAllocator: a block was freed twice or is not the start of a block; it "
+                                 "is left alone.",
+                                 kLogTypeError))
+        << capture.All();
+    EXPECT_EQ(heap.GetKeptBlockCount(), 1u);
+
+    // A request of another alignment does not take a block that lacks it.
+    void* aligned = heap.Allocate(3000, 4096);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 4096, 0u);
+    heap.Deallocate(aligned);
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    // Frame maintenance gives the kept blocks and the empty pool back to the system.
+    heap.FrameMaintenance(false);
+    EXPECT_EQ(heap.GetKeptBlockCount(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(false), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+}
+
+TEST(DynamicHeapAllocator, KeptBlocksAreBoundedPerSizeAndInAll)
+{
+    DynamicHeapAllocator heap(4 * kMB, 0, true, nullptr, "TEST");
+    heap.SetKeepsFreedMemory(true);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 100; ++i)
+        blocks.push_back(heap.Allocate(512, 16));
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(heap.Allocate(60000, 16));
+    for (void* block : blocks)
+        heap.Deallocate(block);
+    // At most 32 of one size, and no more than 1 MB of 60000-byte blocks.
+    EXPECT_LE(heap.GetKeptBlockCount(), 32u + 1048576u / 60000u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    heap.SetKeepsFreedMemory(false);
+    EXPECT_EQ(heap.GetKeptBlockCount(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(false), 0u);
+}

@@ -11,15 +11,19 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Threads/AtomicPointerTag.h"
 
 namespace
 {
@@ -135,42 +139,150 @@ bool Available()
         return true;
 }
 
-// Each iteration allocates a batch, touches each block, then frees it in a scrambled order.
-template <class Heap, bool Mixed>
-void AllocateFreeBatch(benchmark::State& state)
+// Skips a row whose library could not be loaded; gives the benchmark thread temporary memory (unless the row
+// allocates on a thread of its own).
+template <class Heap>
+bool StartOnThread(benchmark::State& state, bool initializeThread = true)
 {
     if (!Available<Heap>())
     {
         state.SkipWithError("library not loadable");
-        return;
+        return false;
     }
-    EnsureThreadInitialized();
+    if (initializeThread)
+        EnsureThreadInitialized();
+    return true;
+}
+
+// One batch: allocated, each block touched, then freed in a scrambled order. Forced inline: the rows measured
+// before it was shared had the loop in their own body.
+template <class Heap>
+inline __attribute__((always_inline)) void AllocateTouchFree(const std::vector<size_t>& sizes,
+                                                             std::vector<void*>& blocks)
+{
+    for (int i = 0; i < kBatch; ++i)
+    {
+        blocks[i] = Heap::Allocate(sizes[i]);
+        *static_cast<char*>(blocks[i]) = 1;
+    }
+    for (int i = 0; i < kBatch; ++i)
+        Heap::Free(blocks[(i * 97) % kBatch]);
+}
+
+template <class Heap, bool Mixed>
+void AllocateFreeBatch(benchmark::State& state)
+{
+    if (!StartOnThread<Heap>(state))
+        return;
     const std::vector<size_t> sizes = MakeSizes(Mixed, state.thread_index());
     std::vector<void*> blocks(kBatch);
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
-        {
-            blocks[i] = Heap::Allocate(sizes[i]);
-            *static_cast<char*>(blocks[i]) = 1;
-        }
-        for (int i = 0; i < kBatch; ++i)
-            Heap::Free(blocks[(i * 97) % kBatch]);
+        AllocateTouchFree<Heap>(sizes, blocks);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// Mixed sizes with frees from other threads: thread t deposits each new block in the slots of thread t + 1 and
+// frees what thread t - 1 deposited in its own. Blocks left in the slots when a run ends are freed by a later
+// run of the same heap (any thread may free any block of a heap).
+template <class Heap>
+struct CrossThreadSlots
+{
+    static constexpr int kMaxThreads = 64;
+    struct alignas(64) Row
+    {
+        std::atomic<void*> blocks[kBatch];
+    };
+    static Row* Rows()
+    {
+        static Row s_Rows[kMaxThreads];
+        return s_Rows;
+    }
+};
+
+template <class Heap>
+void AllocateFreeCrossThread(benchmark::State& state)
+{
+    if (!StartOnThread<Heap>(state))
+        return;
+    typename CrossThreadSlots<Heap>::Row* rows = CrossThreadSlots<Heap>::Rows();
+    const int threads = state.threads();
+    const int self = state.thread_index() % CrossThreadSlots<Heap>::kMaxThreads;
+    typename CrossThreadSlots<Heap>::Row& outgoing = rows[(self + 1) % threads];
+    typename CrossThreadSlots<Heap>::Row& incoming = rows[self];
+    const std::vector<size_t> sizes = MakeSizes(true, state.thread_index());
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+        {
+            void* block = Heap::Allocate(sizes[i]);
+            *static_cast<char*>(block) = 1;
+            // Our own earlier block when the neighbour has not taken it yet.
+            if (void* untaken = outgoing.blocks[i].exchange(block, std::memory_order_acq_rel))
+                Heap::Free(untaken);
+        }
+        for (int i = 0; i < kBatch; ++i)
+        {
+            if (void* deposited = incoming.blocks[(i * 97) % kBatch].exchange(nullptr, std::memory_order_acq_rel))
+                Heap::Free(deposited);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// Mixed sizes on one thread that is not the main thread (the Threads(1) rows run on the main thread, whose
+// heap is another one): a worker runs the batches and times them itself.
+template <class Heap>
+void AllocateFreeOnOneWorker(benchmark::State& state)
+{
+    if (!StartOnThread<Heap>(state, false))
+        return;
+    constexpr int kBatchesPerIteration = 64;
+    std::atomic<int> request{0};
+    std::atomic<int64_t> elapsedNanoseconds{-1};
+    std::thread worker([&] {
+        EnsureThreadInitialized();
+        const std::vector<size_t> sizes = MakeSizes(true, 0);
+        std::vector<void*> blocks(kBatch);
+        for (;;)
+        {
+            int command;
+            while ((command = request.load(std::memory_order_acquire)) == 0)
+                CpuPause();
+            if (command < 0)
+                return;
+            const auto start = std::chrono::steady_clock::now();
+            for (int batch = 0; batch < kBatchesPerIteration; ++batch)
+                AllocateTouchFree<Heap>(sizes, blocks);
+            const auto end = std::chrono::steady_clock::now();
+            request.store(0, std::memory_order_relaxed);
+            elapsedNanoseconds.store(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
+                                     std::memory_order_release);
+        }
+    });
+    for (auto _ : state)
+    {
+        elapsedNanoseconds.store(-1, std::memory_order_relaxed);
+        request.store(1, std::memory_order_release);
+        int64_t elapsed;
+        while ((elapsed = elapsedNanoseconds.load(std::memory_order_acquire)) < 0)
+            CpuPause();
+        state.SetIterationTime(static_cast<double>(elapsed) * 1e-9);
+    }
+    request.store(-1, std::memory_order_release);
+    worker.join();
+    state.SetItemsProcessed(state.iterations() * kBatch * kBatchesPerIteration);
 }
 
 // Temporary memory: a batch allocated and freed in reverse order, as scratch memory is used.
 template <class Heap>
 void TemporaryBump(benchmark::State& state)
 {
-    if (!Available<Heap>())
-    {
-        state.SkipWithError("library not loadable");
+    if (!StartOnThread<Heap>(state))
         return;
-    }
-    EnsureThreadInitialized();
     const std::vector<size_t> sizes = MakeSizes(false, state.thread_index() + 1);
     std::vector<void*> blocks(kBatch);
     for (auto _ : state)
@@ -197,6 +309,13 @@ BENCHMARK_TEMPLATE(AllocateFreeBatch, ManagerHeap, true)->Name("Mixed/Manager") 
 BENCHMARK_TEMPLATE(AllocateFreeBatch, GlibcHeap, true)->Name("Mixed/GlibcMalloc") TOLVO_THREADS;
 BENCHMARK_TEMPLATE(AllocateFreeBatch, MimallocHeap, true)->Name("Mixed/Mimalloc") TOLVO_THREADS;
 BENCHMARK_TEMPLATE(AllocateFreeBatch, JemallocHeap, true)->Name("Mixed/Jemalloc") TOLVO_THREADS;
+#define TOLVO_ONE_WORKER ->UseManualTime()
+BENCHMARK_TEMPLATE(AllocateFreeOnOneWorker, ManagerHeap)->Name("MixedOneWorker/Manager") TOLVO_ONE_WORKER;
+BENCHMARK_TEMPLATE(AllocateFreeOnOneWorker, GlibcHeap)->Name("MixedOneWorker/GlibcMalloc") TOLVO_ONE_WORKER;
+BENCHMARK_TEMPLATE(AllocateFreeOnOneWorker, MimallocHeap)->Name("MixedOneWorker/Mimalloc") TOLVO_ONE_WORKER;
+BENCHMARK_TEMPLATE(AllocateFreeCrossThread, ManagerHeap)->Name("MixedCrossThread/Manager") TOLVO_THREADS;
+BENCHMARK_TEMPLATE(AllocateFreeCrossThread, GlibcHeap)->Name("MixedCrossThread/GlibcMalloc") TOLVO_THREADS;
+BENCHMARK_TEMPLATE(AllocateFreeCrossThread, MimallocHeap)->Name("MixedCrossThread/Mimalloc") TOLVO_THREADS;
 BENCHMARK_TEMPLATE(TemporaryBump, TempHeap)->Name("Temp/ManagerTempAlloc") TOLVO_THREADS;
 BENCHMARK_TEMPLATE(TemporaryBump, StackHeap)->Name("Temp/StackAllocator") TOLVO_THREADS;
 BENCHMARK_TEMPLATE(TemporaryBump, JobTempHeap)->Name("Temp/ManagerTempJobAlloc") TOLVO_THREADS;

@@ -250,6 +250,9 @@ void ThreadSplitAllocator::ThreadCleanup()
 
 void ThreadSplitAllocator::FrameMaintenance(bool cleanup)
 {
+    // The other-thread heap may keep emptied pools until now.
+    if (m_ThreadHeap != m_MainHeap)
+        m_ThreadHeap->FrameMaintenance(cleanup);
     if (m_PendingFrees.load(std::memory_order_acquire) == nullptr)
         return;
     DrainPendingFrees();

@@ -244,7 +244,7 @@ void BlockReadCursor::Skip(uint32_t size)
         Relock(target);
 }
 
-void BlockReadCursor::SeekTo(uint32_t position)
+void BlockReadCursor::SeekToOtherBlock(uint32_t position)
 {
     if (m_OutOfRange)
         return;

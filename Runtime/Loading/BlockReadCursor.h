@@ -45,9 +45,38 @@ public:
         }
     }
     void ReadAcrossBlocks(void* destination, uint32_t size);
+    // Reads size bytes at an absolute position when they lie inside both the range and the locked block, and
+    // leaves the cursor after them; false, with nothing read or reported, otherwise (the caller then seeks).
+    bool ReadInLockedBlock(uint64_t position, void* destination, uint32_t size)
+    {
+        if (m_OutOfRange || m_BlockIndex < 0 || position < m_RangeStart || position + size > m_RangeEnd)
+            return false;
+        const uint64_t blockStart = static_cast<uint64_t>(m_BlockIndex) * m_BlockSize;
+        if (position < blockStart ||
+            position - blockStart + size > static_cast<uint64_t>(m_BlockEnd - m_BlockBegin))
+            return false;
+        const char* at = m_BlockBegin + (position - blockStart);
+        std::memcpy(destination, at, size);
+        m_Cur = at + size;
+        return true;
+    }
     void ReadDirect(void* destination, uint32_t size);
     void Skip(uint32_t size);
-    void SeekTo(uint32_t position);
+    void SeekTo(uint32_t position)
+    {
+        // Inside the range and the locked block: only the cursor moves.
+        if (!m_OutOfRange && m_BlockIndex >= 0 && position >= m_RangeStart && position <= m_RangeEnd)
+        {
+            const uint64_t blockStart = static_cast<uint64_t>(m_BlockIndex) * m_BlockSize;
+            if (position >= blockStart && position - blockStart <= static_cast<uint64_t>(m_BlockEnd - m_BlockBegin))
+            {
+                m_Cur = m_BlockBegin + (position - blockStart);
+                return;
+            }
+        }
+        SeekToOtherBlock(position);
+    }
+    void SeekToOtherBlock(uint32_t position);
     void Align() { m_Cur = m_BlockBegin + ((m_Cur - m_BlockBegin + 3) & ~static_cast<intptr_t>(3)); }
     // Positions and sizes are taken in 64 bits, so position + size can never wrap past a check.
     void CheckRange(uint64_t position, uint64_t size);

@@ -79,7 +79,10 @@ Object* ResolveItem(const AwakeQueue::Item& item)
 
 void SortByInstanceID(dynamic_array<AwakeQueue::Item>& list)
 {
-    std::sort(list.begin(), list.end(), [](const AwakeQueue::Item& a, const AwakeQueue::Item& b) { return a.id < b.id; });
+    const auto byID = [](const AwakeQueue::Item& a, const AwakeQueue::Item& b) { return a.id < b.id; };
+    // Lists sorted before registration come here in order already.
+    if (!std::is_sorted(list.begin(), list.end(), byID))
+        std::sort(list.begin(), list.end(), byID);
 }
 
 void AwakeList(const dynamic_array<AwakeQueue::Item>& list, int mode, bool restrictMessages)
@@ -167,6 +170,12 @@ void AwakeQueue::Add(Object* object)
     if (type == nullptr)
         type = object->GetType();
     m_Lists[GetCategory(type)].push_back(Item{object, object->GetInstanceID(), type});
+}
+
+void AwakeQueue::SortAll()
+{
+    for (dynamic_array<Item>& list : m_Lists)
+        SortByInstanceID(list);
 }
 
 void AwakeQueue::RegisterObjects(const Item* items, uint32_t count)

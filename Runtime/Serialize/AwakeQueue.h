@@ -38,6 +38,9 @@ public:
 
     void Reserve(uint32_t count);
     void Add(Object* object);
+    // Sorts every list by id (the order AwakeAllSorted awakes them in); registering sorted lists visits the
+    // objects in the order they were made.
+    void SortAll();
     // Enters every queued object into the id-to-object map (under the object-map mutex).
     void RegisterAll();
     static void RegisterObjects(const Item* items, uint32_t count);

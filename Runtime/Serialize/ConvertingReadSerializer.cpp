@@ -13,8 +13,6 @@ const char* const kConvertingReadRootNameMessage = "name != m_OldBaseType.Name()
 
 namespace
 {
-constexpr uint32_t kAlignFlags = kFieldAlignBytes | kFieldAnyChildUsesAlignBytes;
-
 // Names in the common block compare by address; any other name by text.
 bool NamesEqual(const char* a, const char* b)
 {
@@ -27,18 +25,16 @@ bool NamesEqual(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
-bool HasFixedStoredSize(const TypeTreeNode& node)
-{
-    return node.m_ByteSize >= 0 && (node.m_MetaFlag & kAlignFlags) == 0;
-}
 } // namespace
 
 ConvertingReadSerializer::ConvertingReadSerializer()
-    : m_Fields(m_FieldStorage, kInlineStackCapacity, kMemTempAlloc),
-      m_Arrays(m_ArrayStorage, kInlineStackCapacity, kMemTempAlloc)
+    : m_Fields(reinterpret_cast<StoredFieldEntry*>(m_FieldStorage), kInlineStackCapacity, kMemTempAlloc),
+      m_Arrays(reinterpret_cast<ArrayPositionEntry*>(m_ArrayStorage), kInlineStackCapacity, kMemTempAlloc)
 {
     m_Fields.resize_uninitialized(0);
     m_Arrays.resize_uninitialized(0);
+    for (SkippedField& skipped : m_Skipped)
+        skipped.node = -1;
 }
 
 ConvertingReadSerializer::ConvertingReadSerializer(ConvertingReadSerializer& outer) : ConvertingReadSerializer()
@@ -60,6 +56,8 @@ BlockReadCursor& ConvertingReadSerializer::Start(TypeTreeIterator storedRoot, ui
     m_Size = size;
     m_Flags = flags;
     m_Label = label;
+    m_Plan = storedRoot.IsNull() ? nullptr : storedRoot.GetTree()->GetConvertingReadPlan();
+    m_RegistriesGeneration = GetConvertingReadRegistriesGeneration();
     return m_Cursor;
 }
 
@@ -71,7 +69,7 @@ uint64_t ConvertingReadSerializer::GetRemainingBytes() const
     return position < RangeEnd() ? RangeEnd() - position : 0;
 }
 
-bool ConvertingReadSerializer::ReadBytesAt(uint64_t position, void* destination, uint32_t size)
+bool ConvertingReadSerializer::ReadBytesAtSlow(uint64_t position, void* destination, uint32_t size)
 {
     if (!m_Cursor.IsOutOfRange() && (position < m_Start || position > RangeEnd() || RangeEnd() - position < size))
         m_Cursor.CheckRange(position, size); // reports the corrupt source once and marks the cursor
@@ -108,59 +106,84 @@ bool ConvertingReadSerializer::ReadElement(char* destination, const Converter& c
 
 bool ConvertingReadSerializer::SkipStoredField(const TypeTreeIterator& node, uint64_t& position)
 {
-    const TypeTreeNode& n = node.GetNode();
-    if (n.m_ByteSize < 0 || (n.m_MetaFlag & kFieldAnyChildUsesAlignBytes) != 0)
+    if (node.IsNull())
+        return true;
+    const ConvertingReadPlan* plan =
+        m_Plan != nullptr && node.GetTree() == m_StoredRoot.GetTree() ? m_Plan : node.GetTree()->GetConvertingReadPlan();
+    return SkipStoredNode(*plan, node.GetIndex(), position);
+}
+
+bool ConvertingReadSerializer::SkipStoredNode(const ConvertingReadPlan& plan, int32_t index, uint64_t& position)
+{
+    const ConvertingReadPlan::Node& n = plan.GetNode(index);
+    if (n.byteSize < 0 || (n.metaFlag & kFieldAnyChildUsesAlignBytes) != 0)
     {
-        if (n.m_IsArray != 0)
+        // Only fields that skipped successfully are remembered: a failed skip fails every time.
+        SkippedField& skipped = m_Skipped[static_cast<uint32_t>(index) % kSkippedFieldSlots];
+        if (skipped.node == index && skipped.from == position && &plan == m_Plan)
         {
-            int32_t count = 0;
-            ReadBytesAt(position, &count, 4);
-            if (IsSwapped())
-                count = ByteSwapValue(count);
-            position += 4;
-            const TypeTreeIterator size = node.FirstChild();
-            const TypeTreeIterator element = size.IsNull() ? size : size.NextSibling();
-            if (element.IsNull() || count < 0)
-            {
-                // A stored array without its element node, or a negative count: nothing further is readable.
-                MarkFailed();
-                position = RangeEnd() + 1;
-                return false;
-            }
-            const TypeTreeNode& e = element.GetNode();
-            if (HasFixedStoredSize(e))
-            {
-                position += static_cast<uint64_t>(count) * static_cast<uint64_t>(e.m_ByteSize);
-            }
-            else
-            {
-                for (int32_t i = 0; i < count; ++i)
-                {
-                    const uint64_t before = position;
-                    if (!SkipStoredField(element, position))
-                        return false;
-                    // An element that takes no bytes takes none each time; one past the range ends the data.
-                    if (position == before || position > RangeEnd())
-                        break;
-                }
-            }
+            position = skipped.to;
+            return true;
+        }
+        const uint64_t from = position;
+        if (!SkipVariableNode(plan, n, position))
+            return false;
+        if (&plan == m_Plan)
+            skipped = SkippedField{index, from, position};
+        return true;
+    }
+    position += static_cast<uint64_t>(n.byteSize);
+    if ((n.metaFlag & kFieldAlignBytes) != 0)
+        position = (position + 3) & ~static_cast<uint64_t>(3);
+    return true;
+}
+
+bool ConvertingReadSerializer::SkipVariableNode(const ConvertingReadPlan& plan, const ConvertingReadPlan::Node& n,
+                                                uint64_t& position)
+{
+    if (n.isArray != 0)
+    {
+        int32_t count = 0;
+        ReadBytesAt(position, &count, 4);
+        if (IsSwapped())
+            count = ByteSwapValue(count);
+        position += 4;
+        if (n.element < 0 || count < 0)
+        {
+            // A stored array without its element node, or a negative count: nothing further is readable.
+            MarkFailed();
+            position = RangeEnd() + 1;
+            return false;
+        }
+        const ConvertingReadPlan::Node& e = plan.GetNode(n.element);
+        if (e.fixedSize != 0)
+        {
+            position += static_cast<uint64_t>(count) * static_cast<uint64_t>(e.byteSize);
         }
         else
         {
-            for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            for (int32_t i = 0; i < count; ++i)
             {
-                if (!SkipStoredField(child, position))
+                const uint64_t before = position;
+                if (!SkipStoredNode(plan, n.element, position))
                     return false;
-                if (position > RangeEnd())
+                // An element that takes no bytes takes none each time; one past the range ends the data.
+                if (position == before || position > RangeEnd())
                     break;
             }
         }
     }
     else
     {
-        position += static_cast<uint64_t>(n.m_ByteSize);
+        for (int32_t child = n.firstChild; child >= 0; child = plan.GetNode(child).nextSibling)
+        {
+            if (!SkipStoredNode(plan, child, position))
+                return false;
+            if (position > RangeEnd())
+                break;
+        }
     }
-    if ((n.m_MetaFlag & kFieldAlignBytes) != 0)
+    if ((n.metaFlag & kFieldAlignBytes) != 0)
         position = (position + 3) & ~static_cast<uint64_t>(3);
     return true;
 }
@@ -168,24 +191,23 @@ bool ConvertingReadSerializer::SkipStoredField(const TypeTreeIterator& node, uin
 // ---------------------------------------------------------------------------------------------------------------
 // Fields
 
-bool ConvertingReadSerializer::MatchesStoredName(const TypeTreeIterator& stored, const char* name,
+bool ConvertingReadSerializer::MatchesStoredName(const char* storedName, const char* name,
                                                  const char* requestedParentType)
 {
-    const char* storedName = stored.Name();
     if (NamesEqual(storedName, name))
         return true;
     const SerializedFieldRenames::OldNames* oldNames = FindSerializedFieldRenames(requestedParentType, name);
     return oldNames != nullptr && oldNames->find(storedName) != oldNames->end();
 }
 
-void ConvertingReadSerializer::LocateArrayElement(const TypeTreeIterator& element, uint64_t& position)
+void ConvertingReadSerializer::LocateArrayElement(int32_t element, uint64_t& position)
 {
     ArrayPositionEntry& array = m_Arrays.back();
     const int32_t index = array.elementIndex;
-    const TypeTreeNode& e = element.GetNode();
-    if (HasFixedStoredSize(e))
+    const ConvertingReadPlan::Node& e = m_Plan->GetNode(element);
+    if (e.fixedSize != 0)
     {
-        position += static_cast<uint64_t>(index) * static_cast<uint64_t>(e.m_ByteSize);
+        position += static_cast<uint64_t>(index) * static_cast<uint64_t>(e.byteSize);
     }
     else
     {
@@ -198,7 +220,7 @@ void ConvertingReadSerializer::LocateArrayElement(const TypeTreeIterator& elemen
         }
         for (int32_t i = from; i < index; ++i)
         {
-            if (!SkipStoredField(element, at) || at > RangeEnd())
+            if (!SkipStoredNode(*m_Plan, element, at) || at > RangeEnd())
                 break;
         }
         array.cachedIndex = index;
@@ -221,6 +243,60 @@ int ConvertingReadSerializer::BeginField(const char* name, const char* typeName,
     return result;
 }
 
+StoredFieldEntry ConvertingReadSerializer::MakeEntry(int32_t node, const char* typeName, uint64_t position) const
+{
+    const TypeTree* tree = m_StoredRoot.GetTree();
+    const int32_t firstChild = m_Plan->GetNode(node).firstChild;
+    return StoredFieldEntry{TypeTreeIterator(tree, node),
+                            typeName,
+                            position,
+                            1,
+                            position,
+                            firstChild >= 0 ? TypeTreeIterator(tree, firstChild) : TypeTreeIterator(),
+                            0,
+                            nullptr};
+}
+
+ConvertingReadPlan::Lookup ConvertingReadSerializer::ResolveLookup(int32_t parent, int32_t startChild,
+                                                                   const char* name, const char* typeName,
+                                                                   const char* parentTypeName,
+                                                                   bool ignoreTypeMismatch)
+{
+    const ConvertingReadPlan& plan = *m_Plan;
+    ConvertingReadPlan::Lookup lookup{name, typeName, parentTypeName, startChild, m_RegistriesGeneration, -1,
+                                      ConvertingReadPlan::Scan::kNotFound, ignoreTypeMismatch, false, nullptr,
+                                      nullptr};
+    // On from the last match first, the usual case of fields read in stored order; then from the first child,
+    // also under the field's former names.
+    for (int32_t child = startChild; child >= 0; child = plan.GetNode(child).nextSibling)
+    {
+        if (NamesEqual(plan.GetNode(child).name, name))
+        {
+            lookup.match = child;
+            lookup.scan = ConvertingReadPlan::Scan::kFromLastMatch;
+            break;
+        }
+    }
+    if (lookup.match < 0)
+    {
+        for (int32_t child = plan.GetNode(parent).firstChild; child >= 0; child = plan.GetNode(child).nextSibling)
+        {
+            if (MatchesStoredName(plan.GetNode(child).name, name, parentTypeName))
+            {
+                lookup.match = child;
+                lookup.scan = ConvertingReadPlan::Scan::kFromFirstChild;
+                break;
+            }
+        }
+    }
+    if (lookup.match >= 0 && !ignoreTypeMismatch && !NamesEqual(typeName, plan.GetNode(lookup.match).type))
+    {
+        lookup.typeDiffers = true;
+        lookup.converter = FindTypeConverter(plan.GetNode(lookup.match).type, typeName);
+    }
+    return lookup;
+}
+
 int ConvertingReadSerializer::BeginField(const char* name, const char* typeName, TypeConverter* converterOut,
                                          bool ignoreTypeMismatch)
 {
@@ -232,65 +308,81 @@ int ConvertingReadSerializer::BeginField(const char* name, const char* typeName,
     {
         if (!NamesEqual(m_StoredRoot.Name(), name))
             ErrorString(kConvertingReadRootNameMessage);
-        m_Fields.push_back(
-            StoredFieldEntry{m_StoredRoot, typeName, m_Start, 1, m_Start, m_StoredRoot.FirstChild()});
+        m_Fields.push_back(MakeEntry(m_StoredRoot.GetIndex(), typeName, m_Start));
         return kReadBySerialize;
     }
 
     StoredFieldEntry& parent = m_Fields.back();
-    TypeTreeIterator match;
-    uint64_t position = parent.nextChildPosition;
-    // Fast scan: on from the last match, the usual case of fields read in stored order.
-    for (TypeTreeIterator child = parent.nextChild; !child.IsNull(); child = child.NextSibling())
+    const ConvertingReadPlan& plan = *m_Plan;
+    const int32_t parentIndex = parent.storedNode.GetIndex();
+    const int32_t startChild = parent.nextChild.IsNull() ? -1 : parent.nextChild.GetIndex();
+
+    // Which stored child is meant: the plan's recorded answer to this very request, or the names compared.
+    ConvertingReadPlan::Lookup resolved;
+    const ConvertingReadPlan::Lookup* lookup = parent.lastLookup;
+    if (lookup == nullptr || !lookup->Answers(name, typeName, parent.requestedType, startChild, ignoreTypeMismatch,
+                                              m_RegistriesGeneration))
     {
-        if (NamesEqual(child.Name(), name))
+        const uint32_t ordinal = parent.lookupOrdinal++;
+        lookup = plan.Find(parentIndex, ordinal, name, typeName, parent.requestedType, startChild,
+                           ignoreTypeMismatch, m_RegistriesGeneration);
+        if (lookup == nullptr)
         {
-            match = child;
-            break;
+            resolved = ResolveLookup(parentIndex, startChild, name, typeName, parent.requestedType,
+                                     ignoreTypeMismatch);
+            lookup = m_Plan->Record(parentIndex, ordinal, resolved);
+            if (lookup == nullptr)
+                lookup = &resolved;
         }
-        if (!SkipStoredField(child, position))
-            return kNotStored;
+        parent.lastLookup = lookup != &resolved ? lookup : nullptr;
     }
-    // Slow scan: from the first child, also under the field's former names.
-    if (match.IsNull())
+
+    // The stored data is walked as the scans that found the field walk it: every stored field before the match
+    // is skipped by its stored size, from the last match and, when the field lies before it, from the start.
+    const int32_t match = lookup->match;
+    uint64_t position = parent.nextChildPosition;
+    if (lookup->scan == ConvertingReadPlan::Scan::kFromLastMatch)
     {
-        position = parent.dataPosition;
-        for (TypeTreeIterator child = parent.storedNode.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        for (int32_t child = startChild; child != match; child = plan.GetNode(child).nextSibling)
         {
-            if (MatchesStoredName(child, name, parent.requestedType))
-            {
-                match = child;
-                break;
-            }
-            if (!SkipStoredField(child, position))
+            if (!SkipStoredNode(plan, child, position))
                 return kNotStored;
         }
-        if (match.IsNull())
+    }
+    else
+    {
+        for (int32_t child = startChild; child >= 0; child = plan.GetNode(child).nextSibling)
+        {
+            if (!SkipStoredNode(plan, child, position))
+                return kNotStored;
+        }
+        position = parent.dataPosition;
+        for (int32_t child = plan.GetNode(parentIndex).firstChild; child != match;
+             child = plan.GetNode(child).nextSibling)
+        {
+            if (!SkipStoredNode(plan, child, position))
+                return kNotStored;
+        }
+        if (match < 0)
             return kNotStored;
     }
-    parent.nextChild = match;
+    parent.nextChild = TypeTreeIterator(m_StoredRoot.GetTree(), match);
     parent.nextChildPosition = position;
 
-    if (parent.storedNode.GetNode().m_IsArray != 0 && match.GetIndex() != parent.storedNode.GetIndex() + 1 &&
-        !m_Arrays.empty())
+    if (plan.GetNode(parentIndex).isArray != 0 && match != parentIndex + 1 && !m_Arrays.empty())
         LocateArrayElement(match, position);
 
-    m_Fields.push_back(StoredFieldEntry{match, typeName, position, 1, position, match.FirstChild()});
+    const bool typeDiffers = lookup->typeDiffers;
+    const TypeConverter converter = lookup->converter;
+    m_Fields.push_back(MakeEntry(match, typeName, position));
 
-    if (!ignoreTypeMismatch && !NamesEqual(typeName, match.Type()))
+    if (typeDiffers)
     {
         if (converterOut != nullptr)
-            *converterOut = FindTypeConverter(match.Type(), typeName);
+            *converterOut = converter;
         return kConvert;
     }
-    return HasFixedStoredSize(match.GetNode()) ? kReadRaw : kReadBySerialize;
-}
-
-void ConvertingReadSerializer::EndField()
-{
-    if (!m_Fields.empty())
-        m_Fields.pop_back();
-    m_DidReadLastField = true;
+    return plan.GetNode(match).fixedSize != 0 ? kReadRaw : kReadBySerialize;
 }
 
 bool ConvertingReadSerializer::BeginArray(const char* name, const char* typeName, int32_t& size)
@@ -314,9 +406,10 @@ bool ConvertingReadSerializer::BeginArray(const char* name, const char* typeName
         EndField();
         // The elements follow the count: the next search starts after it.
         uint64_t after = sizeEntry.dataPosition;
-        SkipStoredField(sizeEntry.storedNode, after);
+        SkipStoredNode(*m_Plan, sizeEntry.storedNode.GetIndex(), after);
         StoredFieldEntry& array = m_Fields.back();
-        array.nextChild = sizeEntry.storedNode.NextSibling();
+        const int32_t element = m_Plan->GetNode(sizeEntry.storedNode.GetIndex()).nextSibling;
+        array.nextChild = element >= 0 ? TypeTreeIterator(m_StoredRoot.GetTree(), element) : TypeTreeIterator();
         array.nextChildPosition = after;
     }
     // Every stored element takes at least one byte: a count the object's bytes cannot hold is corrupt and is

@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Loading/BlockReadCursor.h"
+#include "Runtime/Serialize/ConvertingReadPlan.h"
 #include "Runtime/Serialize/SerializeTypeName.h"
 #include "Runtime/Serialize/TypeConverterRegistry.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -26,6 +27,10 @@ struct StoredFieldEntry
     int32_t declaredVersion;
     uint64_t nextChildPosition;
     TypeTreeIterator nextChild;
+    // The read plan's place for the lookups inside this field: how many were made, and the last one (a
+    // request repeated at once, as for each element of an array, takes the same answer).
+    uint32_t lookupOrdinal;
+    const ConvertingReadPlan::Lookup* lastLookup;
 };
 
 struct ArrayPositionEntry
@@ -81,7 +86,12 @@ public:
 
     int BeginField(const char* name, const char* typeName, TypeConverter* converterOut, bool ignoreTypeMismatch);
     int BeginField(const char* name, const char* typeName, Converter* converterOut, bool ignoreTypeMismatch);
-    void EndField();
+    void EndField()
+    {
+        if (!m_Fields.empty())
+            m_Fields.pop_back();
+        m_DidReadLastField = true;
+    }
     bool DidReadLastField() const { return m_DidReadLastField; }
     bool BeginArray(const char* name, const char* typeName, int32_t& size);
     // The string code's form: the size as an unsigned count.
@@ -105,7 +115,14 @@ public:
     const StoredFieldEntry& GetTopEntry() const { return m_Fields.back(); }
     uint64_t GetRemainingBytes() const;
     // Reads size stored bytes at a stream position (zeros and false outside the object's range).
-    bool ReadBytesAt(uint64_t position, void* destination, uint32_t size);
+    bool ReadBytesAt(uint64_t position, void* destination, uint32_t size)
+    {
+        // Inside the object and the locked block: a copy. Anything else seeks, and reports what is corrupt.
+        if (position >= m_Start && position <= RangeEnd() && RangeEnd() - position >= size &&
+            m_Cursor.ReadInLockedBlock(position, destination, size))
+            return true;
+        return ReadBytesAtSlow(position, destination, size);
+    }
     // Reads a stored value of sizeof(T) bytes at the top entry's position, byte-swapped under 0x200.
     template <class T>
     T ReadStoredValue()
@@ -146,9 +163,25 @@ private:
     void ReadOpenField(T& value, int result, TypeConverter converter);
     template <class Container>
     bool ReadOpenArray(Container& container);
-    bool MatchesStoredName(const TypeTreeIterator& stored, const char* name, const char* requestedParentType);
-    void LocateArrayElement(const TypeTreeIterator& element, uint64_t& position);
+    // Reads an open composite field whose stored layout equals the requested type's own (including the type
+    // names and versions) with the binary reader of the file's byte order, as whole objects of an equal layout
+    // are read; false when the layouts differ or the field cannot be read that way. Defined with the back
+    // ends (SerializeBackends.h), which it uses.
+    template <class T>
+    bool ReadByEqualLayout(T& value);
+    template <class Reader, class T>
+    bool ReadWithBinaryReader(T& value, const char* name, uint64_t position, uint64_t size);
+    bool MatchesStoredName(const char* storedName, const char* name, const char* requestedParentType);
+    // Finds the stored field a lookup means by comparing names, as the plan records it.
+    ConvertingReadPlan::Lookup ResolveLookup(int32_t parent, int32_t startChild, const char* name,
+                                             const char* typeName, const char* parentTypeName,
+                                             bool ignoreTypeMismatch);
+    bool SkipStoredNode(const ConvertingReadPlan& plan, int32_t node, uint64_t& position);
+    bool SkipVariableNode(const ConvertingReadPlan& plan, const ConvertingReadPlan::Node& n, uint64_t& position);
+    void LocateArrayElement(int32_t element, uint64_t& position);
+    StoredFieldEntry MakeEntry(int32_t node, const char* typeName, uint64_t position) const;
     void MarkFailed() { m_Failed = true; }
+    bool ReadBytesAtSlow(uint64_t position, void* destination, uint32_t size);
     uint64_t RangeEnd() const { return m_Start + m_Size; }
 
     uint32_t m_Flags = 0;
@@ -157,15 +190,30 @@ private:
     uint64_t m_Start = 0;
     uint64_t m_Size = 0;
     TypeTreeIterator m_StoredRoot;
+    // The stored tree's plan and the registries' generation it is used under.
+    ConvertingReadPlan* m_Plan = nullptr;
+    uint32_t m_RegistriesGeneration = 0;
     // Both stacks start in the reader's own storage (64 entries each) and move to "TempAlloc" memory only
     // when a layout nests deeper, so a reader costs no allocation.
     static constexpr uint32_t kInlineStackCapacity = 64;
-    StoredFieldEntry m_FieldStorage[kInlineStackCapacity];
-    ArrayPositionEntry m_ArrayStorage[kInlineStackCapacity];
+    // Raw storage: the stacks construct their entries as they push them.
+    alignas(StoredFieldEntry) unsigned char m_FieldStorage[sizeof(StoredFieldEntry) * kInlineStackCapacity];
+    alignas(ArrayPositionEntry) unsigned char m_ArrayStorage[sizeof(ArrayPositionEntry) * kInlineStackCapacity];
     dynamic_array<StoredFieldEntry> m_Fields;
     dynamic_array<ArrayPositionEntry> m_Arrays;
     bool m_DidReadLastField = false;
     bool m_Failed = false;
+    // Where skipping a variable-size stored field from a position ended, for the fields the scans pass more
+    // than once in one object (a lookup out of stored order walks on to the end first). Skipping is decided
+    // by the stored bytes alone, so an answer stays right for the whole read.
+    struct SkippedField
+    {
+        int32_t node;
+        uint64_t from;
+        uint64_t to;
+    };
+    static constexpr uint32_t kSkippedFieldSlots = 16;
+    SkippedField m_Skipped[kSkippedFieldSlots];
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -202,6 +250,9 @@ void ConvertingReadSerializer::ReadOpenField(T& value, int result, TypeConverter
     else if constexpr (std::is_same_v<T, CoreString>)
     {
         value.TransferConvertingRead(*this);
+    }
+    else if (ReadByEqualLayout(value))
+    {
     }
     else if constexpr (IsSerializedArray<T>::value)
     {
@@ -298,6 +349,8 @@ bool ConvertingReadSerializer::ReadOpenArray(Container& container)
                 top.dataPosition = first + index * elementSize;
                 top.nextChildPosition = top.dataPosition;
                 top.nextChild = firstChild;
+                top.lookupOrdinal = 0;
+                top.lastLookup = nullptr;
                 ++m_Arrays.back().elementIndex;
                 ++index;
                 ReadOpenField(element, kReadRaw, nullptr);
@@ -336,3 +389,6 @@ void ConvertingReadSerializer::Transfer(T& value, const char* name, uint32_t met
     ReadOpenField(value, result, converter);
     EndField();
 }
+
+// The equal-layout reads use the binary back ends, which include this header.
+#include "Runtime/Serialize/SerializeBackends.h"

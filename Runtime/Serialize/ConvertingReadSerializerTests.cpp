@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
@@ -55,15 +56,17 @@ struct ThingV1
     }
 };
 
-ThingV1 MakeThing()
+// Variants differ in every variable size (name, both arrays) and in the values.
+ThingV1 MakeThing(int variant = 0)
 {
     ThingV1 thing;
-    thing.count = -77;
+    thing.count = -77 + variant;
     thing.scale = 2.5f;
-    thing.name = "a name longer than the inline storage";
-    for (int32_t i = 0; i < 40; ++i)
+    thing.name = CoreString("a name longer than the inline storage") +
+                 std::string(static_cast<size_t>(variant), 'y').c_str();
+    for (int32_t i = 0; i < 40 + variant * 3; ++i)
         thing.values.push_back(i * i - 5);
-    for (int16_t i = 0; i < 5; ++i)
+    for (int16_t i = 0; i < 5 + variant % 3; ++i)
         thing.inners.push_back(Inner{static_cast<int16_t>(i * 3), CoreString(std::string(static_cast<size_t>(i), 'x').c_str())});
     thing.position = Vector3f(1.0f, -2.0f, 3.5f);
     thing.small = 200;
@@ -577,4 +580,93 @@ TEST_F(ConvertingReadSerializerTest, TypelessDataAndStreamingInfo)
         EXPECT_TRUE(back.info.path == source.info.path);
         EXPECT_EQ(back.after, -5);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The read plan
+
+namespace
+{
+// Reads variant through the renamed, reordered, retyped layout and checks every value.
+void ExpectConvertedThing(const TypeTree& tree, int variant, bool swapped)
+{
+    ThingV1 thing = MakeThing(variant);
+    const std::vector<uint8_t> bytes =
+        swapped ? WriteValueBytes<SwappedBinaryWriteSerializer>(thing) : WriteValueBytes(thing);
+    ThingV2 back;
+    EXPECT_FALSE(ConvertingReadValue(tree, bytes, back, swapped ? uint32_t(kSerializeSwapEndianness) : 0u).failed);
+    EXPECT_EQ(back.small, 200);
+    EXPECT_EQ(back.position.z, 3.5f);
+    EXPECT_EQ(back.scale, 2.5);
+    EXPECT_EQ(back.m_Count, thing.count);
+    EXPECT_TRUE(back.name == thing.name);
+    ASSERT_EQ(back.values.size(), thing.values.size());
+    for (uint32_t i = 0; i < back.values.size(); ++i)
+        EXPECT_EQ(back.values[i], static_cast<float>(thing.values[i]));
+    ASSERT_EQ(back.inners.size(), thing.inners.size());
+    for (uint32_t i = 0; i < back.inners.size(); ++i)
+    {
+        EXPECT_EQ(back.inners[i].id, thing.inners[i].id);
+        EXPECT_TRUE(back.inners[i].label == thing.inners[i].label);
+    }
+    EXPECT_EQ(back.added, 1234);
+}
+} // namespace
+
+TEST_F(ConvertingReadSerializerTest, LaterObjectsOfAPairReadThroughThePlanAsTheFirst)
+{
+    const ThingV1 stored = MakeThing();
+    ThingV1 describe = stored;
+    const TypeTree tree = BuildValueTypeTree(describe);
+    ExpectConvertedThing(tree, 0, false);
+    const ConvertingReadPlan* plan = tree.GetConvertingReadPlan();
+    const uint32_t recorded = plan->GetRecordedCount();
+    EXPECT_GT(recorded, 0u);
+    // Objects of other sizes, in both byte orders, take the recorded lookups and record none of their own.
+    for (int variant = 0; variant < 12; ++variant)
+    {
+        for (bool swapped : {false, true})
+            ExpectConvertedThing(tree, variant, swapped);
+    }
+    EXPECT_EQ(tree.GetConvertingReadPlan(), plan);
+    EXPECT_EQ(plan->GetRecordedCount(), recorded);
+}
+
+TEST_F(ConvertingReadSerializerTest, PlanFollowsTheTreeAndTheRenameRegistry)
+{
+    ThingV1 thing = MakeThing();
+    TypeTree tree = BuildValueTypeTree(thing);
+    const std::vector<uint8_t> bytes = WriteValueBytes(thing);
+    ThingV2 back;
+    ConvertingReadValue(tree, bytes, back);
+    EXPECT_EQ(back.scale, 2.5);
+
+    // A new name in the stored tree: the plan made for the old tree is dropped and "scale" is no longer stored.
+    tree.SetNodeName(FindTypeTreeNodeByPath(tree.Root(), "scale"), "m_FormerScale");
+    ThingV2 renamed;
+    ConvertingReadValue(tree, bytes, renamed);
+    EXPECT_EQ(renamed.scale, -1.0);
+    EXPECT_EQ(renamed.m_Count, -77);
+
+    // A rename registered after the plan recorded its lookups is seen by the next read.
+    RegisterSerializedFieldRename("Thing", "m_FormerScale", "scale");
+    ThingV2 found;
+    ConvertingReadValue(tree, bytes, found);
+    EXPECT_EQ(found.scale, 2.5);
+}
+
+TEST_F(ConvertingReadSerializerTest, ThreadsReadThroughOnePlanAtOnce)
+{
+    ThingV1 thing = MakeThing();
+    const TypeTree tree = BuildValueTypeTree(thing);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&tree, t] {
+            for (int i = 0; i < 20; ++i)
+                ExpectConvertedThing(tree, (t + i) % 7, (i & 1) != 0);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 }

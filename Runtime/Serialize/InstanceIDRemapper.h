@@ -36,6 +36,11 @@ public:
     // The largest id the remapper hands out (ids stay positive and even).
     static constexpr int32_t kHighestInstanceID = 0x7FFFFFFE;
 
+    InstanceIDRemapper();
+    ~InstanceIDRemapper();
+    InstanceIDRemapper(const InstanceIDRemapper&) = delete;
+    InstanceIDRemapper& operator=(const InstanceIDRemapper&) = delete;
+
     // Get-or-create; 0 for file index -1 and when the id space is exhausted.
     InstanceID GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     // The id when mapped (or inside the active range), else 0; creates nothing.
@@ -59,23 +64,62 @@ public:
     template <class Visitor>
     void VisitFile(int32_t fileIndex, Visitor&& visit) const
     {
-        for (auto i = m_IdentifierToID.lower_bound(SerializedObjectIdentifier{fileIndex, INT64_MIN});
-             i != m_IdentifierToID.end() && i->first.serializedFileIndex == fileIndex; ++i)
-            visit(i->second);
+        dynamic_array<InstanceID> ids(kMemTempAlloc);
+        CollectFile(fileIndex, ids);
+        for (InstanceID id : ids)
+            visit(id);
     }
 
     int32_t GetHighestInstanceID() const { return m_HighestID; }
-    uint32_t GetMappedCount() const { return static_cast<uint32_t>(m_IdentifierToID.size()); }
+    uint32_t GetMappedCount() const { return m_MappedCount; }
 
 private:
+    struct FileEntry
+    {
+        int64_t localIdentifier;
+        InstanceID id; // 0: forgotten
+    };
+    // A file's identifiers: those mapped in increasing order (the usual case: a file's objects are listed in
+    // order) are appended to a sorted run, searched from where the last search ended; the rest go to a map.
+    struct FileTable
+    {
+        FileTable() : sorted(kMemSerialization) {}
+        dynamic_array<FileEntry> sorted;
+        std::map<int64_t, InstanceID> others;
+        uint32_t hint = 0;
+    };
+    // The identifier of an id handed out upwards: slots indexed by id / 2, in pages made as ids reach them.
+    struct IDSlot
+    {
+        int64_t localIdentifier;
+        int32_t fileIndex; // -1: free
+    };
+    static constexpr uint32_t kSlotsPerPage = 4096;
+
     bool InRange(const SerializedObjectIdentifier& identifier) const
     {
         return m_RangeFile != -1 && identifier.serializedFileIndex == m_RangeFile && identifier.localIdentifierInFile >= 0 &&
                identifier.localIdentifierInFile <= (static_cast<int64_t>(m_RangeLast) - m_RangeFirst) / 2;
     }
+    FileTable* FindFile(int32_t fileIndex) const;
+    // The id of a mapped identifier, or 0; an entry of the sorted run is searched first.
+    static InstanceID FindInFile(FileTable& table, int64_t localIdentifier);
+    void Insert(InstanceID id, const SerializedObjectIdentifier& identifier);
+    // Unmaps id (and its identifier); false when it was not mapped.
+    bool Erase(InstanceID id);
+    void CollectFile(int32_t fileIndex, dynamic_array<InstanceID>& out) const;
+    IDSlot* FindSlot(InstanceID id) const;
+    IDSlot& MakeSlot(InstanceID id);
+    void ReleaseSlot(InstanceID id);
 
-    std::map<SerializedObjectIdentifier, InstanceID> m_IdentifierToID;
-    std::map<InstanceID, SerializedObjectIdentifier> m_IDToIdentifier;
+    mutable std::map<int32_t, FileTable> m_Files;
+    mutable FileTable* m_LastFile = nullptr;
+    mutable int32_t m_LastFileIndex = -1;
+    dynamic_array<IDSlot*> m_Pages;
+    dynamic_array<uint32_t> m_PageUse;
+    // Ids bound from outside that no slot holds (zero, negative or odd).
+    std::map<InstanceID, SerializedObjectIdentifier> m_OtherIDs;
+    uint32_t m_MappedCount = 0;
     int32_t m_HighestID = 0;
     int32_t m_RangeFirst = 0;
     int32_t m_RangeLast = 0;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/ConvertingReadPlan.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
@@ -32,6 +33,7 @@ bool SerializedFieldRenames::KeyLess::operator()(const Key& a, const Key& b) con
 
 void SerializedFieldRenames::Add(const char* typeName, const char* oldName, const char* newName)
 {
+    BumpConvertingReadRegistriesGeneration();
     m_Renames[Key(typeName, newName)].insert(oldName);
 }
 
@@ -51,12 +53,14 @@ SerializedFieldRenames* GetSerializedFieldRenames()
 
 void CreateSerializedFieldRenames()
 {
+    BumpConvertingReadRegistriesGeneration();
     if (s_Renames == nullptr)
         s_Renames = TOLVO_NEW(SerializedFieldRenames, kMemSerialization)();
 }
 
 void DestroySerializedFieldRenames()
 {
+    BumpConvertingReadRegistriesGeneration();
     if (s_Renames != nullptr)
         TOLVO_DELETE(s_Renames, kMemSerialization);
     s_Renames = nullptr;

@@ -354,6 +354,7 @@ void SerializedObjectManager::IntegrateAllPendingObjects()
         }
         m_Pending.clear();
     }
+    queue.SortAll();
     queue.RegisterAll();
     queue.AwakeAllSorted();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/ConvertingReadPlan.h"
 #include "Runtime/Serialize/ConvertingReadSerializer.h"
 #include "Runtime/Serialize/SerializationAllocator.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
@@ -97,12 +98,14 @@ void RegisterIntegerRow(const char* storedName)
 
 void CreateTypeConverterRegistry()
 {
+    BumpConvertingReadRegistriesGeneration();
     if (s_Converters == nullptr)
         s_Converters = TOLVO_NEW(ConverterMap, kMemSerialization)();
 }
 
 void DestroyTypeConverterRegistry()
 {
+    BumpConvertingReadRegistriesGeneration();
     if (s_Converters != nullptr)
         TOLVO_DELETE(s_Converters, kMemSerialization);
     s_Converters = nullptr;
@@ -110,6 +113,7 @@ void DestroyTypeConverterRegistry()
 
 void RegisterTypeConverter(const char* storedType, const char* requestedType, TypeConverter function)
 {
+    BumpConvertingReadRegistriesGeneration();
     CreateTypeConverterRegistry();
     (*s_Converters)[ConverterKey(storedType, requestedType)] = function;
 }
@@ -124,6 +128,7 @@ TypeConverter FindTypeConverter(const char* storedType, const char* requestedTyp
 
 void ClearTypeConverters()
 {
+    BumpConvertingReadRegistriesGeneration();
     if (s_Converters != nullptr)
         s_Converters->clear();
 }

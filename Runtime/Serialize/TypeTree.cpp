@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Serialize/ConvertingReadPlan.h"
 #include "Runtime/Strings/CommonStringPool.h"
 
 static_assert(kTypeTreeCommonBlockSize == kCommonStringBlockSize, "the common-string block size");
@@ -46,10 +48,39 @@ TypeTree::TypeTree(const TypeTree& other)
     *this = other;
 }
 
+TypeTree::~TypeTree()
+{
+    DropConvertingReadPlan();
+}
+
+ConvertingReadPlan* TypeTree::GetConvertingReadPlan() const
+{
+    ConvertingReadPlan* plan = m_ReadPlan.load(std::memory_order_acquire);
+    if (plan != nullptr && plan->Describes(*this))
+        return plan;
+    if (plan != nullptr)
+        DropConvertingReadPlan();
+    ConvertingReadPlan* made = TOLVO_NEW(ConvertingReadPlan, GetMemoryLabel())(*this, GetMemoryLabel());
+    ConvertingReadPlan* expected = nullptr;
+    if (m_ReadPlan.compare_exchange_strong(expected, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    // Another reader made one first.
+    TOLVO_DELETE(made, GetMemoryLabel());
+    return expected;
+}
+
+void TypeTree::DropConvertingReadPlan() const
+{
+    ConvertingReadPlan* plan = m_ReadPlan.exchange(nullptr, std::memory_order_acq_rel);
+    if (plan != nullptr)
+        TOLVO_DELETE(plan, GetMemoryLabel());
+}
+
 TypeTree& TypeTree::operator=(const TypeTree& other)
 {
     if (this == &other)
         return *this;
+    DropConvertingReadPlan();
     // dynamic_array's assignment keeps the destination's label and allocates exactly the source's size.
     m_Nodes = other.m_Nodes;
     m_StringBuffer = other.m_StringBuffer;
@@ -59,6 +90,7 @@ TypeTree& TypeTree::operator=(const TypeTree& other)
 
 void TypeTree::Reset()
 {
+    DropConvertingReadPlan();
     m_Nodes.clear();
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
@@ -73,6 +105,7 @@ TypeTreeIterator TypeTree::AddChild(const TypeTreeIterator& parent)
 
 TypeTreeNode& TypeTree::AppendNode(int parentPosition)
 {
+    DropConvertingReadPlan();
     const uint8_t depth = static_cast<uint8_t>(m_Nodes[static_cast<uint32_t>(parentPosition)].m_Depth + 1);
     TypeTreeNode& node = m_Nodes.emplace_back();
     node.m_Depth = depth;
@@ -83,6 +116,7 @@ uint32_t TypeTree::FindOrAppendString(const char* text)
 {
     if (text == nullptr)
         text = "";
+    DropConvertingReadPlan();
     if (const char* common = LookupCommonTypeString(text))
         return static_cast<uint32_t>(common - kCommonStringBlock) | kCommonStringReferenceBit;
 
@@ -124,6 +158,7 @@ void TypeTree::SetNodeName(const TypeTreeIterator& node, const char* text)
 
 void TypeTree::SetNodeByteOffset(const TypeTreeIterator& node, int32_t offset)
 {
+    DropConvertingReadPlan();
     const uint32_t position = static_cast<uint32_t>(node.GetIndex());
     if (position >= m_ByteOffsets.size())
     {

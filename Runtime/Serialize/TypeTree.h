@@ -3,6 +3,7 @@
 // (`TypeTreeIterator`) and the layout comparison that decides between the plain and the converting reader.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -49,6 +50,7 @@ const char* LookupCommonTypeString(const char* text);
 bool IsCommonStringStart(const char* text);
 
 class TypeTree;
+class ConvertingReadPlan;
 
 // {tree, position}: stays valid while nodes are appended (the node array may move).
 class TypeTreeIterator
@@ -91,6 +93,7 @@ public:
     explicit TypeTree(MemoryLabel label = kMemTypeTree);
     TypeTree(const TypeTree& other);
     TypeTree& operator=(const TypeTree& other);
+    ~TypeTree();
 
     TypeTreeIterator Root() const { return TypeTreeIterator(this, 0); }
     TypeTreeIterator AddChild(const TypeTreeIterator& parent);
@@ -128,10 +131,17 @@ public:
     const dynamic_array<int32_t>& GetByteOffsets() const { return m_ByteOffsets; }
     MemoryLabel GetMemoryLabel() const { return m_Nodes.get_memory_label(); }
 
+    // The converting reader's plan for this tree: made on first use, dropped by every change made through the
+    // tree's own operations and remade when the node or string storage was changed otherwise. A tree is not
+    // changed while objects are read with it.
+    ConvertingReadPlan* GetConvertingReadPlan() const;
+    void DropConvertingReadPlan() const;
+
 private:
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
+    mutable std::atomic<ConvertingReadPlan*> m_ReadPlan{nullptr};
 };
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -80,6 +80,7 @@ bool TypeTreeUsesBlobLayout(int32_t version)
 bool TypeTree::ReadBlob(const uint8_t*& cursor, const uint8_t* end, int32_t version, bool swapped)
 {
     (void)version;
+    DropConvertingReadPlan();
     if (cursor > end || end - cursor < 8)
         return false;
     const uint32_t nodeCount = LoadValue<uint32_t>(cursor, swapped);

@@ -56,6 +56,7 @@ void TypeTree::AppendAllChildrenFrom(const TypeTreeIterator& source)
 
 void TypeTree::RecomputeIndicesAndSizes(const TypeTreeIterator& node, int32_t& counter)
 {
+    DropConvertingReadPlan();
     const uint32_t position = static_cast<uint32_t>(node.GetIndex());
     m_Nodes[position].m_Index = counter++;
     TypeTreeIterator child = node.FirstChild();
