@@ -18,7 +18,8 @@ if(TOLVO_SANITIZE)
   target_link_options(tolvo_settings INTERFACE -fsanitize=address,undefined)
 endif()
 # Opt-in libFuzzer build (clang only): every target gets coverage instrumentation and ASan/UBSan, and each
-# area builds its *Fuzz.cpp files as fuzzer programs. Never on in CI or the default g++ build.
+# area builds its *Fuzz.cpp files as fuzzer programs. Never on in the g++ builds; `./project.sh test` builds
+# them in their own folder (build/fuzz) and runs each briefly.
 option(TOLVO_BUILD_FUZZERS "Build the libFuzzer targets (*Fuzz.cpp); needs clang" OFF)
 if(TOLVO_BUILD_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -28,6 +29,9 @@ if(TOLVO_BUILD_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # `tolvo_fuzzers` builds every fuzz program; fuzzers.txt lists them for the CI run (name, program, runs).
+  add_custom_target(tolvo_fuzzers)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")
 endif()
 if(TOLVO_TSAN)
   target_compile_options(tolvo_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer -DTOLVO_TSAN=1)
@@ -89,21 +93,29 @@ endfunction()
 
 # tolvo_fuzzer(<name> SOURCE <file> DEPENDS ...)
 # A libFuzzer program (LLVMFuzzerTestOneInput in <file>); built only with TOLVO_BUILD_FUZZERS, never run by ctest.
+# The file states how many runs CI gives it ("CI: -runs=N", about 20 s); without it CI gives 10000.
 function(tolvo_fuzzer name)
   cmake_parse_arguments(ARG "" "SOURCE" "DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCE})
   target_link_libraries(${name} PRIVATE tolvo_settings ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(tolvo_fuzzers ${name})
+  file(STRINGS ${ARG_SOURCE} runs_line REGEX "CI: -runs=[0-9]+" LIMIT_COUNT 1)
+  set(runs 10000)
+  if(runs_line MATCHES "CI: -runs=([0-9]+)")
+    set(runs ${CMAKE_MATCH_1})
+  endif()
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${runs}\n")
 endfunction()
 
-# tolvo_area(<Name> [DEPENDS ...] [TEST_DEPENDS ...] [BENCH_DEPENDS ...] [TEST_ENVIRONMENT VAR=value...])
+# tolvo_area(<Name> [DEPENDS ...] [TEST_DEPENDS ...] [BENCH_DEPENDS ...] [FUZZ_DEPENDS ...] [TEST_ENVIRONMENT VAR=value...])
 # Declares one area from the files of its folder (and subfolders), so new files need no CMake edit:
 #   library <Name>:             every .cpp except *Tests.cpp, *Benchmark.cpp and *Fuzz.cpp
 #   tests <Name>Tests:          every *Tests.cpp (GoogleTest; each case is one ctest test)
 #   benchmarks <Name>Benchmarks: every *Benchmark.cpp (built only with TOLVO_BUILD_BENCHMARKS)
 #   fuzzers <Name>_<FileStem>:  one per *Fuzz.cpp (built only with TOLVO_BUILD_FUZZERS)
 function(tolvo_area name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;BENCH_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;BENCH_DEPENDS;FUZZ_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(lib_sources "")
   set(test_sources "")
@@ -131,7 +143,7 @@ function(tolvo_area name)
   if(TOLVO_BUILD_FUZZERS)
     foreach(src ${fuzz_sources})
       get_filename_component(stem ${src} NAME_WE)
-      tolvo_fuzzer(${name}_${stem} SOURCE ${src} DEPENDS ${name} ${ARG_TEST_DEPENDS})
+      tolvo_fuzzer(${name}_${stem} SOURCE ${src} DEPENDS ${name} ${ARG_FUZZ_DEPENDS})
     endforeach()
   endif()
 endfunction()

@@ -27,7 +27,7 @@ PACKAGES=(
   libstb-dev
   # benchmark-only comparison libraries
   libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev libsquish-dev
-  # opt-in fuzzing tools (TOLVO_BUILD_FUZZERS): clang and its libFuzzer/sanitizer runtimes
+  # fuzzing (the test step builds the libFuzzer targets): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )
 

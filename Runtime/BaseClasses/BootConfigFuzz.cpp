@@ -2,6 +2,7 @@
 // without crashing or reading past the text. Not part of the normal build: configure a clang build with
 // -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build TolvoBaseClasses_BootConfigFuzz.
 // The input is the file text; its first line (when any) is split at spaces into command-line arguments.
+// CI: -runs=720000
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,15 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BootConfig.h"
+#include "Runtime/Utilities/FuzzSeedSupport.h"
+
+void WriteFuzzSeeds(FuzzSeedSink& seeds)
+{
+    // boot.config as a player build writes it, with a command line in front.
+    seeds.Add("-force-vulkan -screen-width 640\ngfx-enable-gfx-jobs=1\nwait-for-native-debugger=0\n"
+              "scripting-runtime-version=latest\nplayer-connection-ip=127.0.0.1\nsingle-instance=\n");
+    seeds.Add("\nhdr-display-enabled=0\r\nvr-enabled=1\n# comment\n=value\nkey=\n");
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -37,6 +37,7 @@ void BlockReadCursor::Begin(CacheReaderBase* cache, uint32_t position, uint32_t 
     m_BlockSize = cache->GetBlockSize();
     m_RangeStart = position;
     m_RangeEnd = static_cast<uint64_t>(position) + size;
+    m_RefusedEnd = 0;
     m_BlockIndex = static_cast<int32_t>(position / m_BlockSize);
     cache->LockBlock(static_cast<uint32_t>(m_BlockIndex), m_BlockBegin, m_BlockEnd);
     FixEmptyBlock(m_BlockBegin, m_BlockEnd);
@@ -85,7 +86,10 @@ void BlockReadCursor::CheckRange(uint64_t position, uint64_t size)
         failed = true;
     }
     if (failed)
+    {
+        NoteRefusedEnd(end);
         SetOutOfRange();
+    }
 }
 
 uint64_t BlockReadCursor::GetRemainingBytes() const

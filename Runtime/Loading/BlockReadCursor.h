@@ -99,6 +99,14 @@ public:
     // every stored count by it before allocating.
     uint64_t GetRemainingBytes() const;
     bool IsOutOfRange() const { return m_OutOfRange; }
+    // Where the data asked to read up to when a read was refused (a read past the range, or a stored count or
+    // length that does not fit); 0 while none was. Mismatch reports print it as the bytes read.
+    uint64_t GetRefusedEnd() const { return m_RefusedEnd; }
+    void NoteRefusedEnd(uint64_t end)
+    {
+        if (m_RefusedEnd == 0)
+            m_RefusedEnd = end;
+    }
     CacheReaderBase* GetCache() const { return m_Cache; }
 
 private:
@@ -121,5 +129,6 @@ private:
     uint64_t m_RangeStart = 0;
     uint64_t m_RangeEnd = 0;
     bool m_OutOfRange = false;
+    uint64_t m_RefusedEnd = 0;
     ResourceImage* m_ResourceImages[3] = {nullptr, nullptr, nullptr};
 };

@@ -16,7 +16,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/AtomicFileWrite.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Utilities/Base64.h"
 
 const char* const kPrefsKeyHoldsNulMessage = "PlayerPrefs key contains a NUL byte and cannot be stored";
@@ -266,7 +267,7 @@ CoreString PlayerPrefsStore::ToXml() const
 bool PlayerPrefsStore::WriteFile(const CoreString& path) const
 {
     const CoreString text = ToXml();
-    return WriteBytesToFileAtomic(text.data(), text.size(), path, kPlayerPrefsFileMode);
+    return WriteFileAtomically(path, text.data(), text.size(), kFileOpenOwnerOnly);
 }
 
 bool PlayerPrefsStore::ReadFile(const CoreString& path)

@@ -80,6 +80,8 @@ public:
         {
             if (!m_Cursor.IsOutOfRange())
                 ReportSerializedCountTooLarge(count, remaining);
+            if (count > 0)
+                m_Cursor.NoteRefusedEnd(m_Cursor.GetPosition() + static_cast<uint64_t>(count) * minimumSize);
             m_Failed = true;
             count = 0;
             return false;
@@ -96,6 +98,8 @@ public:
         {
             if (!m_Cursor.IsOutOfRange())
                 CoreStringReportError(kCoreStringSerializedTooLongMessage);
+            if (length > 0)
+                m_Cursor.NoteRefusedEnd(m_Cursor.GetPosition() + static_cast<uint64_t>(length));
             m_Failed = true;
             text.clear();
             Align();

@@ -57,6 +57,16 @@ FormerClassIDMap* g_FormerClassIDTable = nullptr;
 Type s_FormerClassIDsAttribute;
 Type s_FormerClassIDAttribute;
 
+// The bytes an object's read took, for a mismatch report: where a read was refused, the end it asked for
+// (the cursor stops before a refused read, so its position alone can equal the stored size).
+uint32_t BytesAskedFor(const BlockReadCursor& cursor, uint32_t position, uint32_t consumed)
+{
+    const uint64_t refused = cursor.GetRefusedEnd();
+    if (refused <= position)
+        return consumed;
+    return static_cast<uint32_t>(std::min<uint64_t>(refused - position, 0x7FFFFFFF));
+}
+
 void ReportError(const CoreString& message)
 {
     ReportLogMessage(message.c_str(), kLogModeError, __FILE__, __LINE__);
@@ -605,7 +615,10 @@ bool SerializedObjectFile::ParseMetadata(const uint8_t* data, uint32_t size, uin
             {
                 // Script type indices are int16.
                 if (m_ScriptTypes.size() >= 0x7FFF)
+                {
+                    ReportError(Format(kInvalidSerializedFileFormat, m_Cache->GetSourceName().c_str()));
                     return false;
+                }
                 m_ScriptTypes.push_back(ScriptTypeReference{script.m_FileID, script.m_PathID});
                 found = static_cast<int32_t>(m_ScriptTypes.size() - 1);
             }
@@ -682,7 +695,10 @@ bool SerializedObjectFile::ParseMetadata(const uint8_t* data, uint32_t size, uin
     for (TypeTableEntry& entry : m_Types)
     {
         if (entry.scriptTypeIndex < -1 || (entry.scriptTypeIndex >= 0 && static_cast<uint32_t>(entry.scriptTypeIndex) >= m_ScriptTypes.size()))
+        {
+            ReportError(Format(kInvalidSerializedFileFormat, m_Cache->GetSourceName().c_str()));
             return false;
+        }
     }
 
     int32_t externalCount = 0;
@@ -889,7 +905,7 @@ bool SerializedObjectFile::ReadObject(int64_t localIdentifier, int32_t mode, boo
         // Fewer bytes than stored are accepted for a converted read (fields may have been dropped).
         if (consumed > size || reader.HasFailed())
         {
-            ReportMismatch(entry, object, consumed, size);
+            ReportMismatch(entry, object, BytesAskedFor(reader.GetCursor(), position, consumed), size);
             succeeded = false;
         }
         if (outReadByConversion != nullptr)
@@ -905,7 +921,7 @@ bool SerializedObjectFile::ReadObject(int64_t localIdentifier, int32_t mode, boo
         const uint32_t consumed = end - position;
         if (consumed != size || reader.HasFailed())
         {
-            ReportMismatch(entry, object, consumed, size);
+            ReportMismatch(entry, object, BytesAskedFor(reader.GetCursor(), position, consumed), size);
             succeeded = false;
         }
     }

@@ -1,14 +1,9 @@
 // libFuzzer target for the serialized-file header check and metadata parse, and the object reads behind it.
 // Input: byte 0 picks the open flags (bit 0: built-in resources) and whether objects are read (bit 1); bytes
 // 1-2 the start offset inside the source; the rest is the source. Objects of registered classes are produced
-// and read from the file. Not part of the normal build. To build and run it, configure a clang build directory
-// as described in Runtime/Utilities/CompressionFuzz.cpp, build TolvoSerialize, TolvoMono and the areas they
-// depend on, then link this file against their libraries:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. Runtime/Serialize/SerializedObjectFileFuzz.cpp \
-//     -Wl,--start-group <build>/Runtime/*/libTolvo*.a <build>/Platform/Linux/*/*.a \
-//     <build>/Runtime/Utilities/libtolvo_lzmadec.a -Wl,--end-group -llz4 -ldouble-conversion -lunwind \
-//     -o SerializedObjectFileFuzz && ./SerializedObjectFileFuzz -max_len=8192 corpus/
-// The serialized-file writer (Tools/SerializedFileWriter, "serialized-file-writer") makes seed files.
+// and read from the file. Not part of the normal build: configure a clang build with -DTOLVO_BUILD_FUZZERS=ON
+// (see README.md, "Fuzzing") and build TolvoSerialize_SerializedObjectFileFuzz. Seeds come from the
+// serialized-file writer. CI: -runs=220000
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,25 +11,24 @@
 #include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeFuzzSupport.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
+#include "Runtime/Utilities/FuzzSeedSupport.h"
 
-namespace
+void WriteFuzzSeeds(FuzzSeedSink& seeds)
 {
-void InitializeOnce()
-{
-    static const bool s_Initialized = [] {
-        InitializeStandaloneObjectModel();
-        return true;
-    }();
-    (void)s_Initialized;
-}
+    for (const SerializeFuzzSupport::Bytes& file : SerializeFuzzSupport::ScriptAssetsFiles())
+    {
+        seeds.Add(std::string_view("\x02\0\0", 3), file.data(), file.size());
+        seeds.Add(std::string_view("\x03\0\0", 3), file.data(), file.size());
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    InitializeOnce();
+    SerializeFuzzSupport::InitializeObjectModelOnce();
     const uint32_t flags = (data[0] & 1) != 0 ? kSerializeBuiltinResources : 0;
     const bool readObjects = (data[0] & 2) != 0;
     const uint32_t startOffset = static_cast<uint32_t>(data[1] | (data[2] << 8)) % 64;

@@ -587,6 +587,35 @@ TEST_F(SerializedObjectFileTest, SizeMismatchesAreReported)
     }
 }
 
+// The stored range ends 4 bytes early, just before the last field: the cursor stops where the range ends, so
+// only the refused read shows the bytes the object needs.
+TEST_F(SerializedObjectFileTest, MismatchReportsTheBytesTheReadAskedFor)
+{
+    SerializedFileLayout layout = AssetLayout(17, 1);
+    layout.typeTreesEnabled = false;
+    const int size = static_cast<int>(layout.objects[0].data.size());
+    layout.objects[0].overrideRange = true;
+    layout.objects[0].byteStart = 0;
+    layout.objects[0].byteSize = uint32_t(size - 4);
+    MemorySerializedFile file(LayoutBytes(layout));
+    ASSERT_EQ(file.Result(), kSerializedFileOpenSuccess);
+    LogTestCapture capture;
+    EXPECT_FALSE(file.File().ReadObject(1, 1, false, nullptr, nullptr, *MakeReader()));
+    EXPECT_TRUE(HasEntry(capture, "Mismatched serialization in the builtin class 'FileTestAsset'. (Read " +
+                                      std::to_string(size) + " bytes but expected " + std::to_string(size - 4) +
+                                      " bytes)"));
+}
+
+// A script type index outside the script table is reported like every other metadata fault.
+TEST_F(SerializedObjectFileTest, ScriptTypeIndexOutsideTheTableIsReported)
+{
+    SerializedFileLayout layout = AssetLayout(17, 1);
+    layout.types[0].scriptTypeIndex = 3;
+    LogTestCapture capture;
+    EXPECT_EQ(MemorySerializedFile(LayoutBytes(layout)).Result(), kSerializedFileOpenInvalid);
+    EXPECT_TRUE(HasEntry(capture, "Invalid serialized file. File: \"MemoryStream\""));
+}
+
 TEST_F(SerializedObjectFileTest, TruncatedObjectsSpanningBlocksNeverReadAsSuccess)
 {
     // An object larger than several cache blocks whose stored size is cut by 8 bytes.

@@ -4,11 +4,13 @@
 // configure a clang build with -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build
 // TolvoSerialize_TypeTreeFuzz, then run
 //   TolvoSerialize_TypeTreeFuzz -max_len=4096 corpus/
+// Seeds: the record's own tree and bytes as the type-tree and binary writers store them. CI: -runs=220000
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Utilities/FuzzSeedSupport.h"
 
 namespace
 {
@@ -32,11 +34,37 @@ struct FuzzRecord
 };
 } // namespace
 
+static const int32_t kVersions[] = {3, 5, 9, 10, 11, 17};
+
+void WriteFuzzSeeds(FuzzSeedSink& seeds)
+{
+    FuzzRecord record;
+    record.number = 7;
+    record.real = 2.5;
+    record.text = "seed";
+    record.shorts.push_back(3);
+    record.shorts.push_back(-4);
+    record.texts.push_back(CoreString("a"));
+    const TypeTree tree = BuildValueTypeTree(record);
+    const std::vector<uint8_t> data = WriteValueBytes(record);
+    for (uint8_t index = 0; index < 6; ++index)
+    {
+        const int32_t version = kVersions[index];
+        dynamic_array<uint8_t> stored(kMemTempAlloc);
+        stored.push_back(static_cast<uint8_t>(index << 1));
+        if (TypeTreeUsesBlobLayout(version))
+            WriteTypeTree(tree, stored, false);
+        else
+            WriteTypeTreeRecursive(tree, version, stored, false, false);
+        seeds.Add(std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()), data.data(),
+                  data.size());
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const int32_t kVersions[] = {3, 5, 9, 10, 11, 17};
     const int32_t version = kVersions[(data[0] >> 1) % 6];
     const bool swapped = (data[0] & 1) != 0;
     const uint8_t* cursor = data + 1;

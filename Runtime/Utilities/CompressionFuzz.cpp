@@ -3,13 +3,70 @@
 // piece size; the rest is the compressed block. Not part of the normal build: configure a clang build with
 // -DTOLVO_BUILD_FUZZERS=ON (see README.md, "Fuzzing") and build TolvoUtilities_CompressionFuzz, then run
 //   TolvoUtilities_CompressionFuzz -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus/
+// LZ4 blocks are also decoded by liblz4: the codec must give the same bytes, or fail exactly where liblz4 fails
+// or the block holds a match at offset 0 (which liblz4 lets through). Seeds: blocks the LZ4 compressor writes.
+// CI: -runs=3000
+#include <lz4.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/Compression.h"
+#include "Runtime/Utilities/FuzzSeedSupport.h"
+#include "Runtime/Utilities/LZ4Codec.h"
 
 static constexpr uint32_t kMaxOutputSize = 16u << 20;
+
+void WriteFuzzSeeds(FuzzSeedSink& seeds)
+{
+    // The 400 bytes "Tolvo archive block " x 20 as an LZMA block (properties, then the stream).
+    static const uint8_t kLZMABlock[] = {0x5d, 0x00, 0x00, 0x01, 0x00, 0x00, 0x2a, 0x1b, 0xc9, 0x87, 0x99, 0xf3,
+                                         0xdd, 0xd6, 0x2f, 0x22, 0xfe, 0x55, 0x17, 0xbc, 0xda, 0x79, 0xf1, 0xad,
+                                         0xd5, 0xbe, 0x1d, 0x1e, 0x21, 0x05, 0xac, 0xdc, 0x8d, 0xb3, 0xff, 0xff,
+                                         0xfa, 0xa8, 0xc0, 0x00};
+    seeds.Add(std::string_view("\x01\x90\x01\0\x10", 5), kLZMABlock, sizeof(kLZMABlock));
+    std::string text;
+    for (int i = 0; text.size() < 3000; ++i)
+        text += "archive block " + std::to_string(i % 37) + " ";
+    LZ4Compressor compressor;
+    std::string block(compressor.GetMaxCompressedSize(static_cast<uint32_t>(text.size())), '\0');
+    uint32_t blockSize = static_cast<uint32_t>(block.size());
+    if (!compressor.Compress(text.data(), static_cast<uint32_t>(text.size()), block.data(), &blockSize))
+        return;
+    const uint32_t size = static_cast<uint32_t>(text.size());
+    for (char type : {'\x02', '\x03'})
+    {
+        const char header[5] = {type, static_cast<char>(size), static_cast<char>(size >> 8), 0, 0x40};
+        seeds.Add(std::string_view(header, 5), block.data(), blockSize);
+    }
+}
+
+namespace
+{
+void CompareWithLibLZ4(const Decompressor& decompressor, const uint8_t* block, uint32_t blockSize, uint32_t outputSize)
+{
+    std::vector<uint8_t> ours(outputSize + 1), theirs(outputSize + 1);
+    uint32_t sourceSize = blockSize;
+    uint32_t destinationSize = outputSize;
+    const bool decoded = decompressor.Decompress(block, &sourceSize, ours.data(), &destinationSize);
+    const int produced =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(block), reinterpret_cast<char*>(theirs.data()),
+                            static_cast<int>(blockSize), static_cast<int>(outputSize));
+    if (produced > 0 && !LZ4BlockHasZeroMatchOffset(block, block + blockSize))
+    {
+        if (!decoded || destinationSize != static_cast<uint32_t>(produced) ||
+            std::memcmp(ours.data(), theirs.data(), destinationSize) != 0)
+            __builtin_trap();
+    }
+    else if (decoded)
+    {
+        __builtin_trap();
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // at its end, so a write past outputSize still lands in ASan's redzone.
     static uint8_t* const s_Buffer = new uint8_t[kMaxOutputSize];
     uint8_t* const outputData = s_Buffer + (kMaxOutputSize - outputSize);
+
+    if ((type == kCompressionLZ4 || type == kCompressionLZ4HC) && outputSize <= (1u << 20))
+        CompareWithLibLZ4(*decompressor, block, blockSize, outputSize);
 
     uint32_t sourceSize = blockSize;
     uint32_t destinationSize = outputSize;

@@ -300,3 +300,55 @@ TEST(LZMADecompressor, StreamRefusesShortHeadersNullStatesAndBoundsTheDictionary
     EXPECT_LE(outputSize, output.size());
     decompressor.DestroyStreamState(state);
 }
+
+// Corrupt blocks that liblz4's safe decoder turns into bytes: a match offset of 0 copies output over itself.
+TEST(LZ4Codec, RefusesAMatchAtOffsetZero)
+{
+    LZ4Decompressor decompressor;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> block;
+        uint32_t size;
+        bool valid;
+    } cases[] = {
+        // "A", a match of 8 bytes at offset 0, then "BCDEF".
+        {"offset 0", {0x14, 'A', 0, 0, 0x50, 'B', 'C', 'D', 'E', 'F'}, 14, false},
+        // The same with a match length extension byte.
+        {"offset 0, long match", {0x1F, 'A', 0, 0, 0x0A, 0x50, 'B', 'C', 'D', 'E', 'F'}, 35, false},
+        // Offset 1 is valid: "A" repeated.
+        {"offset 1", {0x14, 'A', 1, 0, 0x50, 'B', 'C', 'D', 'E', 'F'}, 14, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> output(c.size);
+        uint32_t sourceSize = static_cast<uint32_t>(c.block.size());
+        uint32_t outputSize = c.size;
+        EXPECT_EQ(c.valid, decompressor.Decompress(c.block.data(), &sourceSize, output.data(), &outputSize)) << c.name;
+        EXPECT_EQ(c.valid ? c.size : 0u, outputSize) << c.name;
+    }
+}
+
+// A stream whose input is used up is called with no input: a null buffer of zero bytes must not reach the decoder.
+TEST(LZMADecompressor, StreamWithNoInputLeftDecodesNothingMore)
+{
+    LZMADecompressor decompressor;
+    StreamState* state = nullptr;
+    ASSERT_TRUE(decompressor.CreateStreamState(&state));
+    // 400 bytes ("Tolvo archive block " 20 times): the properties, then the first 20 of the 35 stream bytes.
+    const std::vector<uint8_t> cut = {0x5d, 0x00, 0x00, 0x01, 0x00, 0x00, 0x2a, 0x1b, 0xc9, 0x87, 0x99, 0xf3, 0xdd,
+                                      0xd6, 0x2f, 0x22, 0xfe, 0x55, 0x17, 0xbc, 0xda, 0x79, 0xf1, 0xad, 0xd5};
+    std::vector<uint8_t> output(400);
+    uint32_t sourceSize = static_cast<uint32_t>(cut.size());
+    uint32_t outputSize = 400;
+    ASSERT_TRUE(decompressor.DecompressStream(state, cut.data(), &sourceSize, output.data(), &outputSize, false));
+    EXPECT_LT(outputSize, 400u);
+    sourceSize = 0;
+    outputSize = 400;
+    decompressor.DecompressStream(state, nullptr, &sourceSize, output.data(), &outputSize, true);
+    EXPECT_EQ(0u, sourceSize);
+    EXPECT_EQ(0u, outputSize);
+    sourceSize = 1;
+    EXPECT_FALSE(decompressor.DecompressStream(state, nullptr, &sourceSize, output.data(), &outputSize, true));
+    decompressor.DestroyStreamState(state);
+}

@@ -1,5 +1,5 @@
-// LZ4 block codecs (raw block format, no frame): the player's only compressor, and the decoder for LZ4 and
-// LZ4HC data.
+// LZ4 block codecs (raw block format, no frame) through liblz4: the player's only compressor, and the decoder
+// for LZ4 and LZ4HC data.
 #pragma once
 
 #include "Runtime/Utilities/Compression.h"
@@ -23,8 +23,8 @@ class LZ4Decompressor : public Decompressor
 {
 public:
     CompressionType GetCompressionType() const override { return kCompressionLZ4; }
-    // Decodes exactly *sourceSize bytes (left unchanged) into at most *destinationSize bytes. On failure
-    // *destinationSize is 0.
+    // Decodes exactly *sourceSize bytes (left unchanged) into at most *destinationSize bytes; a block that
+    // breaks the format (a match at offset 0 included) fails. On failure *destinationSize is 0.
     bool Decompress(const void* source, uint32_t* sourceSize, void* destination,
                     uint32_t* destinationSize) const override;
     bool CreateStreamState(StreamState** state) const override { (void)state; return false; }
@@ -36,3 +36,7 @@ public:
         return false;
     }
 };
+
+// Whether the block holds a match at offset 0 (which the format forbids), by walking its sequences; a block
+// malformed elsewhere answers false (the decoder refuses it on its own).
+bool LZ4BlockHasZeroMatchOffset(const uint8_t* block, const uint8_t* end);

@@ -89,9 +89,12 @@ void LZMADecompressor::DestroyStreamState(StreamState* state) const
 bool LZMADecompressor::DecompressStream(StreamState* state, const void* source, uint32_t* sourceSize,
                                         void* destination, uint32_t* destinationSize, bool finish) const
 {
-    if (state == nullptr)
+    if (state == nullptr || (destination == nullptr && *destinationSize != 0) ||
+        (source == nullptr && *sourceSize != 0))
         return false;
-    const uint8_t* input = static_cast<const uint8_t*>(source);
+    // No input is an empty buffer, never a null one (the decoder offsets its input pointer).
+    static const uint8_t s_NoInput = 0;
+    const uint8_t* input = source != nullptr ? static_cast<const uint8_t*>(source) : &s_NoInput;
     uint8_t* output = static_cast<uint8_t*>(destination);
     uint32_t consumed = 0;
     uint32_t produced = 0;

@@ -35,6 +35,18 @@ enum FileOpenMode : int32_t
     kFileOpenAppend = 3,    // created when missing, positioned at the end
 };
 
+// Open flags.
+enum FileOpenFlags : int32_t
+{
+    // The caller reads at positions and may read again: only a regular file will do. A pipe, socket, device
+    // or folder is refused at once (a pipe's open or read could wait forever for a writer).
+    kFileOpenSeekable = 0x1,
+    // Close first flushes the file's data to the device; a failed flush fails the close.
+    kFileOpenFlushOnClose = 0x2,
+    // A file this open creates is readable and writable by its owner only (preferences, private state).
+    kFileOpenOwnerOnly = 0x4,
+};
+
 enum FileOrigin : int32_t
 {
     kFileOriginBegin = 1,

@@ -1,5 +1,9 @@
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 
+#include <unistd.h>
+
+#include <atomic>
+
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -287,14 +291,31 @@ bool ReadBytesFromFileAt(const CoreString& path, void* buffer, uint64_t position
 
 bool WriteBytesToFile(const void* data, uint32_t size, const CoreString& path)
 {
-    FileEntry entry(Absolute(path).c_str());
+    return WriteFileAtomically(path, data, size);
+}
+
+bool WriteFileAtomically(const CoreString& path, const void* data, uint64_t size, int openFlags)
+{
+    const CoreString target = Absolute(path);
+    // A name no other writer uses, in the target's folder so the rename stays on one file system.
+    static std::atomic<uint32_t> s_TemporaryCounter{0};
+    const CoreString temporary = Format("%s.%d-%u.tmp", target.c_str(), static_cast<int>(getpid()),
+                                        s_TemporaryCounter.fetch_add(1, std::memory_order_relaxed));
+    FileEntry temporaryEntry(temporary.c_str());
     FileAccessor accessor;
-    if (!accessor.Open(entry, kFileOpenWrite, 0))
-        return false;
-    uint64_t written = 0;
-    const bool wrote = accessor.Write(size, data, &written) && written == size;
+    bool written = accessor.Open(temporaryEntry, kFileOpenWrite, kFileOpenFlushOnClose | openFlags);
+    if (written && size != 0)
+    {
+        uint64_t count = 0;
+        written = accessor.Write(size, data, &count) && count == size;
+    }
     const bool closed = accessor.Close();
-    return wrote && closed;
+    FileEntry targetEntry(target.c_str());
+    if (written && closed && temporaryEntry.MoveWithinHandler(targetEntry))
+        return true;
+    if (temporaryEntry.Exists())
+        temporaryEntry.Delete(false);
+    return false;
 }
 
 namespace

@@ -62,8 +62,13 @@ bool ReadStringFromFile(CoreString* out, const CoreString& path);
 bool ReadBytesFromFile(dynamic_array<uint8_t>& out, const CoreString& path);
 // One read of size bytes at position. Raw path.
 bool ReadBytesFromFileAt(const CoreString& path, void* buffer, uint64_t position, uint32_t size);
-// The buffer becomes the file's whole content.
+// The buffer becomes the file's whole content: through WriteFileAtomically.
 bool WriteBytesToFile(const void* data, uint32_t size, const CoreString& path);
+// Replaces the file's whole content, or changes nothing: the bytes go to a temporary file in the same folder,
+// which is flushed to the device and then renamed over the path. On any failure (a full disk, say) the
+// existing file keeps its content and the temporary file is removed. openFlags adds file-open flags for the
+// new file (kFileOpenOwnerOnly: it is created with owner-only permissions before any byte is written).
+bool WriteFileAtomically(const CoreString& path, const void* data, uint64_t size, int openFlags = 0);
 
 enum FolderContentsPathMode
 {

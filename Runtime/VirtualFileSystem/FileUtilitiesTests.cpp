@@ -1,9 +1,15 @@
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <ctime>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -16,6 +22,18 @@ class FileUtilitiesTest : public TestTemporaryFolder
 };
 
 std::string S(const CoreString& text) { return std::string(text.data(), text.size()); }
+
+// The temporary files left in a folder.
+std::vector<std::string> TemporaryFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+    {
+        if (item.path().extension() == ".tmp")
+            names.push_back(item.path().filename().string());
+    }
+    return names;
+}
 
 TEST_F(FileUtilitiesTest, QueriesResolveAgainstTheCurrentDirectory)
 {
@@ -167,6 +185,29 @@ TEST_F(FileUtilitiesTest, WholeFileReadAndWrite)
     EXPECT_FALSE(WriteBytesToFile(data, 3, "missing/file"));
     EXPECT_TRUE(WriteBytesToFile(data, 1, "bytes")); // truncates
     EXPECT_EQ(1u, GetFileLength("bytes"));
+}
+
+// A write that fails part way (here the process's file-size limit stands in for a full disk) leaves the file
+// as it was and no temporary file behind; one that succeeds replaces it whole.
+TEST_F(FileUtilitiesTest, WholeFileWriteHappensWholeOrNotAtAll)
+{
+    WriteText(Path("settings"), "old contents");
+    struct rlimit previous;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+    void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 4;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    const bool written = WriteBytesToFile("new contents, longer", 20, "settings");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ("old contents", ReadText(Path("settings")));
+    EXPECT_TRUE(TemporaryFiles(Path("")).empty());
+
+    EXPECT_TRUE(WriteFileAtomically("settings", "new", 3));
+    EXPECT_EQ("new", ReadText(Path("settings")));
+    EXPECT_TRUE(TemporaryFiles(Path("")).empty());
 }
 
 TEST_F(FileUtilitiesTest, FilesOf4GiBAreRefusedNotTruncated)

@@ -37,6 +37,7 @@ struct OpenFileCell
 {
     int descriptor;
     bool append;
+    bool flushOnClose;
     uint64_t position;
 };
 
@@ -67,14 +68,15 @@ void SetDescriptor(FileEntry& entry, int descriptor, bool append, uint64_t posit
     }
     cell->descriptor = descriptor;
     cell->append = append;
+    cell->flushOnClose = false;
     cell->position = position;
 }
 
-int OpenRetrying(const char* path, int flags)
+int OpenRetrying(const char* path, int flags, mode_t createMode = 0666)
 {
     int fd;
     do
-        fd = open(path, flags | O_CLOEXEC, 0666);
+        fd = open(path, flags | O_CLOEXEC, createMode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -126,7 +128,7 @@ bool IsLink(const char* path)
 }
 } // namespace
 
-bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
+bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int openFlags)
 {
     int flags;
     switch (mode)
@@ -136,12 +138,26 @@ bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
         case kFileOpenAppend: flags = O_WRONLY | O_CREAT | O_APPEND; break;
         default: flags = O_RDONLY; break;
     }
-    int fd = OpenRetrying(entry.GetPath(), flags);
+    // A caller that needs a seekable file opens without blocking, so a pipe's open never waits for its other
+    // end (for a regular file the flag means nothing), and refuses any other kind of file. Other callers may
+    // read a pipe where it stands and open it as usual.
+    const bool seekable = (openFlags & kFileOpenSeekable) != 0;
+    if (seekable)
+        flags |= O_NONBLOCK;
+    const mode_t createMode = (openFlags & kFileOpenOwnerOnly) != 0 ? 0600 : 0666;
+    int fd = OpenRetrying(entry.GetPath(), flags, createMode);
     // Read-write creates a missing file, and only a missing one: the retry never truncates, so a file that
     // exists but could not be opened (or appeared in between) keeps its contents.
     if (fd < 0 && mode == kFileOpenReadWrite && errno == ENOENT)
-        fd = OpenRetrying(entry.GetPath(), O_RDWR | O_CREAT);
-    const int openError = fd < 0 ? errno : 0;
+        fd = OpenRetrying(entry.GetPath(), O_RDWR | O_CREAT | (seekable ? O_NONBLOCK : 0), createMode);
+    int openError = fd < 0 ? errno : 0;
+    struct stat64 status;
+    if (seekable && fd >= 0 && (fstat64(fd, &status) != 0 || !S_ISREG(status.st_mode)))
+    {
+        close(fd);
+        fd = -1;
+        openError = ESPIPE;
+    }
     off64_t end = 0;
     if (fd >= 0 && mode == kFileOpenAppend)
     {
@@ -150,6 +166,8 @@ bool PosixLocalFileSystemHandler::Open(FileEntry& entry, FileOpenMode mode, int)
         while (end < 0 && errno == EINTR);
     }
     SetDescriptor(entry, fd, mode == kFileOpenAppend, end > 0 ? static_cast<uint64_t>(end) : 0);
+    if (OpenFileCell* cell = GetCell(entry))
+        cell->flushOnClose = (openFlags & kFileOpenFlushOnClose) != 0;
     entry.SetHandlers(this, this);
     entry.SetError(FileErrorFromErrno(openError));
     return fd >= 0;
@@ -272,13 +290,23 @@ bool PosixLocalFileSystemHandler::Close(FileEntry& entry)
     if (cell == nullptr)
         return true;
     const int fd = cell->descriptor;
+    const bool flush = cell->flushOnClose;
     FreeWithLabel(cell, kMemFile);
     entry.SetHandle(nullptr);
     if (fd < 0)
         return true;
     entry.SetError(kFileErrorNone);
+    if (flush)
+    {
+        int result;
+        do
+            result = fdatasync(fd);
+        while (result != 0 && errno == EINTR);
+        if (result != 0)
+            entry.SetError(FileErrorFromErrno(errno));
+    }
     // close() is not retried on EINTR: on Linux the descriptor is released either way.
-    if (close(fd) != 0 && errno != EINTR)
+    if (close(fd) != 0 && errno != EINTR && entry.GetError() == kFileErrorNone)
         entry.SetError(FileErrorFromErrno(errno));
     return entry.GetError() == kFileErrorNone;
 }

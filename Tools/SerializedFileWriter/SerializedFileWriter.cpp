@@ -8,11 +8,14 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/SpookyHash.h"
 #include "Runtime/VirtualFileSystem/File.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 const char* const kSerializedFileWriterSwapFailedMessage =
     "The serialized-file writer could not turn an object's data big-endian: its data does not follow its type tree.";
@@ -269,13 +272,27 @@ bool WriteSerializedFileBytes(const SerializedFileLayout& layout, dynamic_array<
     return true;
 }
 
+std::vector<MonoScript*> AddSampleScriptAssets(SerializedFileWriter& writer, int count)
+{
+    std::vector<MonoScript*> scripts;
+    for (int i = 0; i < count; ++i)
+    {
+        MonoScript* script = static_cast<MonoScript*>(
+            ProduceObject(MonoScript::GetClassType(), MonoScript::GetClassType(), 0, kMemDefault, kCreateObjectDefault));
+        script->SetName(Format("Script%d", i).c_str());
+        script->SetClassName(Format("Script%d", i).c_str());
+        script->SetNamespace("Samples");
+        script->SetExecutionOrder(i);
+        scripts.push_back(script);
+        writer.AddObject(*script, i + 1);
+    }
+    return scripts;
+}
+
 bool WriteBytesToFile(const CoreString& path, const dynamic_array<uint8_t>& bytes)
 {
-    File file;
-    if (!file.Open(path, 1))
-        return false;
-    const bool written = bytes.empty() || file.Write(bytes.data(), bytes.size());
-    return file.Close() && written;
+    // Whole or not at all: a failed write (a full disk) leaves an existing file as it was.
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -80,6 +80,13 @@ bool WriteSerializedFileBytes(const SerializedFileLayout& layout, dynamic_array<
                               SerializedFileWriteInfo* info = nullptr);
 bool WriteBytesToFile(const CoreString& path, const dynamic_array<uint8_t>& bytes);
 
+class MonoScript;
+class SerializedFileWriter;
+
+// The writer's sample content: count script assets ("Script<i>" in namespace "Samples", execution order i)
+// produced and added with local identifiers 1 to count. The caller deletes them once the file is written.
+std::vector<MonoScript*> AddSampleScriptAssets(SerializedFileWriter& writer, int count);
+
 class SerializedFileWriter
 {
 public:

@@ -87,18 +87,7 @@ int main(int argc, char** argv)
     writer.GetLayout().version = options.version;
     writer.GetLayout().bigEndian = options.bigEndian;
     writer.GetLayout().typeTreesEnabled = options.typeTreesEnabled;
-    std::vector<MonoScript*> scripts;
-    for (int i = 0; i < objectCount; ++i)
-    {
-        MonoScript* script = static_cast<MonoScript*>(
-            ProduceObject(MonoScript::GetClassType(), MonoScript::GetClassType(), 0, kMemDefault, kCreateObjectDefault));
-        script->SetName(Format("Script%d", i).c_str());
-        script->SetClassName(Format("Script%d", i).c_str());
-        script->SetNamespace("Samples");
-        script->SetExecutionOrder(i);
-        scripts.push_back(script);
-        writer.AddObject(*script, i + 1);
-    }
+    const std::vector<MonoScript*> scripts = AddSampleScriptAssets(writer, objectCount);
     const bool written = writer.WriteToFile(output);
     for (MonoScript* script : scripts)
         DeleteObject(script);

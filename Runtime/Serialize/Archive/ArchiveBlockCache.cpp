@@ -10,7 +10,10 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Loading/BlockReadCursor.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
+#include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/MemoryFile.h"
 
@@ -21,6 +24,8 @@ namespace
 constexpr uint64_t kMaxLZ4Expansion = 256;
 constexpr uint64_t kMaxLZMAExpansion = 16384;
 constexpr uint64_t kExpansionSlack = 65536;
+// AdvanceStreamedBlock's status for a block whose stored bytes are all decoded before it gave all its bytes.
+constexpr int kBlockEndsEarly = -3;
 
 bool TryLock(ArchiveCacheEntry* entry)
 {
@@ -256,7 +261,7 @@ FileAccessor* ArchiveReader::TakeReadAccessor(uint32_t* slot)
             !TrySwapSlot(&candidate.state, kAccessorEmpty, kAccessorBusy))
             continue;
         FileAccessor* file = TOLVO_NEW(FileAccessor, kMemFile)();
-        if (!file->Open(m_FileEntry, kFileOpenRead, 0))
+        if (!file->Open(m_FileEntry, kFileOpenRead, kFileOpenSeekable))
         {
             TOLVO_DELETE(file, kMemFile);
             __atomic_store_n(&candidate.state, kAccessorEmpty, __ATOMIC_RELEASE);
@@ -573,12 +578,15 @@ int ArchiveReader::AdvanceStreamedBlock(ArchiveCacheEntry* entry)
         uint32_t space = want - produced;
         const bool final = uint64_t(entry->windowStart) + want == uncompressed &&
                            uint64_t(entry->storedRead) + available == compressed;
-        if (available == 0 && !final)
+        if (available == 0 && !final && entry->storedRead < compressed)
         {
-            status = 1; // no more input
+            status = 1; // the file does not hold the block's next stored bytes (yet)
             break;
         }
-        const uint8_t* source = available != 0 ? entry->input.data() + entry->inputPosition : nullptr;
+        // Once every stored byte is read the decoder is still called with no new input: it may hold buffered
+        // input that yields more bytes. It is never handed a null buffer.
+        static const uint8_t s_NoInput = 0;
+        const uint8_t* source = available != 0 ? entry->input.data() + entry->inputPosition : &s_NoInput;
         if (!decompressor->DecompressStream(entry->streamContext, source, &available,
                                             entry->window.data() + produced, &space, final))
         {
@@ -587,7 +595,8 @@ int ArchiveReader::AdvanceStreamedBlock(ArchiveCacheEntry* entry)
         }
         if (available == 0 && space == 0)
         {
-            status = 1;
+            // With every stored byte read, a block that still owes bytes ends early: it is corrupt.
+            status = entry->storedRead == compressed ? kBlockEndsEarly : 1;
             break;
         }
         entry->inputPosition += available;
@@ -599,7 +608,24 @@ int ArchiveReader::AdvanceStreamedBlock(ArchiveCacheEntry* entry)
         }
     }
     entry->window.resize_uninitialized(produced);
+    if (status == kBlockEndsEarly)
+    {
+        // What was decoded is real data; the read that needs the missing bytes fails.
+        if (produced > 0)
+            status = 0;
+        else
+        {
+            ReportCorruptBlock(entry->blockIndex);
+            status = -1;
+        }
+    }
     return status;
+}
+
+void ArchiveReader::ReportCorruptBlock(int32_t block)
+{
+    const CoreString message = Format(kArchiveBlockCorruptedMessage, m_FileEntry.GetPath(), block);
+    ReportLogMessage(message.c_str(), kCorruptedFileLogMode);
 }
 
 void ArchiveReader::FeedDirectory(uint64_t position, const void* bytes, uint64_t count)

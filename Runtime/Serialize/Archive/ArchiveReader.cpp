@@ -15,6 +15,8 @@
 
 const char* const kArchiveOpenFileMessage = "Unable to open archive file: %s";
 const char* const kArchiveReadHeaderMessage = "Unable to read header from archive file: %s";
+const char* const kArchiveBlockCorruptedMessage =
+    "The file '%s' is corrupted! Remove it and launch tolvo again!\n[Archive block %d ends before its bytes]";
 
 namespace
 {
@@ -211,6 +213,13 @@ int ArchiveReader::ReadHeader(uint64_t startOffset)
         m_LegacySkip = true;
         m_Blocks.blocks[0].compressedSize -= 8;
     }
+    // A stored block holds exactly its bytes: with two different sizes every later node would read bytes
+    // from the wrong place.
+    for (const ArchiveBlock& block : m_Blocks.blocks)
+    {
+        if (GetBlockCompression(block) == kCompressionNone && block.compressedSize != block.uncompressedSize)
+            return -1;
+    }
     return 0;
 }
 
@@ -307,7 +316,8 @@ bool ArchiveReader::AcquireFile()
     Mutex::AutoLock lock(m_FileMutex);
     if (m_OpenCount == 0)
     {
-        if (!m_File.Open(m_FileEntry, kFileOpenRead, 0))
+        // Positioned reads need a regular file: a pipe or device path is refused at once, never waited on.
+        if (!m_File.Open(m_FileEntry, kFileOpenRead, kFileOpenSeekable))
         {
             ErrorString(Format(kArchiveOpenFileMessage, m_FileEntry.GetPath()).c_str());
             return false;

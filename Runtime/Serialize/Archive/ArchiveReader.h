@@ -15,6 +15,8 @@ class DirectoryListing;
 
 extern const char* const kArchiveOpenFileMessage;   // "Unable to open archive file: %s"
 extern const char* const kArchiveReadHeaderMessage; // "Unable to read header from archive file: %s"
+// A block whose stored bytes end before it has given all its bytes (path, block index).
+extern const char* const kArchiveBlockCorruptedMessage;
 
 // One decoded block, or one window of a streamed block. Entries own whole cache lines, and the words that
 // other readers touch (lock, users, and the index and stamp scanned under the cache mutex) share none with
@@ -109,6 +111,7 @@ private:
     void DestroyCache();
     int DecodeWholeBlock(ArchiveCacheEntry* entry);
     int AdvanceStreamedBlock(ArchiveCacheEntry* entry);
+    void ReportCorruptBlock(int32_t block);
     void FeedDirectory(uint64_t position, const void* bytes, uint64_t count);
     void Stamp(ArchiveCacheEntry* entry) { entry->stamp = m_NextStamp++; }
     uint64_t GetFileSize();

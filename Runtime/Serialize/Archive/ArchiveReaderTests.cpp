@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "Runtime/Logging/LogTestCapture.h"
@@ -235,6 +237,89 @@ TEST_F(ArchiveReaderTest, UndecodableBlocksFailTheRead)
     EXPECT_EQ(stream, Read(reader, 0, 5000));
 }
 
+// Blocks whose bytes show corruption only while they decode: each read of them fails, never gives data.
+TEST_F(ArchiveReaderTest, CorruptBlocksFailTheirReads)
+{
+    const Bytes text = [] {
+        Bytes bytes;
+        for (int i = 0; i < 20; ++i)
+            bytes.insert(bytes.end(), {'T', 'o', 'l', 'v', 'o', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e', ' ', 'b', 'l',
+                                       'o', 'c', 'k', ' '});
+        return bytes;
+    }();
+    // The 400 bytes above as an LZMA block: the properties, then the 35 stream bytes.
+    const Bytes lzma = {0x5d, 0x00, 0x00, 0x01, 0x00, 0x00, 0x2a, 0x1b, 0xc9, 0x87, 0x99, 0xf3, 0xdd, 0xd6,
+                        0x2f, 0x22, 0xfe, 0x55, 0x17, 0xbc, 0xda, 0x79, 0xf1, 0xad, 0xd5, 0xbe, 0x1d, 0x1e,
+                        0x21, 0x05, 0xac, 0xdc, 0x8d, 0xb3, 0xff, 0xff, 0xfa, 0xa8, 0xc0, 0x00};
+    const uint16_t streamedLZMA = uint16_t(kCompressionLZMA | kBlockStreamed);
+    struct Case
+    {
+        const char* name;
+        Block block;
+        bool reportsCorruption;
+    } cases[] = {
+        // The stored bytes end after 20 of the stream's 35 bytes.
+        {"streamed LZMA cut short", {Slice(lzma, 0, 25), 400, streamedLZMA}, true},
+        // The whole stream, declared 10 bytes longer than it decodes.
+        {"streamed LZMA declared too long", {lzma, 410, streamedLZMA}, true},
+        // "A", a match of 8 bytes at offset 0 (invalid), then "BCDEF".
+        {"LZ4 match at offset 0", {{0x14, 'A', 0, 0, 0x50, 'B', 'C', 'D', 'E', 'F'}, 14, kCompressionLZ4}, false},
+    };
+    for (const Case& c : cases)
+    {
+        LogTestCapture log;
+        ArchiveReader reader(kMemFile);
+        ASSERT_EQ(0, Open(reader, BuildArchive({c.block}, {{"a", 0, c.block.uncompressedSize, 0}}, false))) << c.name;
+        bool ok = true;
+        Read(reader, 0, c.block.uncompressedSize, &ok);
+        EXPECT_FALSE(ok) << c.name;
+        if (c.reportsCorruption)
+        {
+            ASSERT_EQ(1u, log.Entries().size()) << c.name;
+            EXPECT_EQ("The file '" + Path("archive.tolvo") +
+                          "' is corrupted! Remove it and launch tolvo again!\n[Archive block 0 ends before its bytes]",
+                      log.Entries()[0].message)
+                << c.name;
+        }
+    }
+    // The sound block reads whole.
+    ArchiveReader reader(kMemFile);
+    ASSERT_EQ(0, Open(reader, BuildArchive({{lzma, 400, streamedLZMA}}, {{"a", 0, 400, 0}}, false)));
+    EXPECT_EQ(text, Read(reader, 0, 400));
+}
+
+// A stored block holds exactly its bytes: two different sizes would shift every later node.
+TEST_F(ArchiveReaderTest, StoredBlockWithTwoSizesIsRefused)
+{
+    const Bytes stream = Text(2000);
+    for (uint32_t declared : {900u, 1100u})
+    {
+        LogTestCapture log;
+        ArchiveReader reader(kMemFile);
+        EXPECT_EQ(-1, Open(reader,
+                           BuildArchive({{Slice(stream, 0, 1000), declared, kCompressionNone},
+                                         {Slice(stream, 1000, 1000), 1000, kCompressionNone}},
+                                        {{"a", 0, 1000, 0}, {"b", declared, 1000, 0}}, false)));
+        ASSERT_EQ(1u, log.Entries().size());
+        EXPECT_EQ("Unable to read header from archive file: " + Path("archive.tolvo"), log.Entries()[0].message);
+    }
+}
+
+// An archive path that names a pipe (no writer ever comes) or a folder is refused at once, never waited on.
+TEST_F(ArchiveReaderTest, PathThatIsNotARegularFileIsRefusedAtOnce)
+{
+    ASSERT_EQ(0, mkfifo(Path("pipe.tolvo").c_str(), 0600));
+    ASSERT_EQ(0, mkdir(Path("folder.tolvo").c_str(), 0700));
+    for (const char* name : {"pipe.tolvo", "folder.tolvo"})
+    {
+        LogTestCapture log;
+        ArchiveReader reader(kMemFile);
+        EXPECT_EQ(-1, reader.OpenFromPath(CorePath(name), 0)) << name;
+        ASSERT_EQ(1u, log.Entries().size()) << name;
+        EXPECT_EQ("Unable to open archive file: " + Path(name), log.Entries()[0].message);
+    }
+}
+
 TEST_F(ArchiveReaderTest, StoredBytesPastTheFileAreAShortRead)
 {
     const Bytes stream = Text(5000);
@@ -403,17 +488,6 @@ TEST_F(ArchiveReaderTest, MapRangeToFileOnlyForStoredBlocks)
     EXPECT_FALSE(reader.MapRangeToFile(1990, 20, path, offset, size));
     EXPECT_FALSE(reader.MapRangeToFile(2990, 20, path, offset, size));
 
-    // A stored block whose stored bytes are fewer than its declared size maps only within those bytes.
-    ArchiveReader shortBlock(kMemFile);
-    ASSERT_EQ(0, Open(shortBlock,
-                      BuildArchive({{Slice(stream, 0, 500), 1000, kCompressionNone},
-                                    {Slice(stream, 1000, 1000), 1000, kCompressionNone}},
-                                   {{"a", 0, 2000, 0}}, false),
-                      "short.tolvo"));
-    EXPECT_TRUE(shortBlock.MapRangeToFile(100, 400, path, offset, size));
-    EXPECT_FALSE(shortBlock.MapRangeToFile(400, 200, path, offset, size));
-    EXPECT_FALSE(shortBlock.MapRangeToFile(900, 200, path, offset, size));
-    EXPECT_TRUE(shortBlock.MapRangeToFile(1100, 200, path, offset, size));
 }
 
 TEST_F(ArchiveReaderTest, FileAcquisitionCounts)
