@@ -23,7 +23,7 @@ PACKAGES=(
   bison flex
   # codecs and hashes
   zlib1g-dev liblz4-dev liblzma-dev lzma-dev libxxhash-dev libssl-dev
-  # run-time DXT compression (stb_dxt)
+  # image resampling and run-time DXT compression (stb_image_resize, stb_dxt)
   libstb-dev
   # benchmark-only comparison libraries
   libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev libsquish-dev

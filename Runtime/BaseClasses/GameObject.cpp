@@ -7,8 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Loading/LoadedScene.h"
-#include "Runtime/Loading/SceneCullingMask.h"
+#include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -470,7 +469,7 @@ uint64_t GameObject::GetSceneCullingMask() const
         scene = GetSceneManager().GetActiveScene();
     if (scene == nullptr)
         return ~0ull;
-    return GetLoadedSceneCullingMask(scene);
+    return scene->GetCullingMask();
 }
 
 void GameObject::SendMessageRecursiveCullScene(uint64_t mask)

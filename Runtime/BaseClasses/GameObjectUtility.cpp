@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -553,8 +554,8 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyTest)
     }
     if (!object->IsDerivedFrom(GameObject::GetClassType()))
     {
-        // The asset-bundle module answers true for its `AssetBundle` class alone.
-        if (GetAssetBundleModuleInterface() != nullptr && std::strcmp(object->GetType()->GetName(), "AssetBundle") == 0)
+        AssetBundleModuleInterface* bundles = GetAssetBundleModuleInterface();
+        if (bundles != nullptr && bundles->IsAssetBundleType(object->GetType()))
             return LogError(kDestroyAssetBundleMessage, object);
         DeleteObject(object);
         return;

@@ -94,6 +94,17 @@ CoreString LoadGlobalGameManagers(const char* managersPath, const char* assetsPa
     return CoreString();
 }
 
+Object* ProduceDefaultGameManager(const Type* type)
+{
+    Object* manager = ProduceObject(type, type, 0, kMemBaseObject, kCreateObjectDefault);
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    manager->AwakeFromLoad(0);
+    manager->SetName(type->GetName());
+    return manager;
+}
+
 void CreateMissingGlobalGameManagers()
 {
     GameManagerTable& table = GetGameManagerTable();
@@ -102,13 +113,8 @@ void CreateMissingGlobalGameManagers()
         const Type* expected = table.m_ExpectedTypes[slot];
         if (table.m_Managers[slot] != nullptr || expected == nullptr)
             continue;
-        Object* manager = ProduceObject(expected, expected, 0, kMemBaseObject, kCreateObjectDefault);
-        if (manager == nullptr)
-            continue;
-        manager->Reset();
-        manager->AwakeFromLoad(0);
-        manager->SetName(expected->GetName());
-        SetGameManagerByIndex(slot, manager);
+        if (Object* manager = ProduceDefaultGameManager(expected))
+            SetGameManagerByIndex(slot, manager);
     }
 }
 

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-#include "Runtime/Strings/CoreString.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Strings/CoreString.h"
 
 class Object;
+class Type;
 
 extern const char* const kEarlyGameManagerLoadFailedFormat; // "Failed to load %s (internal index #%i).\r\n..."
 extern const char* const kPreloadDataMissingMessage;        // "PreloadData is missing. It should always be there."
@@ -23,6 +24,9 @@ inline constexpr int kEarlyGlobalGameManagerSlots[] = {0, 1, 10, 6, 11, 18};
 CoreString LoadEarlyGlobalGameManagers(const CoreString& managersPath);
 CoreString LoadGlobalGameManagers(const char* managersPath, const char* assetsPath, uint32_t slotMask);
 void CreateMissingGlobalGameManagers();
+// A manager of the class made from nothing: reset, awakened (mode 0) and named after its class; null when the
+// class cannot be produced.
+Object* ProduceDefaultGameManager(const Type* type);
 void RegisterGlobalGameManager(Object* manager);
 void CollectLevelGameManagers(dynamic_array<Object*>& out, bool onlyIncluded);
 void ValidateGlobalGameManagers();

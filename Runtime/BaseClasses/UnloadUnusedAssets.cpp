@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -214,7 +215,7 @@ void UnloadUnusedAssets(bool includeManagedReferences)
         collector.objects.push_back({object, bits});
     }
     collector.roots.reserve(collector.objects.size());
-    const Type* assetBundleType = GetAssetBundleModuleInterface() != nullptr ? FindTypeByName("AssetBundle") : nullptr;
+    AssetBundleModuleInterface* bundles = GetAssetBundleModuleInterface();
     for (size_t j = 0; j < collector.objects.size();)
     {
         UnloadObjectEntry& entry = collector.objects[j];
@@ -230,7 +231,7 @@ void UnloadUnusedAssets(bool includeManagedReferences)
             else if (entry.object->IsDerivedFrom(Component::GetClassType()))
                 root = true;
         }
-        if (!remove && !root && assetBundleType != nullptr && type == assetBundleType)
+        if (!remove && !root && bundles != nullptr && bundles->IsAssetBundleType(type))
             remove = true;
         if (!remove && !root && (entry.bits & UnloadObjectEntry::kKeepLoaded) != 0)
             root = true;
@@ -265,6 +266,13 @@ void UnloadUnusedAssets(bool includeManagedReferences)
     {
         if (Object* manager = GetGameManagerByIndex(slot))
             MarkInstanceIDAsRoot(manager->GetInstanceID(), collector);
+    }
+    if (bundles != nullptr)
+    {
+        dynamic_array<InstanceID> held(kMemTempAlloc);
+        bundles->CollectObjectsHeldByRequests(held);
+        for (InstanceID id : held)
+            MarkInstanceIDAsRoot(id, collector);
     }
     {
         UnloadMarkingState state(collector);

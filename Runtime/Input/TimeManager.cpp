@@ -1,7 +1,10 @@
 #include "Runtime/Input/TimeManager.h"
 
+#include <chrono>
+
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameTimeSource.h"
+#include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(TimeManager)
@@ -20,6 +23,12 @@ GameTimeReading ReadTimeManager()
     }
     return reading;
 }
+
+void ResetTimeManagerAfterLevelLoad()
+{
+    if (TimeManager* manager = GetTimeManager())
+        manager->ResetAfterLevelLoad();
+}
 } // namespace
 
 TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
@@ -31,6 +40,16 @@ void TimeManager::RegisterClass(const char* module)
 {
     RegisterType(MakeTypeRegistrationInfo<TimeManager>("TimeManager", 5, module, false));
     SetGameTimeReader(&ReadTimeManager);
+    GetSceneManagerServices().resetTimeAfterLevelLoad = &ResetTimeManagerAfterLevelLoad;
+}
+
+void TimeManager::ResetAfterLevelLoad()
+{
+    m_FirstFrame = true;
+    m_FirstFrameAfterReset = true;
+    m_RealtimeStart = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::steady_clock::now().time_since_epoch())
+                                                .count());
 }
 
 void TimeManager::Reset()

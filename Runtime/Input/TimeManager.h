@@ -3,6 +3,8 @@
 // per-frame update is built in place.
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/BaseClasses/GameManager.h"
 
 class TimeManager : public GlobalGameManager
@@ -41,6 +43,12 @@ class TimeManager : public GlobalGameManager
     void SetFrameTime(double time);
     void SetFixedTime(double time) { m_FixedClock.time = time; }
     void SetFrameCount(int32_t count) { m_FrameCount = count; }
+    // After a scene load: the frame that contained the load is treated as a first frame (no long delta), and
+    // the stored start of real time is moved to now.
+    void ResetAfterLevelLoad();
+    bool IsFirstFrame() const { return m_FirstFrame; }
+    bool IsFirstFrameAfterReset() const { return m_FirstFrameAfterReset; }
+    uint64_t GetRealtimeStartMicroseconds() const { return m_RealtimeStart; }
 
     template <class Serializer>
     void Serialize(Serializer& serializer)
@@ -57,6 +65,9 @@ private:
     TimeStepRecord m_FrameClock;
     TimeStepRecord m_ActiveClock;
     int32_t m_FrameCount = 0;
+    bool m_FirstFrame = true;
+    bool m_FirstFrameAfterReset = true;
+    uint64_t m_RealtimeStart = 0;
     float m_TimeScale = 1.0f;
     float m_MaximumDeltaTime = 1.0f / 3.0f;
     float m_MaximumParticleDeltaTime = 0.03f;

@@ -5,9 +5,13 @@
 #include <climits>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 
 const char* const kPreloadThreadName = "TolvoPreload";
+const char* const kNestedBlockingLoadMessage =
+    "A blocking load was requested while a loaded scene or asset was being activated; the loads queued after it "
+    "complete at the next frame.";
 
 namespace
 {
@@ -180,8 +184,12 @@ bool BackgroundLoadManager::IntegrateNextOperation(uint32_t flags, int budgetMs)
         Mutex::AutoLock lock(m_QueueMutex);
         m_IntegrationQueue.erase(m_IntegrationQueue.begin());
     }
-    operation->IntegrateMainThread();
     const bool signalThread = !operation->MayLoadingThreadContinue();
+    ++m_MainThreadIntegrationDepth;
+    m_ThreadHeldByIntegration += signalThread ? 1 : 0;
+    operation->IntegrateMainThread();
+    m_ThreadHeldByIntegration -= signalThread ? 1 : 0;
+    --m_MainThreadIntegrationDepth;
     const uint64_t now = NowMicroseconds();
     operation->ReportTimes(static_cast<float>(operation->GetLoadingThreadTime()) / 1000.0f,
                            static_cast<float>(now - integrationStart) / 1000.0f,
@@ -238,6 +246,11 @@ bool BackgroundLoadManager::IsLoadingAnything()
 
 void BackgroundLoadManager::WaitForAllOperations()
 {
+    if (m_MainThreadIntegrationDepth > 0)
+    {
+        WaitForNestedSafeOperations();
+        return;
+    }
     const ThreadPriority previous = m_Thread.GetPriority();
     m_Thread.SetPriority(kHighPriority);
     while (IsLoadingAnything())
@@ -248,6 +261,34 @@ void BackgroundLoadManager::WaitForAllOperations()
         GetEngineCallbacks().loadingBusy.Invoke(IsLoadingAnything());
     }
     m_Thread.SetPriority(previous);
+}
+
+void BackgroundLoadManager::WaitForNestedSafeOperations()
+{
+    // Inside an integration a scene load, scene unload or unused-asset pass could destroy what the outer
+    // operation is waking: only operations that declare themselves safe are completed here, in queue order.
+    for (;;)
+    {
+        LoadOperation* front = nullptr;
+        bool pending = false;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            front = m_IntegrationQueue.empty() ? nullptr : m_IntegrationQueue.front();
+            pending = !m_PendingQueue.empty();
+        }
+        if (front == nullptr && !pending)
+            return;
+        // A loading thread that waits for the outer operation takes nothing new: waiting would never end.
+        const bool stuck = front == nullptr && m_ThreadHeldByIntegration > 0;
+        if (stuck || (front != nullptr && !front->IsSafeToIntegrateNested()))
+        {
+            WarningString(kNestedBlockingLoadMessage);
+            return;
+        }
+        // With nothing taken yet the step starts the thread, which then takes the next operation.
+        if (!IntegrateNextOperation(kIntegrateForceActivation, kBlockingStepBudgetMs))
+            Thread::Sleep(kIntegrationSleepSeconds);
+    }
 }
 
 void BackgroundLoadManager::StopThread()

@@ -13,6 +13,8 @@
 #include "Runtime/Threads/Thread.h"
 
 extern const char* const kPreloadThreadName; // "TolvoPreload"
+// Warned when a blocking wait inside an operation's integration stops at an operation it may not complete.
+extern const char* const kNestedBlockingLoadMessage;
 
 enum : uint32_t
 {
@@ -55,6 +57,8 @@ public:
     // callbacks run) and releases them.
     void StopThread();
     bool IsLoadingAnything();
+    // Whether an operation's main-thread integration is running (a wait now is nested inside it).
+    bool IsIntegratingMainThread() const { return m_MainThreadIntegrationDepth > 0; }
 
     ThreadPriority GetThreadPriority() const { return m_Thread.GetPriority(); }
     void SetThreadPriority(ThreadPriority priority) { m_Thread.SetPriority(priority); }
@@ -68,6 +72,7 @@ private:
     void RunNextOperation();
     void WaitUntilIntegrated(LoadOperation& operation);
     bool HasIntegrationWork();
+    void WaitForNestedSafeOperations();
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;
@@ -76,6 +81,8 @@ private:
     Mutex m_PauseMutex;
     dynamic_array<LoadOperation*> m_PendingQueue{kMemDynamicArray};
     dynamic_array<LoadOperation*> m_IntegrationQueue{kMemDynamicArray};
+    int m_MainThreadIntegrationDepth = 0;
+    int m_ThreadHeldByIntegration = 0;
 };
 
 // The process-wide manager, created on first use (main thread).

@@ -50,6 +50,9 @@ public:
     // False: the loading thread waits after this operation's Perform until the main thread integrated it.
     virtual bool MayLoadingThreadContinue() const { return true; }
     virtual CoreString GetDescription() const { return CoreString(); }
+    // True: a blocking wait that runs inside another operation's main-thread integration may complete this
+    // operation (it neither loads nor unloads scenes nor destroys objects).
+    virtual bool IsSafeToIntegrateNested() const { return false; }
 
     LoadOperationState GetState() const { return static_cast<LoadOperationState>(m_State.load(std::memory_order_acquire)); }
     // Written only by the background load manager. A sequentially consistent store: everything the writer

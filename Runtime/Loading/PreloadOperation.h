@@ -51,6 +51,8 @@ protected:
     ChunkedByteQueue& GetObjectQueue() { return m_ObjectQueue; }
     ChunkedByteQueue& GetUploadQueue() { return m_UploadQueue; }
     PreloadObjectLoader& GetLoader() { return m_Loader; }
+    // The progress record OnObjectLoaded steps the operation's progress from (null when none runs).
+    void SetActiveProgress(const LoadProgress* progress) { m_ActiveProgress = progress; }
 
 private:
     PreloadObjectLoader& m_Loader;

@@ -17,6 +17,7 @@ class ResourceRequest : public PreloadOperation
 public:
     // Memory label "File"; objects load in file order.
     explicit ResourceRequest(MemoryLabel label, PreloadObjectLoader& loader = GetPreloadObjectLoader());
+    bool IsSafeToIntegrateNested() const override { return true; }
 };
 
 // Main thread: creates the request for a path, fills it from the resource container (empty when no resource

@@ -1,4 +1,5 @@
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/BuildSettingsSceneServices.h"
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -97,6 +98,7 @@ BuildSettings::BuildSettings(MemoryLabel label, ObjectCreationMode mode) : Globa
 void BuildSettings::RegisterClass(const char* module)
 {
     RegisterType(MakeTypeRegistrationInfo<BuildSettings>("BuildSettings", kClassID, module, false));
+    InstallBuildSettingsSceneServices();
 }
 
 void BuildSettings::SetPluginPreloader(PluginPreloader preloader) { s_PluginPreloader = preloader; }

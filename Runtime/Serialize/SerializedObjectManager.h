@@ -34,6 +34,12 @@ enum : int32_t
     kManagerLockIntegration = 2
 };
 
+// Option of LoadFileCompletelyThreaded: the objects are a scene's, read without persistence.
+enum : int32_t
+{
+    kLoadFileSceneObjects = 4
+};
+
 // Messages.
 extern const char* const kCouldNotProduceClassFormat;      // "Could not produce class with ID %d."
 extern const char* const kCouldNotProduceNullTypeMessage;  // "Could not produce class with NULL type."

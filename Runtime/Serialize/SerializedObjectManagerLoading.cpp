@@ -540,6 +540,7 @@ int32_t SerializedObjectManager::LoadFileCompletelyThreaded(const CoreString& pa
         outIDs = ownIDs.data();
     }
 
+    const bool sceneObjects = (options & kLoadFileSceneObjects) != 0;
     bool preallocating = false;
     if ((options & 1) != 0)
     {
@@ -573,10 +574,17 @@ int32_t SerializedObjectManager::LoadFileCompletelyThreaded(const CoreString& pa
         if (outIDs[i] == 0)
             continue;
         const LoadRecord record{fileIndex, localIdentifiers[i], outIDs[i]};
-        if (Object* object = ReadObjectFromFile(*file, outIDs[i], record, !preallocating, scope.State()))
+        if (Object* object = ReadObjectFromFile(*file, outIDs[i], record, !preallocating && !sceneObjects,
+                                                scope.State()))
             progress.Call(object);
     }
     LoadRemainingPendingObjects(scope.State());
+    // Scene objects keep no file identity, whether their ids came from the range or one by one.
+    for (int i = 0; sceneObjects && !preallocating && i < count; ++i)
+    {
+        if (outIDs[i] != 0)
+            m_Remapper->ForgetInstanceID(outIDs[i]);
+    }
     if (preallocating)
         m_Remapper->EndPreallocation();
     m_LoadReferencesImmediately = savedLoadReferences;

@@ -6,7 +6,8 @@
 #include "Runtime/Logging/LogMutex.h"
 #include "Runtime/Startup/FixedCallbackArray.h"
 
-class Transform;
+class GameObject;
+class LoadedScene;
 class AwakeQueue;
 struct UnloadMarkingState;
 
@@ -14,6 +15,8 @@ struct UnloadMarkingState;
 typedef FixedCallbackArray<int32_t, AwakeQueue&, int32_t> ObjectsIntegratedCallbackArray;
 // Array 9: asked by unused-asset unloading to mark the objects each subsystem keeps alive.
 typedef FixedCallbackArray<UnloadMarkingState&> UnloadRootsCallbackArray;
+// Arrays 57 and 58: two scenes (previous and new active scene; merge source and destination).
+typedef FixedCallbackArray<LoadedScene*, LoadedScene*> SceneChangeCallbackArray;
 
 // The arrays as data: X(index, member name, array type). The member order is the numbering.
 // Arrays marked "parameters open" carry no event arguments yet: their invoking subsystem fixes the list
@@ -21,12 +24,12 @@ typedef FixedCallbackArray<UnloadMarkingState&> UnloadRootsCallbackArray;
 #define TOLVO_ENGINE_CALLBACK_LIST(X)                                                                              \
     X(0, legacyParticlesAndConnect, FixedCallbackArray<>)          /* parameters open */                        \
     X(1, assemblyReload, FixedCallbackArray<>)                     /* parameters open */                        \
-    X(2, sceneAndStreamEvent, FixedCallbackArray<>)                /* parameters open */                        \
+    X(2, sceneUnloaded, FixedCallbackArray<int32_t>)               /* scene handle */                           \
     X(3, aroundAssetUnload, FixedCallbackArray<>)                                                                \
     X(4, preloadManagerEvent, FixedCallbackArray<>)                                                              \
     X(5, preloadManagerLoad, ObjectsIntegratedCallbackArray)      /* load value, awake queue, load mode */    \
-    X(6, preloadManagerLoadDone, FixedCallbackArray<>)             /* parameters open */                        \
-    X(7, rootTransformAddedToScene, FixedCallbackArray<Transform*>)                                              \
+    X(6, sceneLoadedAfterAwake, ObjectsIntegratedCallbackArray)   /* scene handle, awake queue, load mode */  \
+    X(7, sceneRootAdded, FixedCallbackArray<GameObject*>)          /* the new root's GameObject */              \
     X(8, splashScreenEvent, FixedCallbackArray<>)                  /* parameters open */                        \
     X(9, unusedAssetsUnload, UnloadRootsCallbackArray)            /* marks the unload's extra roots */        \
     X(10, scriptingRuntimeEvent, FixedCallbackArray<>)             /* parameters open */                        \
@@ -76,8 +79,8 @@ typedef FixedCallbackArray<UnloadMarkingState&> UnloadRootsCallbackArray;
     X(54, unused54, FixedCallbackArray<>)                                                                        \
     X(55, unused55, FixedCallbackArray<>)                                                                        \
     X(56, logEntryListeners, LogEntryListenerArray)                                                              \
-    X(57, sceneManagerEvent57, FixedCallbackArray<>)               /* parameters open: two values */            \
-    X(58, sceneManagerEvent58, FixedCallbackArray<>)               /* parameters open: two values */            \
+    X(57, activeSceneChanged, SceneChangeCallbackArray)            /* previous scene or null, new scene */      \
+    X(58, scenesMerged, SceneChangeCallbackArray)                  /* source scene, destination scene */        \
     X(59, lightProbeProxyVolumes, FixedCallbackArray<>)            /* parameters open */                        \
     X(60, lightCulling, FixedCallbackArray<>)                      /* parameters open */                        \
     X(61, loadingBusy, FixedCallbackArray<bool>)                   /* true while loads are still queued */      \

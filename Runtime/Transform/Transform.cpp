@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Math/QuaternionToEulerSimd.h"
 #include "Runtime/Serialize/BinaryReadSerializer.h"
 #include "Runtime/Serialize/BinaryWriteSerializer.h"
@@ -118,7 +119,7 @@ void Transform::AwakeFromLoad(int mode)
     if (m_SceneRootNode.IsLinked())
         return;
     SceneManager& scenes = GetSceneManager();
-    LoadedScene* target = scenes.GetLoadingSceneTop();
+    LoadedScene* target = scenes.GetIntegratingSceneTop();
     if (target == nullptr)
         target = scenes.GetActiveScene();
     if (IsNonPersistentRoot() && target != nullptr)

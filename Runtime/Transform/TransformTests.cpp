@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Transform/TransformTestSupport.h"
 #include "Runtime/Transform/TransformWorldSpace.h"
+#include "Runtime/Loading/SceneManager.h"
 
 namespace
 {
@@ -233,7 +234,7 @@ protected:
         for (int32_t& s : m_Systems)
             GetTransformHierarchyChangeDispatch().UnregisterSystem(&s);
         TransformTest::TearDown();
-        GetSceneManager().SetActiveScene(nullptr);
+        GetSceneManager().SetActiveSceneInternal(nullptr);
     }
     void OptIn(Transform* t)
     {
@@ -369,7 +370,7 @@ TEST_F(TransformReparentTest, MovingWithinOneStorageKeepsSlots)
 TEST_F(TransformReparentTest, DetachingMakesANewStorageAndASceneRoot)
 {
     LoadedScene scene;
-    GetSceneManager().SetActiveScene(&scene);
+    GetSceneManager().SetActiveSceneInternal(&scene);
     Transform* root = Make("root");
     EXPECT_EQ(root->GetScene(), &scene);
     Transform* child = Make("child", root);
@@ -390,7 +391,7 @@ TEST_F(TransformReparentTest, DetachingMakesANewStorageAndASceneRoot)
     EXPECT_TRUE(child->SetParent(root, kLocalPositionStays));
     EXPECT_EQ(scene.GetRootCount(), 1);
     ExpectConsistent(root);
-    GetSceneManager().SetActiveScene(nullptr);
+    GetSceneManager().SetActiveSceneInternal(nullptr);
     scene.RemoveRootTransform(root);
 }
 

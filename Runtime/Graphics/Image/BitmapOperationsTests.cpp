@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Image/MipMaps.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Image/ImageTestSupport.h"
+#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Math/Half.h"
 
@@ -46,50 +47,94 @@ TEST(Resample, Kernels)
     EXPECT_EQ(kResampleNonNegativeMitchell, ChooseResampleKernel(kTexFormatRGBAFloat, 8, 4));
 }
 
-// The separable resampler against a direct evaluation of the same filter: for each output sample, the kernel
-// (widened by the reduction when shrinking) weighs the edge-clamped input samples, normalised per axis.
-TEST(Resample, MatchesDirectFilterEvaluation)
+// Our separable resampler, configured with the library's own kernels, against stb_image_resize on the same
+// images: the two must agree to rounding in every working layout, both colour spaces, shrinking and enlarging,
+// and with padded row strides.
+TEST(Resample, SeparableResamplerMatchesLibrary)
 {
-    auto weights = [](ResampleKernel kernel, int in, int out, int o) {
-        const double scale = double(out) / in;
-        const double kernelScale = std::min(scale, 1.0);
-        const double center = (o + 0.5) / scale;
-        std::vector<double> w(size_t(in), 0.0);
-        double total = 0.0;
-        for (int i = -8 * in; i < 9 * in; ++i)
-        {
-            const double k = EvaluateResampleKernel(kernel, float((i + 0.5 - center) * kernelScale));
-            w[size_t(std::clamp(i, 0, in - 1))] += k;
-            total += k;
-        }
-        for (double& v : w)
-            v /= total;
-        return w;
-    };
-    const int inW = 7, inH = 5, outW = 3, outH = 9;
-    Bitmap source(inW, inH, kTexFormatRGBFloat);
-    float* in = reinterpret_cast<float*>(source.GetPixels());
-    for (int i = 0; i < inW * inH * 3; ++i)
-        in[i] = float((i * 37) % 101) / 10.0f;
-    Bitmap dest(outW, outH, kTexFormatRGBFloat);
-    ASSERT_TRUE(ResampleImageWithKernels(source, dest, false, kResampleMitchell, kResampleCubicBSpline));
-    const float* out = reinterpret_cast<const float*>(dest.GetPixels());
-    for (int y = 0; y < outH; ++y)
+    struct Case
     {
-        const std::vector<double> wy = weights(kResampleCubicBSpline, inH, outH, y);
-        for (int x = 0; x < outW; ++x)
+        TextureFormat format;
+        int inW, inH, outW, outH;
+        ResampleKernel horizontal, vertical;
+    };
+    const Case cases[] = {
+        {kTexFormatRGBA32, 17, 13, 5, 4, kResampleMitchell, kResampleMitchell},
+        {kTexFormatRGBA32, 6, 5, 13, 11, kResampleCubicBSpline, kResampleCubicBSpline},
+        {kTexFormatARGB32, 19, 4, 7, 9, kResampleMitchell, kResampleCubicBSpline},
+        {kTexFormatRGB24, 9, 16, 25, 3, kResampleCubicBSpline, kResampleMitchell},
+        {kTexFormatAlpha8, 31, 1, 4, 1, kResampleMitchell, kResampleMitchell},
+        {kTexFormatBGRA32, 3, 3, 1, 1, kResampleMitchell, kResampleMitchell},
+        {kTexFormatRGBFloat, 16, 12, 5, 7, kResampleMitchell, kResampleMitchell},
+        {kTexFormatRGBAFloat, 7, 21, 16, 6, kResampleCubicBSpline, kResampleMitchell},
+        {kTexFormatARGBFloat, 12, 12, 12, 5, kResampleCubicBSpline, kResampleMitchell},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool sRGB : {false, true})
         {
-            const std::vector<double> wx = weights(kResampleMitchell, inW, outW, x);
-            for (int c = 0; c < 3; ++c)
+            const bool isFloat = IsFloatTextureFormat(c.format);
+            const int bpp = GetBytesPerPixel(c.format);
+            // Rows padded by a few bytes (a multiple of four, so float rows stay aligned).
+            const int inStride = c.inW * bpp + 8, outStride = c.outW * bpp + 4;
+            std::vector<uint8_t> in(size_t(inStride) * c.inH);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = uint8_t((i * 151 + 17) ^ (i >> 3));
+            if (isFloat)
             {
-                double expected = 0.0;
-                for (int j = 0; j < inH; ++j)
-                    for (int i = 0; i < inW; ++i)
-                        expected += wy[size_t(j)] * wx[size_t(i)] * in[(j * inW + i) * 3 + c];
-                EXPECT_NEAR(expected, out[(y * outW + x) * 3 + c], 1e-4) << x << "," << y << "," << c;
+                // HDR values up to 8, hard edges included.
+                for (size_t i = 0; i + 4 <= in.size(); i += 4)
+                {
+                    const float v = float((i / 4 * 37) % 97) / 12.0f;
+                    std::memcpy(&in[i], &v, 4);
+                }
+            }
+            std::vector<uint8_t> ours(size_t(outStride) * c.outH, 0xCD), library(ours);
+            const BitmapView source(c.inW, c.inH, inStride, c.format, in.data());
+            ASSERT_TRUE(ResampleImageSeparable(source, BitmapView(c.outW, c.outH, outStride, c.format, ours.data()),
+                                               sRGB, c.horizontal, c.vertical));
+            ASSERT_TRUE(ResampleImageWithLibrary(source,
+                                                 BitmapView(c.outW, c.outH, outStride, c.format, library.data()),
+                                                 sRGB, c.horizontal, c.vertical));
+            for (int y = 0; y < c.outH; ++y)
+            {
+                for (int x = 0; x < outStride; x += isFloat ? 4 : 1)
+                {
+                    const size_t i = size_t(y) * outStride + x;
+                    const bool padding = x >= c.outW * bpp;
+                    if (padding)
+                    {
+                        // Neither back end writes past the row.
+                        EXPECT_EQ(0xCD, ours[i]);
+                        EXPECT_EQ(0xCD, library[i]);
+                    }
+                    else if (isFloat)
+                    {
+                        float a, b;
+                        std::memcpy(&a, &ours[i], 4);
+                        std::memcpy(&b, &library[i], 4);
+                        EXPECT_NEAR(b, a, 1e-4f * std::max(1.0f, std::fabs(b)))
+                            << c.format << " sRGB " << sRGB << " at " << x << "," << y;
+                    }
+                    else
+                    {
+                        EXPECT_NEAR(int(library[i]), int(ours[i]), 1)
+                            << c.format << " sRGB " << sRGB << " at " << x << "," << y;
+                    }
+                }
             }
         }
     }
+
+    // The library cannot take the non-negative kernel and refuses it, like a format without a channel layout.
+    const Bitmap rgba = MakeFilledBitmap(4, 4, kTexFormatRGBAFloat, {0});
+    Bitmap small(2, 2, kTexFormatRGBAFloat);
+    EXPECT_FALSE(
+        ResampleImageWithLibrary(rgba, small, false, kResampleNonNegativeMitchell, kResampleNonNegativeMitchell));
+    const Bitmap half = MakeFilledBitmap(4, 4, kTexFormatRGBAHalf, {0});
+    Bitmap halfSmall(2, 2, kTexFormatRGBAHalf);
+    EXPECT_FALSE(ResampleImageWithLibrary(half, halfSmall, false, kResampleMitchell, kResampleMitchell));
+    EXPECT_FALSE(ResampleImageSeparable(half, halfSmall, false, kResampleMitchell, kResampleMitchell));
 }
 
 TEST(Resample, WorkingFormat)
@@ -131,11 +176,36 @@ TEST(Resample, ModeThreeFiltersAndKeepsHDRNonNegative)
     for (int i = 0; i < 9 * 4; ++i)
         EXPECT_GE(out[i], 0.0f) << i;
     Bitmap ringing(3, 3, kTexFormatRGBAFloat);
-    ASSERT_TRUE(ResampleImageWithKernels(source, ringing, false, kResampleMitchell, kResampleMitchell));
+    ASSERT_TRUE(ResampleImageWithLibrary(source, ringing, false, kResampleMitchell, kResampleMitchell));
     float lowest = 0.0f;
     for (int i = 0; i < 9 * 4; ++i)
         lowest = std::min(lowest, reinterpret_cast<const float*>(ringing.GetPixels())[i]);
     EXPECT_LT(lowest, 0.0f);
+
+    // The back end mode 3 picks: the library unless an axis shrinks an HDR image, which takes our resampler on
+    // both axes (here the non-negative kernel across, the B-spline down).
+    struct Route
+    {
+        TextureFormat format;
+        int outW, outH;
+        bool separable;
+        ResampleKernel horizontal, vertical;
+    };
+    const Route routes[] = {
+        {kTexFormatRGBAFloat, 3, 12, true, kResampleNonNegativeMitchell, kResampleCubicBSpline},
+        {kTexFormatRGBAFloat, 12, 11, false, kResampleCubicBSpline, kResampleCubicBSpline},
+        {kTexFormatRGBA32, 3, 12, false, kResampleMitchell, kResampleCubicBSpline},
+    };
+    for (const Route& r : routes)
+    {
+        const Bitmap image = MakeFilledBitmap(8, 8, r.format, {0, 0, 0x40, 0x41, 0x17, 0x3F, 0x80, 0xC0, 200});
+        Bitmap viaMode3(r.outW, r.outH, r.format);
+        viaMode3.BlitImage(image, 3);
+        Bitmap expected(r.outW, r.outH, r.format);
+        ASSERT_TRUE(r.separable ? ResampleImageSeparable(image, expected, false, r.horizontal, r.vertical)
+                                : ResampleImageWithLibrary(image, expected, false, r.horizontal, r.vertical));
+        EXPECT_EQ(BitmapBytes(expected), BitmapBytes(viaMode3)) << r.format << " " << r.outW << "x" << r.outH;
+    }
 
     // A flat image stays flat through every kernel, in linear and sRGB space.
     const Bitmap flat = MakeFilledBitmap(4, 4, kTexFormatRGBA32, {200, 100, 50, 255});
@@ -360,7 +430,62 @@ TEST(GfxFormatConversion, ConvertsEachImage)
     ASSERT_TRUE(ConvertGfxFormatImagesPacked(GfxFormat(63), source, GfxFormat(8), dest, 2, 1, 2));
     const uint8_t expected[16] = {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16};
     EXPECT_EQ(0, std::memcmp(expected, dest, 16));
-    EXPECT_FALSE(ConvertGfxFormatImagesPacked(GfxFormat(99), source, GfxFormat(8), dest, 4, 4, 1));
     EXPECT_FALSE(ConvertGfxFormatImagesPacked(GfxFormat(0), source, GfxFormat(8), dest, 2, 1, 1));
+}
+
+TEST(GfxFormatConversion, CompressedSourcesDecodeOnTheCPU)
+{
+    // Two DXT1 blocks side by side: a 5x3 image whose visible pixels come from the block-rounded 8x4 decode.
+    std::vector<uint8_t> blocks(16);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 41 + 7);
+    std::vector<uint8_t> whole(8 * 4 * 4);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatDXT1, kTexFormatRGBA32, 8, 4, blocks.data(), 8, 4, whole.data()));
+    const GfxFormat dxt1 = GetGfxFormatForTextureFormat(kTexFormatDXT1, false);
+    const GfxFormat dxt1sRGB = GetGfxFormatForTextureFormat(kTexFormatDXT1, true);
+    struct Case
+    {
+        GfxFormat source, dest;
+        int width, height, dstRowBytes;
+    } cases[] = {
+        {dxt1, GfxFormat(8), 5, 3, 5 * 4},     // tight rows, fewer than four: through a temporary image
+        {dxt1sRGB, GfxFormat(4), 5, 3, 9 * 4}, // padded rows
+        {dxt1, GfxFormat(8), 8, 4, 8 * 4},     // whole blocks straight into the destination
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> dest(size_t(c.dstRowBytes) * c.height + 64, 0xEE);
+        ASSERT_TRUE(ConvertGfxFormatImages(c.source, blocks.data(), c.dest, dest.data(), c.dstRowBytes, c.width,
+                                           c.height, 1))
+            << c.width << "x" << c.height;
+        for (int y = 0; y < c.height; ++y)
+        {
+            EXPECT_EQ(0, std::memcmp(&dest[size_t(y) * c.dstRowBytes], &whole[size_t(y) * 8 * 4], c.width * 4))
+                << c.width << "x" << c.height << " row " << y;
+            for (int x = c.width * 4; x < c.dstRowBytes; ++x)
+                EXPECT_EQ(0xEE, dest[size_t(y) * c.dstRowBytes + x]) << "padding of row " << y;
+        }
+        for (size_t i = size_t(c.dstRowBytes) * c.height; i < dest.size(); ++i)
+            ASSERT_EQ(0xEE, dest[i]) << "past the image";
+    }
+
+    // BC6H into half-float RGBA, as its fallback chain asks.
+    const std::vector<uint8_t> bc6h(16, 0x3C);
+    std::vector<uint16_t> halves(16 * 4), expected(16 * 4);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBAHalf, 4, 4, bc6h.data(), 4, 4, expected.data()));
+    ASSERT_TRUE(ConvertGfxFormatImagesPacked(GetGfxFormatForTextureFormat(kTexFormatBC6H, false), bc6h.data(),
+                                             GfxFormat(48), reinterpret_cast<uint8_t*>(halves.data()), 4, 4, 1));
+    EXPECT_EQ(expected, halves);
+
+    // Refused, nothing written: no software decoder (ETC), a layout the decoders do not write (BGRA, half RGBA
+    // from DXT1), rows too short for the image.
+    std::vector<uint8_t> dest(8 * 4 * 8, 0xEE);
+    const std::vector<uint8_t> untouched = dest;
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(GetGfxFormatForTextureFormat(kTexFormatETC_RGB4, false),
+                                              blocks.data(), GfxFormat(8), dest.data(), 4, 4, 1));
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(dxt1, blocks.data(), GfxFormat(63), dest.data(), 4, 4, 1));
+    EXPECT_FALSE(ConvertGfxFormatImagesPacked(dxt1, blocks.data(), GfxFormat(48), dest.data(), 4, 4, 1));
+    EXPECT_FALSE(ConvertGfxFormatImages(dxt1, blocks.data(), GfxFormat(8), dest.data(), 4 * 4, 5, 4, 1));
+    EXPECT_EQ(untouched, dest);
 }
 } // namespace

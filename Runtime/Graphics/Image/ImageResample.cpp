@@ -9,6 +9,15 @@
 #include <cstring>
 #include <vector>
 
+// The library's work buffer comes from the engine allocator under the temporary label, so it shows in the
+// memory statistics like every other scratch block. Compiled here (functions kept static to this file) because
+// the shared library's build would allocate with plain malloc.
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#define STBIR_MALLOC(size, context) ((void)(context), TOLVO_MALLOC_ALIGNED(kMemTempAlloc, (size), 16))
+#define STBIR_FREE(ptr, context) ((void)(context), TOLVO_FREE(kMemTempAlloc, (ptr)))
+#include <stb/stb_image_resize.h>
+
 namespace
 {
 struct WorkingLayout
@@ -105,6 +114,7 @@ void FilterRow(const AxisFilter& filter, const float* input, float* out, int out
     }
 }
 
+// Float samples are converted without clamping, so HDR values above one keep their range through sRGB.
 float SRGBToLinear(float v)
 {
     return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
@@ -112,11 +122,26 @@ float SRGBToLinear(float v)
 
 float LinearToSRGB(float v)
 {
-    if (!(v > 0.0f))
-        return 0.0f;
-    if (v >= 1.0f)
-        return 1.0f;
     return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+}
+
+stbir_filter LibraryFilter(ResampleKernel kernel)
+{
+    switch (kernel)
+    {
+        case kResampleMitchell: return STBIR_FILTER_MITCHELL;
+        case kResampleCubicBSpline: return STBIR_FILTER_CUBICBSPLINE;
+        case kResampleNonNegativeMitchell: break;
+    }
+    return STBIR_FILTER_DEFAULT;
+}
+
+const WorkingLayout* ResampleLayout(const BitmapView& source, const BitmapView& dest)
+{
+    const WorkingLayout* layout = FindLayout(source.GetFormat());
+    if (layout == nullptr || source.GetFormat() != dest.GetFormat() || !source.HasPixels() || !dest.HasPixels())
+        return nullptr;
+    return layout;
 }
 
 struct TempFloats
@@ -194,16 +219,35 @@ TextureFormat ChooseResampleWorkingFormat(TextureFormat source, TextureFormat de
 bool ResampleImage(const BitmapView& source, const BitmapView& dest, bool sRGB)
 {
     const TextureFormat format = source.GetFormat();
-    return ResampleImageWithKernels(source, dest, sRGB,
-                                    ChooseResampleKernel(format, source.GetWidth(), dest.GetWidth()),
-                                    ChooseResampleKernel(format, source.GetHeight(), dest.GetHeight()));
+    const ResampleKernel horizontal = ChooseResampleKernel(format, source.GetWidth(), dest.GetWidth());
+    const ResampleKernel vertical = ChooseResampleKernel(format, source.GetHeight(), dest.GetHeight());
+    // The library takes no custom kernel: an image that shrinks with the non-negative kernel on either axis
+    // goes through our own resampler for both.
+    if (horizontal == kResampleNonNegativeMitchell || vertical == kResampleNonNegativeMitchell)
+        return ResampleImageSeparable(source, dest, sRGB, horizontal, vertical);
+    return ResampleImageWithLibrary(source, dest, sRGB, horizontal, vertical);
 }
 
-bool ResampleImageWithKernels(const BitmapView& source, const BitmapView& dest, bool sRGB,
+bool ResampleImageWithLibrary(const BitmapView& source, const BitmapView& dest, bool sRGB,
                               ResampleKernel horizontal, ResampleKernel vertical)
 {
-    const WorkingLayout* layout = FindLayout(source.GetFormat());
-    if (layout == nullptr || source.GetFormat() != dest.GetFormat() || !source.HasPixels() || !dest.HasPixels())
+    const WorkingLayout* layout = ResampleLayout(source, dest);
+    if (layout == nullptr || horizontal == kResampleNonNegativeMitchell || vertical == kResampleNonNegativeMitchell)
+        return false;
+    // The pixels are treated as premultiplied: every channel, alpha included, is filtered on its own.
+    return stbir_resize(source.GetPixels(), source.GetWidth(), source.GetHeight(), source.GetRowBytes(),
+                        dest.GetPixels(), dest.GetWidth(), dest.GetHeight(), dest.GetRowBytes(),
+                        layout->isFloat ? STBIR_TYPE_FLOAT : STBIR_TYPE_UINT8, layout->channels,
+                        layout->alphaChannel, STBIR_FLAG_ALPHA_PREMULTIPLIED, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                        LibraryFilter(horizontal), LibraryFilter(vertical),
+                        sRGB ? STBIR_COLORSPACE_SRGB : STBIR_COLORSPACE_LINEAR, nullptr) != 0;
+}
+
+bool ResampleImageSeparable(const BitmapView& source, const BitmapView& dest, bool sRGB,
+                            ResampleKernel horizontal, ResampleKernel vertical)
+{
+    const WorkingLayout* layout = ResampleLayout(source, dest);
+    if (layout == nullptr)
         return false;
     const int channels = layout->channels;
     const int inW = source.GetWidth(), inH = source.GetHeight();
@@ -211,13 +255,24 @@ bool ResampleImageWithKernels(const BitmapView& source, const BitmapView& dest, 
     const AxisFilter hFilter = BuildAxisFilter(horizontal, inW, outW);
     const AxisFilter vFilter = BuildAxisFilter(vertical, inH, outH);
 
-    // Each input row is decoded to float (linear light for sRGB colour) and filtered across into `across`
-    // (outW x inH samples); the vertical pass then filters down and encodes.
-    const size_t acrossCount = size_t(outW) * size_t(inH) * size_t(channels);
-    TempFloats across(acrossCount);
+    // The input rows one output row needs form a window that only moves down, so the rows filtered across are
+    // kept in a ring as tall as the widest window rather than as tall as the image: each input row is decoded
+    // (to linear light for sRGB colour) and filtered across once.
+    int ringRows = 1;
+    for (const Contributor& k : vFilter.contributors)
+    {
+        const int* indices = vFilter.indices.data() + k.weightOffset;
+        const auto [lowest, highest] = std::minmax_element(indices, indices + k.count);
+        if (k.count > 0)
+            ringRows = std::max(ringRows, *highest - *lowest + 1);
+    }
+    const size_t rowSamples = size_t(outW) * size_t(channels);
+    TempFloats ring(rowSamples * size_t(ringRows));
     TempFloats decoded(size_t(inW) * size_t(channels));
-    if (across.data == nullptr || decoded.data == nullptr)
+    TempFloats sums(rowSamples);
+    if (ring.data == nullptr || decoded.data == nullptr || sums.data == nullptr)
         return false;
+    std::vector<int> ringRow(size_t(ringRows), -1); // the input row each slot holds
 
     float toFloat[256];
     for (int i = 0; i < 256; ++i)
@@ -226,37 +281,41 @@ bool ResampleImageWithKernels(const BitmapView& source, const BitmapView& dest, 
     for (int i = 0; i < 256; ++i)
         toLinear[i] = SRGBToLinear(toFloat[i]);
 
-    for (int y = 0; y < inH; ++y)
-    {
+    auto filteredRow = [&](int y) {
+        float* out = ring.data + size_t(y % ringRows) * rowSamples;
+        if (ringRow[size_t(y % ringRows)] == y)
+            return static_cast<const float*>(out);
+        ringRow[size_t(y % ringRows)] = y;
         const uint8_t* row = source.GetRow(y);
         for (int x = 0; x < inW; ++x)
         {
             for (int c = 0; c < channels; ++c)
             {
+                const bool colour = sRGB && c != layout->alphaChannel;
                 float v;
                 if (layout->isFloat)
+                {
                     std::memcpy(&v, row + (size_t(x) * channels + c) * 4, 4);
+                    if (colour)
+                        v = SRGBToLinear(v);
+                }
                 else
                 {
                     const uint8_t byte = row[size_t(x) * channels + c];
-                    v = sRGB && c != layout->alphaChannel ? toLinear[byte] : toFloat[byte];
+                    v = colour ? toLinear[byte] : toFloat[byte];
                 }
                 decoded.data[size_t(x) * channels + c] = v;
             }
         }
-        float* out = across.data + size_t(y) * outW * channels;
         switch (channels)
         {
             case 1: FilterRow<1>(hFilter, decoded.data, out, outW); break;
             case 3: FilterRow<3>(hFilter, decoded.data, out, outW); break;
             default: FilterRow<4>(hFilter, decoded.data, out, outW); break;
         }
-    }
+        return static_cast<const float*>(out);
+    };
 
-    const size_t rowSamples = size_t(outW) * size_t(channels);
-    TempFloats sums(rowSamples);
-    if (sums.data == nullptr)
-        return false;
     for (int o = 0; o < outH; ++o)
     {
         const Contributor& k = vFilter.contributors[size_t(o)];
@@ -264,22 +323,26 @@ bool ResampleImageWithKernels(const BitmapView& source, const BitmapView& dest, 
         for (int j = 0; j < k.count; ++j)
         {
             const float weight = vFilter.weights[k.weightOffset + size_t(j)];
-            const float* input = across.data + size_t(vFilter.indices[k.weightOffset + size_t(j)]) * rowSamples;
+            const float* input = filteredRow(vFilter.indices[k.weightOffset + size_t(j)]);
             for (size_t i = 0; i < rowSamples; ++i)
                 sums.data[i] += weight * input[i];
         }
         uint8_t* row = dest.GetRow(o);
-        if (layout->isFloat)
-        {
-            std::memcpy(row, sums.data, rowSamples * 4);
-            continue;
-        }
         for (size_t i = 0; i < rowSamples; ++i)
         {
-            const bool colour = int(i % size_t(channels)) != layout->alphaChannel;
-            float v = sRGB && colour ? LinearToSRGB(sums.data[i]) : std::clamp(sums.data[i], 0.0f, 1.0f);
-            if (!(v >= 0.0f))
-                v = 0.0f;
+            const bool colour = sRGB && int(i % size_t(channels)) != layout->alphaChannel;
+            float v = sums.data[i];
+            if (layout->isFloat)
+            {
+                if (colour)
+                    v = LinearToSRGB(v);
+                std::memcpy(row + i * 4, &v, 4);
+                continue;
+            }
+            // Clamped before encoding; NaN fails both tests and becomes zero.
+            v = v >= 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f);
+            if (colour)
+                v = LinearToSRGB(v);
             row[i] = uint8_t(int(v * 255.0f + 0.5f));
         }
     }

@@ -1,5 +1,6 @@
-// The filtered resample of blit mode 3: a separable resampler with clamped edges and premultiplied alpha
-// (channels filtered independently), in linear or sRGB colour space, over the resample working formats.
+// The filtered resample of blit mode 3 over the resample working formats: stb_image_resize for the Mitchell and
+// B-spline kernels, and a separable resampler of our own (same support, clamped edges, premultiplied alpha, linear
+// or sRGB colour space) for the non-negative Mitchell kernel the library cannot be given.
 #pragma once
 
 #include "Runtime/Graphics/Image/BitmapView.h"
@@ -23,6 +24,10 @@ TextureFormat ChooseResampleWorkingFormat(TextureFormat source, TextureFormat de
 // Resamples between two images of one working format with the kernels mode 3 chooses; false (nothing written)
 // for a format without a channel layout, differing formats or missing pixels.
 bool ResampleImage(const BitmapView& source, const BitmapView& dest, bool sRGB);
-// The same with the kernels given, for tests and benchmarks that pin them.
-bool ResampleImageWithKernels(const BitmapView& source, const BitmapView& dest, bool sRGB,
+
+// The two back ends with the kernels given, for tests and benchmarks that pin them. The library refuses the
+// non-negative Mitchell kernel (false, nothing written); the separable resampler takes every kernel.
+bool ResampleImageWithLibrary(const BitmapView& source, const BitmapView& dest, bool sRGB,
                               ResampleKernel horizontal, ResampleKernel vertical);
+bool ResampleImageSeparable(const BitmapView& source, const BitmapView& dest, bool sRGB,
+                            ResampleKernel horizontal, ResampleKernel vertical);

@@ -3,18 +3,14 @@
 
 #include <cstring>
 
-#if TOLVO_HAS_STB_DXT
-// Pinned to the stb_dxt of Debian 12's libstb-dev (0.0~git20220908.8b5f1f3, stb_dxt v1.12). Its dither mode
-// is deprecated there and does nothing, so the dither option of CompressImageToDXT changes no output. The
-// library's one implementation lives here; tests and benchmarks call stb_compress_dxt_block through it.
-#define STB_DXT_IMPLEMENTATION
+// stb_dxt as Debian 12 packages it (libstb-dev 0.0~git20220908.8b5f1f3, stb_dxt v1.12), called in the shared
+// libstb rather than compiled here. Its dither mode is deprecated there and does nothing, so the dither option
+// of CompressImageToDXT changes no output.
 #include <stb/stb_dxt.h>
-#endif
 
 void CompressImageToDXT(int width, int height, const uint8_t* source, uint8_t* destination, bool withAlpha,
                         bool dither)
 {
-#if TOLVO_HAS_STB_DXT
     if (height < 1 || width < 1)
         return;
     const int blockBytes = withAlpha ? 16 : 8;
@@ -49,12 +45,4 @@ void CompressImageToDXT(int width, int height, const uint8_t* source, uint8_t* d
             destination += blockBytes;
         }
     }
-#else
-    (void)width;
-    (void)height;
-    (void)source;
-    (void)destination;
-    (void)withAlpha;
-    (void)dither;
-#endif
 }

@@ -4,14 +4,6 @@
 
 #include <cstdint>
 
-// stb_dxt comes from Debian's libstb-dev (scripts/install-dependencies.sh); a machine without it builds no
-// encoder and CompressImageToDXT writes nothing.
-#if __has_include(<stb/stb_dxt.h>)
-#define TOLVO_HAS_STB_DXT 1
-#else
-#define TOLVO_HAS_STB_DXT 0
-#endif
-
 // Compresses width x height RGBA32 pixels (rows width * 4 bytes apart) into ceil(width / 4) x ceil(height / 4)
 // blocks in row-major order: 8 bytes each for DXT1, 16 for DXT5 (withAlpha). Blocks that stick out of the
 // image are completed by repeating its edge pixels. dither asks for the library's dithering mode.

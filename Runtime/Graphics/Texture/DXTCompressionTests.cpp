@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#if TOLVO_HAS_STB_DXT
 #include <stb/stb_dxt.h>
 
 namespace
@@ -93,9 +92,3 @@ TEST(DXTCompression, HeightBelowOneWritesNothing)
     CompressImageToDXT(4, 0, image.data(), out.data(), true, false);
     EXPECT_EQ(out, std::vector<uint8_t>(16, 0xEE));
 }
-#else
-TEST(DXTCompression, NeedsStbDxt)
-{
-    GTEST_SKIP() << "stb_dxt (libstb-dev) is not installed on this machine";
-}
-#endif

@@ -1,5 +1,5 @@
 // Texture codec speed on 2048 x 2048 images, each beside its reference in one run: DXT1/DXT5/BC4/BC5 decoding
-// against libsquish (when installed), BC6H/BC7 against plain per-pixel decoders written here, crunched DXT1
+// against libsquish, BC6H/BC7 against plain per-pixel decoders written here, crunched DXT1
 // and ETC1 unpacking against a memcpy of the output bytes, and CompressImageToDXT against stb_dxt called
 // directly on pre-padded blocks.
 #include <benchmark/benchmark.h>
@@ -19,16 +19,8 @@
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Math/Half.h"
 
-#if __has_include(<squish.h>)
 #include <squish.h>
-#define TOLVO_HAS_SQUISH 1
-#else
-#define TOLVO_HAS_SQUISH 0
-#endif
-
-#if TOLVO_HAS_STB_DXT
 #include <stb/stb_dxt.h>
-#endif
 
 namespace
 {
@@ -77,7 +69,6 @@ void DecodeOurs(benchmark::State& state, TextureFormat format, size_t blockBytes
     state.SetItemsProcessed(state.iterations() * kSize * kSize);
 }
 
-#if TOLVO_HAS_SQUISH
 void DecodeSquish(benchmark::State& state, int flags, size_t blockBytes)
 {
     const std::vector<uint8_t>& src = Blocks(blockBytes);
@@ -89,13 +80,11 @@ void DecodeSquish(benchmark::State& state, int flags, size_t blockBytes)
     }
     state.SetItemsProcessed(state.iterations() * kSize * kSize);
 }
-#endif
 
 void BM_DecodeDXT1(benchmark::State& s) { DecodeOurs(s, kTexFormatDXT1, 8); }
 void BM_DecodeDXT5(benchmark::State& s) { DecodeOurs(s, kTexFormatDXT5, 16); }
 void BM_DecodeBC4(benchmark::State& s) { DecodeOurs(s, kTexFormatBC4, 8); }
 void BM_DecodeBC5(benchmark::State& s) { DecodeOurs(s, kTexFormatBC5, 16); }
-#if TOLVO_HAS_SQUISH
 void BM_SquishDXT1(benchmark::State& s) { DecodeSquish(s, squish::kDxt1, 8); }
 void BM_SquishDXT5(benchmark::State& s) { DecodeSquish(s, squish::kDxt5, 16); }
 void BM_SquishBC4(benchmark::State& s) { DecodeSquish(s, squish::kBc4, 8); }
@@ -108,12 +97,6 @@ BENCHMARK(BM_DecodeBC4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SquishBC4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeBC5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SquishBC5)->Unit(benchmark::kMillisecond);
-#else
-BENCHMARK(BM_DecodeDXT1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeDXT5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeBC4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeBC5)->Unit(benchmark::kMillisecond);
-#endif
 
 void BM_DecodeBC7(benchmark::State& s) { DecodeOurs(s, kTexFormatBC7, 16); }
 void BM_PlainBC7(benchmark::State& state)
@@ -236,7 +219,6 @@ BENCHMARK(BM_CrunchedDXT1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOutput)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrunchedETC1)->Unit(benchmark::kMillisecond);
 
-#if TOLVO_HAS_STB_DXT
 void CompressWrapper(benchmark::State& state, bool alpha)
 {
     static const std::vector<uint8_t>& image = RandomBytes(size_t(kSize) * kSize * 4, 3);
@@ -277,7 +259,5 @@ BENCHMARK(BM_CompressDXT1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StbDirectDXT1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressDXT5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StbDirectDXT5)->Unit(benchmark::kMillisecond);
-#endif
 } // namespace
-
-BENCHMARK_MAIN();
+// The area's benchmark program takes its main from the image benchmarks.

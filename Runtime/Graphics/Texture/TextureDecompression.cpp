@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/BC6HBC7Decompression.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -246,6 +247,13 @@ bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, in
                             const uint8_t* src, int dstWidth, int dstHeight, void* dst)
 {
     return DecompressTextureImage(srcFormat, dstFormat, width, height, src, dstWidth, dstHeight, dst);
+}
+
+bool NeedsSoftwareDecompression(TextureFormat format, bool sRGB)
+{
+    const bool blockCompressed = (format >= 10 && format <= 12) || (format >= 24 && format <= 34) ||
+                                 (format >= 41 && format <= 59) || format == 64 || format == 65;
+    return blockCompressed && !IsGfxFormatSampleable(GetGraphicsCaps(), GetGfxFormatForTextureFormat(format, sRGB), 0);
 }
 
 void PrintTextureDecompressionWarning(TextureFormat format)

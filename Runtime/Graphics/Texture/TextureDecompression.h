@@ -17,6 +17,10 @@ bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, in
 bool DecompressTextureImage(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, int mipLevel,
                             const uint8_t* src, int dstWidth, int dstHeight, void* dst);
 
+// True when the format is block-compressed and the device cannot sample its device format (the sRGB one when
+// asked and there is one) as it stands, without falling back to another format.
+bool NeedsSoftwareDecompression(TextureFormat format, bool sRGB);
+
 // Prints the console warning of the format's family that the texture is decompressed on the CPU.
 void PrintTextureDecompressionWarning(TextureFormat format);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
 namespace
@@ -192,6 +193,64 @@ TEST(TextureDecompression, EveryHandledFormatDecodesAndReportsTrue)
         EXPECT_TRUE(DecompressTextureImage(format, kTexFormatRGBAFloat, 4, 4, src.data(), 4, 4, dst.data())) << format;
     }
 }
+
+namespace
+{
+// The device capability record is process-wide: each test starts from a device that samples nothing and leaves
+// the record as it found it.
+class NeedsSoftwareDecompressionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GetGraphicsCaps() = GraphicsCaps(); }
+    void TearDown() override { GetGraphicsCaps() = m_Saved; }
+    static void MarkSampleable(GfxFormat format) { GetGraphicsCaps().formatSupport.masks[format] |= 1u << 1; }
+
+private:
+    GraphicsCaps m_Saved = GetGraphicsCaps();
+};
+
+TEST_F(NeedsSoftwareDecompressionTest, OnlyBlockFormatsTheDeviceCannotSample)
+{
+    // Every block-compressed format, crunched ones included, needs it on a device that samples nothing; no
+    // other format ever does.
+    const struct
+    {
+        int format;
+        bool block;
+    } cases[] = {{-1, false}, {4, false}, {9, false},  {10, true},  {12, true},  {13, false}, {23, false},
+                 {24, true},  {28, true}, {34, true},  {35, false}, {40, false}, {41, true},  {47, true},
+                 {59, true},  {60, false}, {63, false}, {64, true},  {65, true},  {66, false}, {500, false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(NeedsSoftwareDecompression(TextureFormat(c.format), false), c.block) << c.format;
+        EXPECT_EQ(NeedsSoftwareDecompression(TextureFormat(c.format), true), c.block) << c.format;
+    }
+    // Uncompressed formats stay false even where nothing is sampleable, and a sampleable fallback (RGBA8) does
+    // not count for the compressed format itself.
+    const TextureFormat rgba32 = kTexFormatRGBA32;
+    MarkSupportedGfxFormats(GetGraphicsCaps(), &rgba32, 1, nullptr, 0);
+    EXPECT_TRUE(NeedsSoftwareDecompression(kTexFormatDXT1, false));
+    EXPECT_TRUE(NeedsSoftwareDecompression(kTexFormatDXT1, true));
+    const TextureFormat dxt1 = kTexFormatDXT1;
+    MarkSupportedGfxFormats(GetGraphicsCaps(), &dxt1, 1, nullptr, 0);
+    EXPECT_FALSE(NeedsSoftwareDecompression(kTexFormatDXT1, false));
+    EXPECT_FALSE(NeedsSoftwareDecompression(kTexFormatDXT1, true));
+}
+
+TEST_F(NeedsSoftwareDecompressionTest, ChecksTheSRGBFormatWhenAskedAndTheFormatHasOne)
+{
+    // DXT5: only the linear device format is sampleable.
+    ASSERT_NE(GetGfxFormatForTextureFormat(kTexFormatDXT5, true), GetGfxFormatForTextureFormat(kTexFormatDXT5, false));
+    MarkSampleable(GetGfxFormatForTextureFormat(kTexFormatDXT5, false));
+    EXPECT_FALSE(NeedsSoftwareDecompression(kTexFormatDXT5, false));
+    EXPECT_TRUE(NeedsSoftwareDecompression(kTexFormatDXT5, true));
+    // BC4 has no sRGB device format: the linear one answers for both.
+    ASSERT_EQ(GetGfxFormatForTextureFormat(kTexFormatBC4, true), GetGfxFormatForTextureFormat(kTexFormatBC4, false));
+    MarkSampleable(GetGfxFormatForTextureFormat(kTexFormatBC4, false));
+    EXPECT_FALSE(NeedsSoftwareDecompression(kTexFormatBC4, true));
+    EXPECT_TRUE(NeedsSoftwareDecompression(kTexFormatBC5, true));
+}
+} // namespace
 
 TEST(TextureDecompression, WarningLinesByFamily)
 {
