@@ -274,3 +274,28 @@ TEST_F(ComponentRequirementTablesTest, AddingRefusesConflictsRepeatsAndAbstractR
     EXPECT_NE(AddComponentWithType(filtered, AudioLowPassFilter::GetClassType(), nullptr, nullptr), nullptr);
     EXPECT_EQ(ClassNames(filtered), (std::vector<std::string>{"Transform", "AudioSource", "AudioLowPassFilter"}));
 }
+
+TEST_F(ComponentRequirementTablesTest, ModuleTablesKeepTheirStoredPairCountsDuplicatesIncluded)
+{
+    struct Case
+    {
+        const char* module;
+        int32_t pairs;
+    };
+    // Tilemap lists "Tilemap requires Transform" twice, Grid "Grid requires Transform".
+    const Case cases[] = {{"Physics", 14},        {"Vehicles", 1},   {"Cloth", 2},         {"Animation", 5},
+                          {"UI", 1},              {"TerrainPhysics", 1}, {"Audio", 9},     {"Grid", 3},
+                          {"ParticlesLegacy", 4}, {"Physics2D", 32}, {"ParticleSystem", 4}, {"SpriteMask", 1},
+                          {"SpriteShape", 1},     {"TextRendering", 3}, {"Tilemap", 6},    {"Video", 1}};
+    for (const Case& c : cases)
+    {
+        const ModuleDescriptor* found = nullptr;
+        for (const ModuleDescriptor* module : ModuleRegistry::Get().GetDescriptors())
+        {
+            if (std::string(module->name) == c.module)
+                found = module;
+        }
+        ASSERT_NE(found, nullptr) << c.module;
+        EXPECT_EQ(found->requirementCount, c.pairs) << c.module;
+    }
+}

@@ -19,6 +19,8 @@ PACKAGES=(
   libmonoboehm-2.0-1 mono-runtime-common libmono-corlib4.5-cil libmono-system4.0-cil
   # geometry (polygon tessellation)
   libglu1-mesa-dev
+  # Vulkan format numbers (headers only, checked by the format table tests)
+  libvulkan-dev
   # shader expression language: scanner and GLR parser generators (run at build time)
   bison flex
   # codecs and hashes
@@ -26,7 +28,7 @@ PACKAGES=(
   # image resampling and run-time DXT compression (stb_image_resize, stb_dxt)
   libstb-dev
   # benchmark-only comparison libraries
-  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev libsquish-dev
+  libmimalloc-dev libjemalloc-dev libglm-dev libtbb-dev libmuparser-dev libsquish-dev libmeshoptimizer-dev
   # fuzzing (the test step builds the libFuzzer targets): clang and its libFuzzer/sanitizer runtimes
   clang libclang-rt-14-dev
 )

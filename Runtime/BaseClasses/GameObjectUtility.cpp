@@ -403,32 +403,30 @@ bool CheckObjectMayBeDestroyed(Object* object)
 
 namespace
 {
-// Deletes objects in batches of at most kObjectDeleteBatchSize, each batch under one hold of the object-map
-// lock.
-class ObjectDeleteBatch
+// Collects objects into full batches, each deleted under one hold of the object-map lock.
+class HierarchyDeleteBatch
 {
 public:
+    HierarchyDeleteBatch() { m_Batch.Init(m_Objects, kObjectDeleteBatchSize); }
     void Add(Object* object)
     {
         if (object->IsPersistent())
             GetSerializedObjectManager().ForgetInstanceID(object->GetInstanceID(), true);
-        m_Objects[m_Count++] = object;
-        if (m_Count == kObjectDeleteBatchSize)
+        m_Objects[m_Batch.count++] = object;
+        if (m_Batch.count == m_Batch.capacity)
             Flush();
     }
     void Flush()
     {
-        if (m_Count == 0)
+        if (m_Batch.count == 0)
             return;
-        ObjectMapAutoLock lock;
-        for (int i = 0; i < m_Count; ++i)
-            DeleteObjectMapAlreadyLocked(m_Objects[i]);
-        m_Count = 0;
+        m_Batch.Flush();
+        m_Batch.count = 0;
     }
 
 private:
     Object* m_Objects[kObjectDeleteBatchSize];
-    int m_Count = 0;
+    ObjectDeleteBatch m_Batch;
 };
 
 template <class Visit>
@@ -463,7 +461,7 @@ void PrepareHierarchy(GameObject& go, int& count)
     ForEachChildGameObject(go, [&count](GameObject& child) { PrepareHierarchy(child, count); });
 }
 
-void CollectHierarchy(GameObject& go, ObjectDeleteBatch& batch)
+void CollectHierarchy(GameObject& go, HierarchyDeleteBatch& batch)
 {
     ForEachChildGameObject(go, [&batch](GameObject& child) { CollectHierarchy(child, batch); });
     for (int i = 0; i < go.GetComponentCount(); ++i)
@@ -496,7 +494,7 @@ void DestroyGameObjectHierarchy(GameObject& go)
         transform->RemoveFromParentForDestroy();
     if (count == 0)
         return;
-    ObjectDeleteBatch batch;
+    HierarchyDeleteBatch batch;
     CollectHierarchy(go, batch);
     batch.Flush();
 }

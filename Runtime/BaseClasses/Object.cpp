@@ -425,6 +425,22 @@ void DeleteObjectByInstanceID(InstanceID id, bool forget)
         DeleteObjectMapAlreadyLocked(object);
 }
 
+void ObjectDeleteBatch::Init(Object** storage, uint32_t requestedCapacity)
+{
+    objects = storage;
+    capacity = std::min(requestedCapacity, static_cast<uint32_t>(kObjectDeleteBatchSize));
+    count = 0;
+}
+
+void ObjectDeleteBatch::Flush()
+{
+    // Never past the caller's room, whatever count was set to.
+    const uint32_t used = std::min(count, capacity);
+    Mutex::AutoLock lock(g_ObjectMapMutex);
+    for (uint32_t i = 0; i < used; ++i)
+        DeleteObjectMapAlreadyLocked(objects[i]);
+}
+
 void DeleteObjectsByInstanceID(const InstanceID* ids, int count)
 {
     for (int start = 0; start < count; start += kObjectDeleteBatchSize)

@@ -195,6 +195,20 @@ enum : int
     kObjectDeleteBatchSize = 256
 };
 
+// A group of objects deleted under one hold of the object-map lock. The caller provides room for the capacity
+// and fills objects and count; Flush leaves the count for the caller to reset.
+struct ObjectDeleteBatch
+{
+    uint32_t capacity = 0;
+    uint32_t count = 0;
+    Object** objects = nullptr;
+
+    // capacity := min(requested, 256); count := 0.
+    void Init(Object** storage, uint32_t requestedCapacity);
+    // Deletes the first count entries in order (null entries are skipped) under one object-map lock.
+    void Flush();
+};
+
 // Lookups that may load from serialized files.
 Object* PPtrToObject(InstanceID id);
 Object* LoadObjectForInstanceID(InstanceID id);

@@ -173,6 +173,35 @@ TEST_F(ObjectTest, BatchDeletionSkipsMissingIds)
         EXPECT_EQ(FindInstanceIDInObjectMap(id), nullptr);
 }
 
+TEST_F(ObjectTest, DeleteBatchCapsItsCapacityAndFlushesItsCount)
+{
+    Object* storage[kObjectDeleteBatchSize] = {};
+    ObjectDeleteBatch batch;
+    batch.Init(storage, 1000);
+    EXPECT_EQ(batch.capacity, 256u);
+    EXPECT_EQ(batch.count, 0u);
+    batch.Init(storage, 3);
+    EXPECT_EQ(batch.capacity, 3u);
+
+    std::vector<InstanceID> ids;
+    for (int i = 0; i < 3; ++i)
+    {
+        TestWidget* widget = Make<TestWidget>();
+        Forget(widget);
+        ids.push_back(widget->GetInstanceID());
+        // One entry left null: skipped.
+        storage[batch.count++] = i == 1 ? nullptr : widget;
+    }
+    TestWidget* kept = Make<TestWidget>();
+    batch.Flush();
+    EXPECT_EQ(batch.count, 3u); // the caller resets it
+    EXPECT_EQ(FindInstanceIDInObjectMap(ids[0]), nullptr);
+    EXPECT_NE(FindInstanceIDInObjectMap(ids[1]), nullptr); // its object was never in the batch
+    EXPECT_EQ(FindInstanceIDInObjectMap(ids[2]), nullptr);
+    EXPECT_EQ(FindInstanceIDInObjectMap(kept->GetInstanceID()), kept);
+    DeleteObjectsByInstanceID(&ids[1], 1);
+}
+
 TEST_F(ObjectTest, DestructionDeliversEventTwoNewestFirst)
 {
     g_EventLog.clear();

@@ -94,6 +94,16 @@ RandomState s_ScriptingRandomState = MakeTimeSeededState();
 
 RandomState& GetScriptingRandomState() { return s_ScriptingRandomState; }
 
+RandomState MakeChainedRandomState(uint32_t seed)
+{
+    RandomState state;
+    state.x = seed;
+    state.y = state.x * 1812433253u + 1u;
+    state.z = state.y * 1812433253u + 1u;
+    state.w = state.z * 1812433253u + 1u;
+    return state;
+}
+
 void Random4::Seed(int32_t seed)
 {
     static const uint32_t kLaneOffsets[4] = {0, 367, 734, 1101};

@@ -41,6 +41,10 @@ struct RandomState
 
 RandomState& GetScriptingRandomState();
 
+// The start state of a unit's private generator: x = seed, then y, z and w each the previous word times
+// 1812433253 plus 1 (modulo 2^32).
+RandomState MakeChainedRandomState(uint32_t seed);
+
 // Four RandomStates interleaved by word: x of lanes 0-3, then y, z and w.
 struct alignas(16) Random4
 {

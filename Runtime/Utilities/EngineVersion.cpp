@@ -1,5 +1,6 @@
 // Parsing and ordering of engine version numbers.
 #include "Runtime/Utilities/EngineVersion.h"
+#include "Runtime/Utilities/EngineVersionText.h"
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringComparison.h"
@@ -111,4 +112,14 @@ bool EngineVersion::operator<(const EngineVersion& other) const
     if (m_ReleaseType != other.m_ReleaseType)
         return m_ReleaseType < other.m_ReleaseType;
     return m_Revision < other.m_Revision;
+}
+
+namespace
+{
+const EngineVersion g_CurrentEngineVersion(TOLVO_ENGINE_VERSION);
+} // namespace
+
+const EngineVersion& GetCurrentEngineVersion()
+{
+    return g_CurrentEngineVersion;
 }

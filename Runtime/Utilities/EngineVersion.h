@@ -46,6 +46,9 @@ private:
 };
 
 // Reported for a malformed text, with the expected item and the offending character.
+// This build's version (TOLVO_ENGINE_VERSION), parsed once before main.
+const EngineVersion& GetCurrentEngineVersion();
+
 extern const char* const kInvalidVersionMessage; // "Invalid version provided - %s or end of string expected, got %c"
 extern const char* const kVersionExpectedDigit;     // "number digit(0 - 9)"
 extern const char* const kVersionExpectedSeparator; // "separator (.)"

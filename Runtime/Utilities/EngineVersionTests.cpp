@@ -1,5 +1,6 @@
 // EngineVersion: parsing of the version texts, its error reports and the ordering.
 #include "Runtime/Utilities/EngineVersion.h"
+#include "Runtime/Utilities/EngineVersionText.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,11 @@ TEST(EngineVersion, OrdersFieldByFieldAsSignedNumbers)
     EXPECT_TRUE(EngineVersion(1, 1, 1, 3, 9) < EngineVersion(1, 1, 1, 4, 0));
     EXPECT_TRUE(EngineVersion(-1, 0, 0, 0, 0) < EngineVersion(0, 0, 0, 0, 0));
     EXPECT_TRUE(EngineVersion("2017.4.1f1") >= EngineVersion("5.0.0a1"));
+}
+
+TEST(EngineVersion, CurrentVersionIsTheBuildsTextParsedOnce)
+{
+    EXPECT_EQ(GetCurrentEngineVersion(), EngineVersion(TOLVO_ENGINE_VERSION));
+    EXPECT_EQ(&GetCurrentEngineVersion(), &GetCurrentEngineVersion());
+    EXPECT_GT(GetCurrentEngineVersion().GetMajor(), 0);
 }

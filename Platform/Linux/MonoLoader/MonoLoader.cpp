@@ -16,6 +16,9 @@
 
 const char* const kFailedToLoadMonoMessage = "Failed to load mono\n";
 const char* const kPluginsCouldNotOpenFormat = "Plugins: Couldn't open %s, error: %s";
+const char* const kMonoLegacyLibraryName = "libmono.so";
+const char* const kMonoLatestLibraryName = "libmonobdwgc-2.0.so";
+const char* const kMonoArchitectureFolder = "x86";
 
 namespace
 {
@@ -42,16 +45,17 @@ MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder)
     paths.baseFolder = dataFolder.empty() ? AppendPathName(GetApplicationFolder(), CoreString("Data")) : dataFolder;
     const bool latest = GetScriptingRuntimeVersion() == kScriptingRuntimeVersionLatest;
     const CoreString folderName(latest ? "MonoBleedingEdge" : "Mono");
-    const CoreString libraryName(latest ? "libmonobdwgc-2.0.so" : "libmono.so");
+    const CoreString libraryName(latest ? kMonoLatestLibraryName : kMonoLegacyLibraryName);
     paths.runtimeFolder = AppendPathName(paths.baseFolder, folderName);
-    paths.libraryPath = AppendPathName(AppendPathName(paths.runtimeFolder, CoreString("x86")), libraryName);
+    paths.libraryPath =
+        AppendPathName(AppendPathName(paths.runtimeFolder, CoreString(kMonoArchitectureFolder)), libraryName);
     return paths;
 }
 
 CoreString GetMonoNativeLibraryFolder()
 {
     const CoreString mono = AppendPathName(DataFolderOrDefault(), CoreString("Mono"));
-    const CoreString x86 = AppendPathName(mono, CoreString("x86"));
+    const CoreString x86 = AppendPathName(mono, CoreString(kMonoArchitectureFolder));
     return IsDirectoryCreated(x86) ? x86 : mono;
 }
 

@@ -7,6 +7,11 @@
 extern const char* const kFailedToLoadMonoMessage;          // "Failed to load mono\n"
 extern const char* const kPluginsCouldNotOpenFormat;        // "Plugins: Couldn't open %s, error: %s"
 
+// The runtime's library file names and the architecture folder that holds them.
+extern const char* const kMonoLegacyLibraryName;  // "libmono.so"
+extern const char* const kMonoLatestLibraryName;  // "libmonobdwgc-2.0.so"
+extern const char* const kMonoArchitectureFolder; // "x86"
+
 struct MonoRuntimePaths
 {
     CoreString baseFolder;    // the data folder, or the application folder joined with "Data"

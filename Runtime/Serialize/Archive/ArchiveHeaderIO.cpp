@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Compression.h"
 #include "Runtime/Utilities/EngineVersionText.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/BigEndianReads.h"
 
 const char* const kArchiveSignatureFS = "TolvoFS";
 const char* const kArchiveSignatureWeb = "TolvoWeb";
@@ -43,20 +44,12 @@ bool ReadU16(FileAccessor& file, uint16_t& value)
 
 bool ReadU32(FileAccessor& file, uint32_t& value)
 {
-    uint8_t b[4];
-    if (!ReadExact(file, b, 4))
-        return false;
-    value = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-    return true;
+    return ReadBigEndianUInt32(file, value);
 }
 
 bool ReadU64(FileAccessor& file, uint64_t& value)
 {
-    uint32_t high, low;
-    if (!ReadU32(file, high) || !ReadU32(file, low))
-        return false;
-    value = (uint64_t(high) << 32) | low;
-    return true;
+    return ReadBigEndianUInt64(file, value);
 }
 
 bool Skip(FileAccessor& file, uint64_t size)
