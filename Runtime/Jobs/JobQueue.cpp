@@ -62,6 +62,51 @@ void ReleaseJobPools()
     s_FreeGroups = s_FreeJobs = nullptr;
 }
 
+// Records a worker frees go back to the shared pools a batch at a time: one push per batch instead of one per
+// job keeps a pool's line from bouncing between the workers and the thread that schedules (and so allocates).
+// A worker hands its batches back before it polls, sleeps or leaves, so every record is in a pool by the time
+// the pools are freed.
+static const int kFreeBatchSize = 32;
+
+struct FreeBatch
+{
+    LockFreeStackNode* first = nullptr;
+    LockFreeStackNode* last = nullptr;
+    int count = 0;
+
+    void Add(LockFreeStack* pool, LockFreeStackNode* node)
+    {
+        StoreNextNode(node, first);
+        first = node;
+        if (last == nullptr)
+            last = node;
+        if (++count == kFreeBatchSize)
+            Flush(pool);
+    }
+    void Flush(LockFreeStack* pool)
+    {
+        if (first != nullptr)
+            pool->PushAll(first, last);
+        first = last = nullptr;
+        count = 0;
+    }
+};
+
+struct WorkerFreeBatches
+{
+    FreeBatch jobs;
+    FreeBatch groups;
+
+    void Flush()
+    {
+        jobs.Flush(s_FreeJobs);
+        groups.Flush(s_FreeGroups);
+    }
+};
+
+// Set only on a worker thread, inside its work loop.
+static thread_local WorkerFreeBatches* t_WorkerFreeBatches = nullptr;
+
 static JobInfo* AllocateJob()
 {
     if (LockFreeStackNode* node = s_FreeJobs->Pop())
@@ -71,7 +116,10 @@ static JobInfo* AllocateJob()
 
 static void FreeJob(JobInfo* job)
 {
-    s_FreeJobs->Push(job);
+    if (WorkerFreeBatches* batches = t_WorkerFreeBatches)
+        batches->jobs.Add(s_FreeJobs, job);
+    else
+        s_FreeJobs->Push(job);
 }
 
 static JobGroup* AllocateGroup()
@@ -100,7 +148,10 @@ static void RecycleGroup(JobGroup* group)
     if (group->IsSentinel())
         group->SetSentinel(false);
     StoreNodeData(group->poolNode, 0, group);
-    s_FreeGroups->Push(group->poolNode);
+    if (WorkerFreeBatches* batches = t_WorkerFreeBatches)
+        batches->groups.Add(s_FreeGroups, group->poolNode);
+    else
+        s_FreeGroups->Push(group->poolNode);
 }
 
 static void WakeFunction(void* semaphore)
@@ -114,12 +165,14 @@ static void NoOpJob(void*)
 
 // Parallel-for claims per record (see CreateJobGroupForEach).
 static const uint32_t kForEachChunksPerRecord = 4;
-// The poll state word: polling workers in the low half, the poll epoch (bumped by every wake-up pass) above.
-static const uint64_t kPollCountMask = 0xFFFFFFFFu;
-static const uint64_t kPollEpochUnit = uint64_t(1) << 32;
 // Hold-back of polling workers that see new work (see PollForWork).
 static const int kPollStaggerSlots = 16;
 static const int kPollStaggerPauses = 4;
+// Pauses between two looks of a polling worker. Polling workers that read the ready stack's line continuously
+// pull it away from the thread that schedules and waits (which, with one job, would run it itself soonest) and
+// race each other for every job; looking only now and then leaves the line where it is used, at the cost of a
+// few microseconds before a polling worker joins in.
+static const int kPollPausesPerLook = 128;
 
 static int64_t MonotonicNanoseconds()
 {
@@ -130,19 +183,20 @@ static int64_t MonotonicNanoseconds()
 
 // Calls ready() between pause instructions for up to the given time; true as soon as it answers true.
 template <class Ready>
-static bool SpinFor(int64_t nanoseconds, const Ready& ready)
+static bool SpinFor(int64_t nanoseconds, int pausesPerLook, const Ready& ready)
 {
     if (nanoseconds <= 0)
         return false;
     const int64_t start = MonotonicNanoseconds();
     for (;;)
     {
-        // The clock is read only every few rounds; a round is a few loads and one pause.
+        // The clock is read only every few rounds; a round is a few loads and some pauses.
         for (int i = 0; i < 16; ++i)
         {
             if (ready())
                 return true;
-            CpuPause();
+            for (int pause = 0; pause < pausesPerLook; ++pause)
+                CpuPause();
         }
         if (MonotonicNanoseconds() - start >= nanoseconds)
             return ready();
@@ -391,12 +445,13 @@ void JobQueue::WakeWorkers(int32_t jobCount)
     int32_t add = jobCount < m_WorkerCount ? jobCount : m_WorkerCount;
     if (add <= 0)
         return;
-    // Workers polling for work take these jobs without a post. The bump of the poll epoch (a full barrier after
-    // the work was published) also tells the pollers that work came, so they keep polling through a busy stretch
-    // even when another thread takes each job before they see it. A poller looks for work again after leaving the
-    // count, so none is left unseen; and a worker that takes a job while more wait passes the wake-up on.
-    const uint64_t pollState = m_PollState.fetch_add(kPollEpochUnit);
-    add -= static_cast<int32_t>(pollState & kPollCountMask);
+    // Workers polling for work take these jobs without a post. The work was published before the fence and the
+    // poller count is read after it; a poller looks for work again after leaving the count (a full barrier), so
+    // none is left unseen; and a worker that takes a job while more wait passes the wake-up on. Only a load of
+    // the count: writing a line that every poller reads would cost each scheduling pass a round of misses.
+    FullMemoryBarrier();
+    const int32_t polling = m_PollingWorkers.load();
+    add -= polling;
     if (add <= 0)
         return;
     int32_t old = m_WakeCount.load();
@@ -510,11 +565,34 @@ JobFence JobQueue::ScheduleCombinedGroup(JobFunc* completion, void* userData, co
     group->scheduleMode = kScheduleImmediate;
     JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer());
     group->state.StorePrivate(nullptr, tag + 1);
+    // Without a completion function, the no-op jobs of fences that are already done are counted off here in one
+    // step rather than each taking a trip through the ready stack. They stay counted in the group until then, so
+    // the group cannot finish (and be recycled) while this loop still reads it.
+    JobInfo* doneFirst = nullptr;
+    JobInfo* doneLast = nullptr;
+    uint32_t doneCount = 0;
     for (uint32_t i = 0; job != nullptr; ++i)
     {
         JobInfo* next = job->Next();
-        AttachToDependency(job, job, 1, group->fenceArray[i]);
+        if (completion == nullptr && IsDone(group->fenceArray[i]))
+        {
+            job->SetNext(doneFirst);
+            doneFirst = job;
+            if (doneLast == nullptr)
+                doneLast = job;
+            ++doneCount;
+        }
+        else
+            AttachToDependency(job, job, 1, group->fenceArray[i]);
         job = next;
+    }
+    if (doneCount != 0)
+    {
+        JobInfo* runner = doneFirst;
+        if (doneFirst != doneLast)
+            s_FreeJobs->PushAll(doneFirst->Next(), doneLast);
+        m_PendingJobs.fetch_sub(static_cast<int32_t>(doneCount) - 1);
+        ExecuteJob(runner, doneCount);
     }
     return fence;
 }
@@ -767,10 +845,8 @@ bool JobQueue::PollForWork(int slot)
 {
     if (GetIdleSpinTime() <= 0)
         return false;
-    const uint64_t epoch = m_PollState.fetch_add(1) & ~kPollCountMask;
-    const bool found = SpinFor(GetIdleSpinTime(), [this, epoch] {
-        return HasQueuedWork() || (m_PollState.load(std::memory_order_relaxed) & ~kPollCountMask) != epoch;
-    });
+    m_PollingWorkers.fetch_add(1);
+    const bool found = SpinFor(GetIdleSpinTime(), kPollPausesPerLook, [this] { return HasQueuedWork(); });
     if (found)
     {
         // Staggered start: every poller sees a new job at the same moment, and if all of them raced for it the
@@ -780,7 +856,7 @@ bool JobQueue::PollForWork(int slot)
         for (int i = 0; i < pauses; ++i)
             CpuPause();
     }
-    m_PollState.fetch_sub(1);
+    m_PollingWorkers.fetch_sub(1);
     if (found)
         return true;
     // A scheduler that saw this worker polling skipped its post; it published its work before that look, and
@@ -790,7 +866,7 @@ bool JobQueue::PollForWork(int slot)
 
 bool JobQueue::SpinForGroup(const JobGroup* group, uint32_t runningTag) const
 {
-    return SpinFor(GetIdleSpinTime(),
+    return SpinFor(GetIdleSpinTime(), 1,
                    [this, group, runningTag] { return group->LoadTag() != runningTag || !m_ReadyStack->IsEmpty(); });
 }
 
@@ -802,6 +878,8 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
+    WorkerFreeBatches freeBatches;
+    t_WorkerFreeBatches = &freeBatches;
     m_AwakeWorkers.fetch_add(1);
     const int slot = m_NextWorkerSlot.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
@@ -817,7 +895,7 @@ void JobQueue::WorkerLoop()
         {
             // Jobs waiting behind this one with nobody polling may have been left to this worker (their
             // scheduler counted it as a poller): pass a wake-up on rather than run them one after the other.
-            if ((m_PollState.load(std::memory_order_relaxed) & kPollCountMask) == 0 && !m_ReadyStack->IsEmpty())
+            if (m_PollingWorkers.load(std::memory_order_relaxed) == 0 && !m_ReadyStack->IsEmpty())
                 WakeWorkers(1);
             ExecuteJob(static_cast<JobInfo*>(node), 1);
             if (m_QuitMode.load() == kQuitImmediately)
@@ -844,6 +922,7 @@ void JobQueue::WorkerLoop()
             Thread::Sleep(0.0);
             continue;
         }
+        freeBatches.Flush();
         if (!polled)
         {
             if (PollForWork(slot))
@@ -869,6 +948,8 @@ void JobQueue::WorkerLoop()
         m_AwakeWorkers.fetch_add(1);
         spins = 0;
     }
+    freeBatches.Flush();
+    t_WorkerFreeBatches = nullptr;
     m_AwakeWorkers.fetch_sub(1);
 }
 

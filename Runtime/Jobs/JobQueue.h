@@ -99,8 +99,8 @@ private:
     void PushReady(JobInfo* first, JobInfo* last, uint32_t jobCount);
     void WakeWorkers(int32_t jobCount);
     // An idle worker polls for up to the idle spin time for a ready job, a deferred group or a quit request (true
-    // when one showed up, or another thread scheduled work meanwhile) before it goes to sleep. Polling workers are
-    // counted, and work scheduled while some poll needs no post: see WakeWorkers.
+    // when one showed up) before it goes to sleep. Polling workers are counted, and work scheduled while some
+    // poll needs no post: see WakeWorkers.
     bool PollForWork(int slot);
     bool HasQueuedWork() const;
     // Polls for up to the idle spin time; true as soon as the group has left the given tag or a job is ready.
@@ -117,7 +117,7 @@ private:
     Semaphore m_Semaphore;
     std::atomic<int32_t> m_PendingJobs{0};
     std::atomic<int32_t> m_AwakeWorkers{0};
-    std::atomic<uint64_t> m_PollState{0}; // polling workers (low half) and the poll epoch (high half)
+    std::atomic<int32_t> m_PollingWorkers{0};
     std::atomic<int32_t> m_NextWorkerSlot{0}; // each worker's place in the polling stagger
     std::atomic<int32_t> m_QuitMode{kRunning};
     std::atomic<int64_t> m_IdleSpinNanoseconds{0};

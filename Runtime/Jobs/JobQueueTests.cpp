@@ -287,6 +287,37 @@ TEST_F(JobQueueTest, CombineDependencies)
     EXPECT_TRUE(IsFenceDone(fences[1]));
 }
 
+TEST_F(JobQueueTest, CombiningDoneFencesCountsThemOffAtOnceAndStillWaitsForTheRest)
+{
+    JobBatchDispatcher& dispatcher = *GetGlobalJobBatchDispatcher();
+    std::atomic<int> counter{0};
+    JobFence fences[4];
+    for (int i = 0; i < 3; ++i)
+    {
+        ScheduleJob(fences[i], &Increment, &counter, kScheduleImmediate);
+        WaitForFence(fences[i]);
+    }
+
+    // Every input already done: the combined fence is done when the call returns and nothing stays pending.
+    JobFence combined;
+    CombineDependencies(combined, dispatcher, fences, 3);
+    ASSERT_TRUE(combined.IsSet());
+    EXPECT_TRUE(IsFenceDone(combined));
+    EXPECT_EQ(GetJobQueue().GetPendingJobCount(), 0);
+
+    // Done inputs mixed with a running one: done only once that one is.
+    Gate gate;
+    ScheduleJob(fences[3], &Gate::Hold, &gate, kScheduleImmediate);
+    ASSERT_TRUE(WaitUntil([&] { return gate.entered.load(); }));
+    CombineDependencies(combined, dispatcher, fences, 4);
+    Thread::Sleep(0.005);
+    EXPECT_FALSE(IsFenceDone(combined));
+    gate.open = true;
+    SyncFence(combined);
+    EXPECT_TRUE(IsFenceDone(fences[3]));
+    EXPECT_EQ(counter.load(), 3);
+}
+
 TEST_F(JobQueueTest, SchedulingWakesOneSleepingWorkerPerJob)
 {
     JobQueue& queue = GetJobQueue();
