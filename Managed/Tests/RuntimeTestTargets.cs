@@ -234,3 +234,159 @@ namespace TolvoTests
         public static System.Reflection.MethodInfo ClosedGeneric() { return typeof(Marked).GetMethod("Generic").MakeGenericMethod(typeof(int)); }
     }
 }
+
+namespace TolvoTests
+{
+    // Listeners on the engine's callbacks, for the invoker and attribute tests.
+    public static class EngineHooks
+    {
+        public static string LastLog;
+        public static int Completions;
+        static Func<bool> s_Refusal;
+
+        public static void RefuseQuitByThrowing()
+        {
+            s_Refusal = () => { throw new InvalidOperationException("quit refused"); };
+            Application.wantsToQuit += s_Refusal;
+        }
+        public static void RemoveQuitRefusal() { Application.wantsToQuit -= s_Refusal; }
+
+        public static void ListenToLog()
+        {
+            Application.logMessageReceived += (condition, stackTrace, type) =>
+                LastLog = condition + "|" + stackTrace + "|" + (int)type;
+        }
+        public static string GetLastLog() { return LastLog; }
+
+        public static AsyncOperation NewOperation()
+        {
+            var operation = new AsyncOperation();
+            operation.completed += o => Completions++;
+            return operation;
+        }
+        public static int GetCompletions() { return Completions; }
+
+        public static Exception NewException() { return new InvalidOperationException("outer", new ArgumentException("inner")); }
+        public static object NewOtherObject() { return new Unrelated(); }
+
+        public static int Posted;
+        public static void PostTwo()
+        {
+            var context = System.Threading.SynchronizationContext.Current;
+            context.Post(state => Posted += (int)state, 1);
+            context.Post(state => Posted += (int)state, 10);
+        }
+        public static void PostThrowingThenCounting()
+        {
+            var context = System.Threading.SynchronizationContext.Current;
+            context.Post(state => { throw new InvalidOperationException("posted work failed"); }, null);
+            context.Post(state => Posted += 100, null);
+        }
+        public static int GetPosted() { return Posted; }
+        public static bool HasEngineContext()
+        {
+            return System.Threading.SynchronizationContext.Current is TolvoSynchronizationContext;
+        }
+    }
+
+    [DisallowMultipleComponent]
+    [RequireComponent(typeof(Transform), typeof(Camera))]
+    [DefaultExecutionOrder(-50)]
+    public class AttributedBase : MonoBehaviour {}
+
+    [RequireComponent(typeof(Camera))]
+    public class AttributedDerived : AttributedBase {}
+
+    public class PlainScript : MonoBehaviour {}
+}
+
+namespace TolvoTests
+{
+    // Internal calls that raise managed exceptions from native code (registered by the exception tests); each
+    // call is caught here and described as "FullTypeName: message".
+    public static class ExceptionRaisers
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void Raise(int which, string text);
+
+        public static string Catch(int which, string text)
+        {
+            try
+            {
+                Raise(which, text);
+            }
+            catch (Exception e)
+            {
+                return e.GetType().FullName + ": " + e.Message;
+            }
+            return "nothing thrown";
+        }
+
+        public static object NotAnException() { return new Unrelated(); }
+    }
+}
+
+namespace TolvoTests
+{
+    public class ThrowingConstructor
+    {
+        public int Before;
+        public ThrowingConstructor()
+        {
+            Before = 1;
+            throw new InvalidOperationException("constructor failed");
+        }
+    }
+}
+
+namespace TolvoTests
+{
+    public interface IMarker {}
+    public class MarkedScript : MonoBehaviour, IMarker {}
+
+    public static class Lists
+    {
+        public static List<MonoBehaviour> NewBehaviourList(int capacity) { return new List<MonoBehaviour>(capacity); }
+        public static int Count(List<MonoBehaviour> list) { return list.Count; }
+    }
+}
+
+namespace TolvoTests
+{
+    // The component search as scripts reach it: an internal call (registered by the search tests) that fills
+    // the list, caught here and described as "FullTypeName: message".
+    public static class SearchCalls
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void FillList(IntPtr gameObject, Type type, object list);
+
+        public static string Fill(IntPtr gameObject, Type type, object list)
+        {
+            try
+            {
+                FillList(gameObject, type, list);
+            }
+            catch (Exception e)
+            {
+                return e.GetType().FullName + ": " + e.Message;
+            }
+            return "filled";
+        }
+
+        public static List<Transform> NewTransformList() { return new List<Transform>(4); }
+    }
+}
+
+namespace TolvoTests
+{
+    // Calls a native probe (registered by the frame-info tests) that records its return address: an
+    // instruction of managed code (the runtime's wrapper of the extern method).
+    public static class FrameProbe
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void Capture();
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        public static void Probe(int unused) { Capture(); }
+    }
+}

@@ -6,7 +6,7 @@ using System.Runtime.InteropServices;
 
 namespace TolvoEngine
 {
-    internal static class ManagedStreamHelpers
+    public static partial class ManagedStreamHelpers
     {
         internal static void ManagedStreamRead(byte[] buffer, int offset, int count, Stream stream,
                                                IntPtr returnValueAddress)

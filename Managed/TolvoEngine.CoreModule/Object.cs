@@ -4,14 +4,14 @@ using System;
 
 namespace TolvoEngine
 {
-    public class Object
+    public partial class Object
     {
         internal IntPtr m_CachedPtr;
 
         public bool HasNativeObject { get { return m_CachedPtr != IntPtr.Zero; } }
     }
 
-    public class TolvoException : Exception
+    public partial class TolvoException : Exception
     {
         public TolvoException() {}
         public TolvoException(string message) : base(message) {}

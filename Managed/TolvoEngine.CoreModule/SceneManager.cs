@@ -16,7 +16,7 @@ namespace TolvoEngine.SceneManagement
         Additive = 1
     }
 
-    public static class SceneManager
+    public static partial class SceneManager
     {
         public static event Action<Scene, LoadSceneMode> sceneLoaded;
         public static event Action<Scene> sceneUnloaded;

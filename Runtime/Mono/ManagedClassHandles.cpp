@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Runtime/Mono/ManagedClassCacheRegistry.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Startup/StartupOrder.h"
 
@@ -103,4 +104,10 @@ DeclareManagedClassHandles s_DeclareManagedClassHandles;
 const char* GetManagedClassHandleRegistrationName(ManagedClassHandleIndex index)
 {
     return s_RegistrationNames[index];
+}
+
+ManagedObject* CreateEngineObjectInstance()
+{
+    ManagedClass* klass = GetManagedClassHandle(kManagedClass_Core_Object).m_Class;
+    return klass != nullptr ? CreateManagedObject(klass) : nullptr;
 }

@@ -47,3 +47,6 @@ inline ManagedClassHandle& GetManagedClassHandle(ManagedClassHandleIndex index)
 constexpr int32_t kManagedClassRegistrationNameCapacity = 128;
 // The name each handle entered the class cache registry under.
 const char* GetManagedClassHandleRegistrationName(ManagedClassHandleIndex index);
+
+// A new TolvoEngine.Object of the cached class, no constructor run; null while the class is not loaded.
+ManagedObject* CreateEngineObjectInstance();

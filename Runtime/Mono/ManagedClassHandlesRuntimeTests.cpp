@@ -53,6 +53,10 @@ TEST_F(ManagedClassHandlesRuntime, TheRuntimeBindsTheObjectClassAndItsCachedPtrF
     EXPECT_EQ(GetManagedClassHandle(kManagedClass_Core_Object).m_Class, nullptr);
     EXPECT_EQ(g_ManagedObjectCachedPtrField.m_Field, nullptr);
     EXPECT_EQ(g_ManagedObjectCachedPtrField.m_Offset, -1);
+    EXPECT_EQ(CreateEngineObjectInstance(), nullptr);
     LoadManagedClassCaches(corlib);
     EXPECT_EQ(GetManagedClassHandle(kManagedClass_Core_Object).m_Class, object);
+    ManagedObject* instance = CreateEngineObjectInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(GetManagedObjectClass(instance), object);
 }

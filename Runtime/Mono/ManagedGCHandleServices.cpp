@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedCompletionEvent.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedStreamHelpers.h"
@@ -58,9 +59,13 @@ uint8_t* ByteArrayData(ManagedObject* array)
     return static_cast<uint8_t*>(GetManagedArrayElementAddress(ManagedHandleCast<ManagedArray>(array), 0, 1));
 }
 
+// Completion events go through the engine table's invoker; other parameterless methods are found by name.
 void InvokeParameterlessMethod(ManagedObject* object, const char* methodName)
 {
-    ManagedInvocation::ManagedInvocationByName(object, methodName).InvokeVoid();
+    if (std::strcmp(methodName, kInvokeCompletionEventMethodName) == 0)
+        Invoke_AsyncOperation_InvokeCompletionEvent(object);
+    else
+        ManagedInvocation::ManagedInvocationByName(object, methodName).InvokeVoid();
 }
 } // namespace
 

@@ -4,74 +4,59 @@
 
 #include <cstdint>
 
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
-#include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 
 namespace
 {
-ManagedMethod* s_Read = nullptr;
-ManagedMethod* s_Seek = nullptr;
-ManagedMethod* s_Length = nullptr;
-
-ManagedMethod* FindHelper(const char* name)
+// The readers only need to know that the call failed; the exception is reported here, without context.
+void LogAndDrop(ManagedException exception)
 {
-    return FindManagedMethodInAssembly(kManagedStreamHelpersAssemblyName, kManagedStreamHelpersNamespace,
-                                       kManagedStreamHelpersClassName, name);
-}
-
-bool Invoke(ManagedInvocation& invocation)
-{
-    ManagedException exception = nullptr;
-    invocation.InvokeVoid(&exception);
-    return exception == nullptr;
+    if (exception != nullptr)
+        LogManagedException(exception, 0, nullptr);
 }
 
 bool Read(ManagedObject* buffer, int32_t offset, int32_t count, ManagedObject* stream, int32_t* bytesRead)
 {
-    ManagedInvocation invocation(s_Read);
-    invocation.Arguments().AddArray(ManagedHandleCast<ManagedArray>(buffer));
-    invocation.Arguments().AddInt32(offset);
-    invocation.Arguments().AddInt32(count);
-    invocation.Arguments().AddObject(stream);
-    invocation.Arguments().AddRawPointerValue(reinterpret_cast<intptr_t>(bytesRead));
-    return Invoke(invocation);
+    ManagedException exception = nullptr;
+    Invoke_ManagedStreamHelpers_ManagedStreamRead(ManagedHandleCast<ManagedArray>(buffer), offset, count, stream,
+                                                  bytesRead, &exception);
+    LogAndDrop(exception);
+    return exception == nullptr;
 }
 
 bool Seek(int64_t offset, int32_t origin, ManagedObject* stream, int64_t* newPosition)
 {
-    ManagedInvocation invocation(s_Seek);
-    const uint64_t bits = static_cast<uint64_t>(offset);
-    invocation.Arguments().AddTwoWords(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
-    invocation.Arguments().AddFourByteValue(origin);
-    invocation.Arguments().AddObject(stream);
-    invocation.Arguments().AddRawPointerValue(reinterpret_cast<intptr_t>(newPosition));
-    return Invoke(invocation);
+    ManagedException exception = nullptr;
+    Invoke_ManagedStreamHelpers_ManagedStreamSeek(offset, &origin, stream, newPosition, &exception);
+    LogAndDrop(exception);
+    return exception == nullptr;
 }
 
 bool Length(ManagedObject* stream, int64_t* length)
 {
-    ManagedInvocation invocation(s_Length);
-    invocation.Arguments().AddObject(stream);
-    invocation.Arguments().AddRawPointerValue(reinterpret_cast<intptr_t>(length));
-    return Invoke(invocation);
+    ManagedException exception = nullptr;
+    Invoke_ManagedStreamHelpers_ManagedStreamLength(stream, length, &exception);
+    LogAndDrop(exception);
+    return exception == nullptr;
 }
 
+// Runs after the engine table's build in the same load pass (its callbacks are registered first).
 void LoadStreamHelpers()
 {
-    s_Read = FindHelper(kManagedStreamReadMethodName);
-    s_Seek = FindHelper(kManagedStreamSeekMethodName);
-    s_Length = FindHelper(kManagedStreamLengthMethodName);
+    const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
+    auto has = [table](EngineManagedClassIndex index) { return table != nullptr && table->GetMethod(index) != nullptr; };
     ManagedStreamServices services = GetManagedStreamServices();
-    services.read = s_Read != nullptr ? &Read : nullptr;
-    services.seek = s_Seek != nullptr ? &Seek : nullptr;
-    services.length = s_Length != nullptr ? &Length : nullptr;
+    services.read = has(kEngineClass_ManagedStreamHelpers_ManagedStreamRead) ? &Read : nullptr;
+    services.seek = has(kEngineClass_ManagedStreamHelpers_ManagedStreamSeek) ? &Seek : nullptr;
+    services.length = has(kEngineClass_ManagedStreamHelpers_ManagedStreamLength) ? &Length : nullptr;
     SetManagedStreamServices(services);
 }
 
 void ClearStreamHelpers()
 {
-    s_Read = s_Seek = s_Length = nullptr;
     ManagedStreamServices services = GetManagedStreamServices();
     services.read = nullptr;
     services.seek = nullptr;

@@ -1,15 +1,25 @@
 // The root domain's set-up and the MonoManager's assembly table.
 #include "Runtime/Mono/MonoManager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/CrashSignalHandler.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ManagedAttributeHelpers.h"
+#include "Runtime/Mono/ManagedComponentSearch.h"
 #include "Runtime/Mono/ManagedDomainServices.h"
+#include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptingRuntimeServices.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -137,6 +147,7 @@ bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, cons
     gMono.mono_runtime_unhandled_exception_policy_set(0);
     if (!ReadManagedLayouts())
         return false;
+    InstallEngineManagedClasses();
     InstallManagedRuntimeHooks();
     InstallMonoScriptingRuntimeServices();
     RegisterAllInternalCalls();
@@ -144,8 +155,222 @@ bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, cons
     return true;
 }
 
-MonoManager::MonoManager() : m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono)
+MonoManager::MonoManager()
+    : m_ClassTable(kMemScriptManager), m_ClassTypePairs(kMemScriptManager), m_AssemblyTypes(kMemDynamicArray),
+      m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono)
 {
+}
+
+CoreString MonoManager::GetAssemblyName(int32_t index) const
+{
+    if (index < 0 || index >= GetAssemblyCount() || m_AssemblyImages[index] == nullptr)
+        return CoreString();
+    return m_AssemblyNames[index];
+}
+
+int32_t MonoManager::GetAssemblyType(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_AssemblyTypes.size())
+        return 32;
+    return m_AssemblyTypes[index];
+}
+
+ManagedClass* FindModuleManagedClass(const char* className, const char* moduleName)
+{
+    static const char* const kNamespaces[] = {
+        "TolvoEngine",           "TolvoEngine.Audio",      "TolvoEngine.Playables", "TolvoEngine.Playables.Audio",
+        "TolvoEngine.R2O",       "TolvoEngine.AI",         "TolvoEngine.Profiling", "TolvoEngine.XR",
+        "TolvoEngine.Rendering", "TolvoEngine.Animations", "TolvoEngine.Tilemaps",  "TolvoEngine.Experimental.R2O",
+        "TolvoEngine.Video"};
+    const CoreString assembly = Format("TolvoEngine.%sModule.dll", moduleName);
+    for (const char* nameSpace : kNamespaces)
+        if (ManagedClass* klass = FindTopLevelManagedClass(assembly.c_str(), nameSpace, className))
+            return klass;
+    return nullptr;
+}
+
+void MonoManager::RebuildNativeTypeTables()
+{
+    ClearComponentSearchTypeCache();
+    dynamic_array<const Type*> types(kMemTempAlloc);
+    FindAllDerivedTypes(Object::GetClassType(), types, false);
+    m_ClassTable.clear();
+    m_ClassTable.resize_initialized(Type::GetRuntimeTypeCount());
+    m_ClassTypePairs.clear();
+    ManagedClass* managedBase = FindTopLevelManagedClass("TolvoEngine.dll", "TolvoEngine", "Object");
+    if (managedBase == nullptr) // the facade forwards the type: its home is the core module
+        managedBase = FindTopLevelManagedClass("TolvoEngine.CoreModule.dll", "TolvoEngine", "Object");
+    auto isEngineClass = [managedBase](ManagedClass* klass) {
+        return klass != nullptr && managedBase != nullptr && IsManagedSubclassOf(klass, managedBase);
+    };
+    for (const Type* type : types)
+    {
+        ManagedClass* own = FindModuleManagedClass(type->GetName(), type->GetModule());
+        const bool ownIsEngine = isEngineClass(own);
+        ManagedClass* represented = ownIsEngine ? own : nullptr;
+        if (represented == nullptr && type != Object::GetClassType())
+        {
+            for (const Type* base = type->GetBaseClass(); base != nullptr && represented == nullptr;
+                 base = base->GetBaseClass())
+            {
+                ManagedClass* candidate = FindModuleManagedClass(base->GetName(), base->GetModule());
+                if (isEngineClass(candidate))
+                    represented = candidate;
+                if (base == Object::GetClassType())
+                    break;
+            }
+        }
+        if (type->GetRuntimeTypeIndex() < m_ClassTable.size())
+            m_ClassTable[type->GetRuntimeTypeIndex()] = represented;
+        if (ownIsEngine)
+        {
+            m_ClassTypePairs.push_back(ClassTypePair{own, type});
+            SetManagedClassUserData(own, const_cast<Type*>(type));
+        }
+    }
+    const struct
+    {
+        ManagedClass* klass;
+        const Type* type;
+    } pseudo[] = {
+        {FindModuleManagedClass("Collision", "Physics"), &g_PseudoTypeCollision},
+        {FindModuleManagedClass("Collision2D", "Physics2D"), &g_PseudoTypeCollision2D},
+        {m_CorlibClasses.boolean, &g_PseudoTypeBool},
+        {m_CorlibClasses.int32, &g_PseudoTypeInt},
+        {m_CorlibClasses.single, &g_PseudoTypeFloat},
+    };
+    for (const auto& p : pseudo)
+        if (p.klass != nullptr)
+            m_ClassTypePairs.push_back(ClassTypePair{p.klass, p.type});
+    // Of several pairs with one class the first appended survives.
+    std::stable_sort(m_ClassTypePairs.begin(), m_ClassTypePairs.end(),
+                     [](const ClassTypePair& a, const ClassTypePair& b) {
+                         return reinterpret_cast<uintptr_t>(a.klass) < reinterpret_cast<uintptr_t>(b.klass);
+                     });
+    auto last = std::unique(m_ClassTypePairs.begin(), m_ClassTypePairs.end(),
+                            [](const ClassTypePair& a, const ClassTypePair& b) { return a.klass == b.klass; });
+    m_ClassTypePairs.erase(last, m_ClassTypePairs.end());
+}
+
+ManagedClass* MonoManager::GetManagedClassForNativeTypeIndex(uint32_t runtimeTypeIndex) const
+{
+    return runtimeTypeIndex < m_ClassTable.size() ? m_ClassTable[runtimeTypeIndex] : nullptr;
+}
+
+ManagedClass* MonoManager::FindManagedClassForNativeType(const Type* type) const
+{
+    for (; type != nullptr; type = type->GetBaseClass())
+        if (ManagedClass* klass = GetManagedClassForNativeTypeIndex(type->GetRuntimeTypeIndex()))
+            return klass;
+    return nullptr;
+}
+
+const Type* MonoManager::FindNativeTypeForManagedClass(ManagedClass* klass) const
+{
+    const uintptr_t key = reinterpret_cast<uintptr_t>(klass);
+    auto it = std::lower_bound(m_ClassTypePairs.begin(), m_ClassTypePairs.end(), key,
+                               [](const ClassTypePair& pair, uintptr_t value) {
+                                   return reinterpret_cast<uintptr_t>(pair.klass) < value;
+                               });
+    return it != m_ClassTypePairs.end() && it->klass == klass ? it->type : nullptr;
+}
+
+MonoScriptCache* MonoManager::FindScriptCache(int32_t key) const
+{
+    auto it = m_ScriptCaches.find(key);
+    return it != m_ScriptCaches.end() ? it->second : nullptr;
+}
+
+void MonoManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    MonoScriptCache*& entry = m_ScriptCaches[cache->key];
+    if (entry == nullptr)
+        entry = cache;
+}
+
+void MonoManager::ReleaseScriptCacheEntry(int32_t key)
+{
+    auto it = m_ScriptCaches.find(key);
+    if (it == m_ScriptCaches.end() || it->second == nullptr)
+        return;
+    MonoScriptCache* cache = it->second;
+    if (cache->referenceCount.load(std::memory_order_acquire) > 1)
+        return;
+    m_ScriptCaches.erase(it);
+    ReleaseScriptCache(cache);
+}
+
+MonoScriptIDList::MonoScriptIDList() : m_IDs(kMemScriptManager)
+{
+}
+
+void MonoScriptIDList::Add(MonoScript* script)
+{
+    const int32_t id = script != nullptr ? script->GetInstanceID() : 0;
+    auto it = std::lower_bound(m_IDs.begin(), m_IDs.end(), id);
+    if (it == m_IDs.end() || *it != id)
+        m_IDs.insert(it, id);
+}
+
+namespace
+{
+// The script behind an id, loading it when needed; null for ids that resolve to nothing else.
+MonoScript* ResolveScript(int32_t id)
+{
+    Object* object = id != 0 ? PPtrToObject(id) : nullptr;
+    return object != nullptr && object->GetType()->IsDerivedFrom(MonoScript::GetClassType())
+               ? static_cast<MonoScript*>(object)
+               : nullptr;
+}
+} // namespace
+
+MonoScript* MonoScriptIDList::FindByClass(ManagedClass* klass) const
+{
+    for (int32_t id : m_IDs)
+    {
+        MonoScript* script = ResolveScript(id);
+        if (script != nullptr && script->GetClass() == klass)
+            return script;
+    }
+    return nullptr;
+}
+
+MonoScript* MonoScriptIDList::FindByFullName(const CoreString& fullName) const
+{
+    const std::string_view name(fullName.c_str(), fullName.size());
+    const size_t dot = name.rfind('.');
+    const std::string_view className = dot == std::string_view::npos ? name : name.substr(dot + 1);
+    for (int32_t id : m_IDs)
+    {
+        MonoScript* script = ResolveScript(id);
+        if (script == nullptr)
+            continue;
+        const CoreString& scriptClass = script->GetScriptClassName();
+        if (std::string_view(scriptClass.c_str(), scriptClass.size()) != className)
+            continue;
+        if (dot != std::string_view::npos &&
+            std::string_view(script->GetNamespace().c_str(), script->GetNamespace().size()) != name.substr(0, dot))
+            continue;
+        return script;
+    }
+    return nullptr;
+}
+
+void MonoManager::OnAssembliesLoaded()
+{
+    LoadManagedClassCaches(m_CorlibClasses);
+    const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
+    if (table != nullptr && table->GetMethod(kEngineClass_StackTraceUtility_SetProjectFolder) != nullptr)
+    {
+        CoreString folder = GetCurrentDirectory();
+        if (!folder.empty())
+            folder += "/";
+        Invoke_StackTraceUtility_SetProjectFolder(folder);
+    }
+    RebuildNativeTypeTables();
+    InitializeManagedSynchronizationContext();
 }
 
 MonoManager::~MonoManager()
@@ -254,27 +479,22 @@ void LogManagedException(ManagedException exception, int32_t contextInstanceID, 
     if (exception == nullptr)
         return;
     MonoObject* object = ToMono(AsManagedObject(exception));
-    CoreString message(kMemTempAlloc);
-    if (prefix != nullptr)
-        message += prefix;
-    message += gMono.mono_class_get_name(gMono.mono_object_get_class(object));
-    CoreString stackTrace(kMemTempAlloc);
-    if (GetCurrentManagedThread() != nullptr)
+    ManagedExceptionText text;
+    const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
+    if (table != nullptr && table->GetMethod(kEngineClass_StackTraceUtility_ExtractStringFromExceptionInternal))
+        ExtractManagedExceptionText(exception, text);
+    else if (GetCurrentManagedThread() != nullptr)
     {
-        const CoreString text = ReadExceptionText(object, "get_Message");
-        if (!text.empty())
+        // Before the engine table exists: the class name, the message and the runtime's own stack trace.
+        text.message = gMono.mono_class_get_name(gMono.mono_object_get_class(object));
+        const CoreString message = ReadExceptionText(object, "get_Message");
+        if (!message.empty())
         {
-            message += ": ";
-            message += text;
+            text.message += ": ";
+            text.message += message;
         }
-        stackTrace = ReadExceptionText(object, "get_StackTrace");
+        text.consoleStackTrace = ReadExceptionText(object, "get_StackTrace");
+        text.handlerStackTrace = text.consoleStackTrace;
     }
-    LogEntry entry;
-    entry.message = message.c_str();
-    entry.handlerStackTrace = stackTrace.c_str();
-    entry.consoleStackTrace = stackTrace.c_str();
-    entry.line = -1;
-    entry.mode = kLogModeScriptError | kLogModeException | kLogModeDirect;
-    entry.instanceID = contextInstanceID;
-    ReportLogEntry(entry);
+    ReportManagedExceptionText(text, contextInstanceID, prefix);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedHandles.h"
@@ -47,6 +48,30 @@ void SetMonoSearchPaths(const dynamic_array<CoreString>& paths, const CoreString
 // The search folders; null before the domain set-up and after shutdown.
 const dynamic_array<CoreString>* GetMonoSearchPaths();
 
+class MonoScript;
+class Type;
+struct MonoScriptCache;
+
+// The scripts the game knows, as InstanceIDs kept sorted and unique; ids of unloaded scripts are skipped by
+// the lookups.
+class MonoScriptIDList
+{
+public:
+    MonoScriptIDList();
+    void Add(MonoScript* script);
+    // The first script (in id order) whose class is klass; null when none.
+    MonoScript* FindByClass(ManagedClass* klass) const;
+    // "Namespace.Class" matches namespace and class exactly; a name without '.' matches the class name alone.
+    MonoScript* FindByFullName(const CoreString& fullName) const;
+    const dynamic_array<int32_t>& GetIDs() const { return m_IDs; }
+
+private:
+    dynamic_array<int32_t> m_IDs;
+};
+
+// "TolvoEngine.%sModule.dll" of the module, searched in the engine's namespaces in a fixed order.
+ManagedClass* FindModuleManagedClass(const char* className, const char* moduleName);
+
 class MonoManager
 {
 public:
@@ -60,7 +85,10 @@ public:
     int32_t LoadAssembly(const CoreString& path);
     int32_t GetAssemblyCount() const { return static_cast<int32_t>(m_AssemblyImages.size()); }
     ManagedImage* GetAssemblyImage(int32_t index) const;
-    const CoreString& GetAssemblyName(int32_t index) const { return m_AssemblyNames[index]; }
+    // Empty for an index out of range or an assembly that is not loaded.
+    CoreString GetAssemblyName(int32_t index) const;
+    // The assembly's type word; 32 for an index out of range.
+    int32_t GetAssemblyType(int32_t index) const;
     // Index of the image among the loaded ones, -1 when absent.
     int32_t GetAssemblyIndex(ManagedImage* image) const;
     int32_t FindAssemblyIndex(const char* name) const;
@@ -69,10 +97,40 @@ public:
     ManagedClass* FindClass(const char* assemblyName, const char* nameSpace, const char* className) const;
 
     CorlibManagedClasses& GetCorlibManagedClasses() { return m_CorlibClasses; }
-    // The class-cache load pass over the loaded assemblies (after each load).
-    void OnAssembliesLoaded() { LoadManagedClassCaches(m_CorlibClasses); }
+    // After each load: the class-cache load pass, the managed stack traces' project folder (the current
+    // folder and '/') and the main thread's synchronization context.
+    void OnAssembliesLoaded();
+
+    // The class table and the class-to-type pairs, from the native type registry and the loaded assemblies;
+    // each engine class also records its native type as the runtime's class user data.
+    void RebuildNativeTypeTables();
+    ManagedClass* GetManagedClassForNativeTypeIndex(uint32_t runtimeTypeIndex) const;
+    // The type's class, or its nearest base's.
+    ManagedClass* FindManagedClassForNativeType(const Type* type) const;
+    const Type* FindNativeTypeForManagedClass(ManagedClass* klass) const;
+
+    // The registry of shared script caches, by each cache's own key.
+    MonoScriptCache* FindScriptCache(int32_t key) const;
+    // Keeps a non-null cache already registered under the key.
+    void RegisterScriptCache(MonoScriptCache* cache);
+    // Drops the entry and its reference once the registry holds the only one; an absent key does nothing.
+    void ReleaseScriptCacheEntry(int32_t key);
+
+    MonoScriptIDList& GetScriptList() { return m_Scripts; }
+    const MonoScriptIDList& GetScriptList() const { return m_Scripts; }
 
 private:
+    struct ClassTypePair
+    {
+        ManagedClass* klass;
+        const Type* type;
+    };
+
+    MonoScriptIDList m_Scripts;
+    dynamic_array<ManagedClass*> m_ClassTable;
+    std::map<int32_t, MonoScriptCache*> m_ScriptCaches;
+    dynamic_array<ClassTypePair> m_ClassTypePairs;
+    dynamic_array<int32_t> m_AssemblyTypes;
     dynamic_array<CoreString> m_AssemblyNames;
     dynamic_array<ManagedImage*> m_AssemblyImages;
     CorlibManagedClasses m_CorlibClasses;

@@ -92,6 +92,11 @@ bool LoadMonoRuntime(const CoreString& libraryPath)
     return true;
 }
 
+void* LookupMonoRuntimeSymbol(const char* name)
+{
+    return s_MonoLibrary != nullptr ? LookupSymbol(s_MonoLibrary, name, false) : nullptr;
+}
+
 bool IsMonoRuntimeLoaded()
 {
     return s_MonoLibrary != nullptr;

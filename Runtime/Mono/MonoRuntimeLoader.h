@@ -30,6 +30,9 @@ void ReadScriptingRuntimeVersionOption();
 // missing one is printed, then the lookup-failed line, the library is closed and the answer is false.
 bool LoadMonoRuntime(const CoreString& libraryPath);
 bool IsMonoRuntimeLoaded();
+// An entry point of the loaded runtime library outside the function table (optional services); null when the
+// library is not loaded or lacks it.
+void* LookupMonoRuntimeSymbol(const char* name);
 const CoreString& GetMonoRuntimeLibraryPath();
 
 typedef bool (*MonoPreDomainHook)();

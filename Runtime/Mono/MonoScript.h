@@ -33,6 +33,7 @@ class MonoScript : public NamedObject
     void SetNamespace(const char* name) { m_Namespace = name; }
     void SetAssemblyName(const char* name) { m_AssemblyName = name; }
     const CoreString& GetScriptClassName() const { return m_ClassName; }
+    const CoreString& GetNamespace() const { return m_Namespace; }
 
     static ManagedClass* GetClass(MonoScript* script) { return script != nullptr ? script->GetClass() : nullptr; }
     static CoreString GetFullClassName(MonoScript* script) { return script->GetFullClassName(); }

@@ -5,43 +5,17 @@
 #include "Runtime/Mono/MonoScriptingRuntimeServices.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingRuntimeServices.h"
 
 namespace
 {
-const char* const kCoreModule = "TolvoEngine.CoreModule.dll";
-const char* const kSceneManagementNamespace = "TolvoEngine.SceneManagement";
-
-struct EngineHandles
-{
-    ManagedClass* engineObject = nullptr;
-    ManagedMethod* sceneLoaded = nullptr;
-    ManagedMethod* sceneUnloaded = nullptr;
-    ManagedMethod* activeSceneChanged = nullptr;
-};
-EngineHandles s_Handles;
-
-void LoadEngineHandles()
-{
-    s_Handles.engineObject = FindManagedClass(kCoreModule, "TolvoEngine", "Object");
-    s_Handles.sceneLoaded =
-        FindManagedMethodInAssembly(kCoreModule, kSceneManagementNamespace, "SceneManager", "Internal_SceneLoaded");
-    s_Handles.sceneUnloaded =
-        FindManagedMethodInAssembly(kCoreModule, kSceneManagementNamespace, "SceneManager", "Internal_SceneUnloaded");
-    s_Handles.activeSceneChanged = FindManagedMethodInAssembly(kCoreModule, kSceneManagementNamespace, "SceneManager",
-                                                               "Internal_ActiveSceneChanged");
-}
-
-void ClearEngineHandles()
-{
-    s_Handles = EngineHandles();
-}
-
 ManagedClass* FindTopLevelClass(const char* assemblyName, const char* nameSpace, const char* className)
 {
     return FindTopLevelManagedClass(assemblyName, nameSpace, className);
@@ -76,13 +50,14 @@ bool InvokeInstanceMethod(ManagedObject* instance, const char* methodName, int32
 
 ManagedClass* GetEngineObjectClass()
 {
-    return s_Handles.engineObject;
+    return GetEngineManagedObjectClass();
 }
 
 int32_t GetManagedObjectInstanceID(ManagedObject* object)
 {
-    if (object == nullptr || s_Handles.engineObject == nullptr ||
-        !IsManagedSubclassOfClass(GetManagedObjectClass(object), s_Handles.engineObject))
+    ManagedClass* engineObject = GetEngineManagedObjectClass();
+    if (object == nullptr || engineObject == nullptr ||
+        !IsManagedSubclassOfClass(GetManagedObjectClass(object), engineObject))
         return 0;
     Object* native = GetManagedWrapperCachedPtr(object);
     return native != nullptr ? native->GetInstanceID() : 0;
@@ -208,34 +183,30 @@ ManagedObject* StrongHandleTarget(ScriptingStrongHandle handle)
     return handle != 0 ? FromMono(gMono.mono_gchandle_get_target(handle)) : nullptr;
 }
 
-// A managed `Scene` is a struct holding the handle: passed by address.
+// A managed `Scene` is a struct holding the handle: passed by address. Without a table (no assemblies loaded)
+// no managed code can listen.
 void SceneLoaded(int32_t sceneHandle, int32_t mode)
 {
-    if (s_Handles.sceneLoaded == nullptr)
-        return;
-    ManagedInvocation invocation(s_Handles.sceneLoaded);
-    invocation.Arguments().AddPointer(&sceneHandle);
-    invocation.Arguments().AddFourByteValue(mode);
-    invocation.InvokeVoid();
+    if (GetEngineManagedClassesOrNull() != nullptr)
+        Invoke_SceneManager_Internal_SceneLoaded(&sceneHandle, mode);
 }
 
 void SceneUnloaded(int32_t sceneHandle)
 {
-    if (s_Handles.sceneUnloaded == nullptr)
-        return;
-    ManagedInvocation invocation(s_Handles.sceneUnloaded);
-    invocation.Arguments().AddPointer(&sceneHandle);
-    invocation.InvokeVoid();
+    if (GetEngineManagedClassesOrNull() != nullptr)
+        Invoke_SceneManager_Internal_SceneUnloaded(&sceneHandle);
 }
 
 void ActiveSceneChanged(int32_t previousSceneHandle, int32_t newSceneHandle)
 {
-    if (s_Handles.activeSceneChanged == nullptr)
-        return;
-    ManagedInvocation invocation(s_Handles.activeSceneChanged);
-    invocation.Arguments().AddPointer(&previousSceneHandle);
-    invocation.Arguments().AddPointer(&newSceneHandle);
-    invocation.InvokeVoid();
+    if (GetEngineManagedClassesOrNull() != nullptr)
+        Invoke_SceneManager_Internal_ActiveSceneChanged(&previousSceneHandle, &newSceneHandle);
+}
+
+ManagedClass* ManagedClassForNativeType(const Type* type)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    return manager != nullptr ? manager->FindManagedClassForNativeType(type) : nullptr;
 }
 
 const ScriptingRuntimeServices kServices = {
@@ -244,7 +215,7 @@ const ScriptingRuntimeServices kServices = {
     &LivenessFromStatics, &LivenessEnd,         &ForEachBehaviourManagedRoot, &CollectGarbage,
     &StringLength,        &StringChars,         &StringToUtf8,        &CreateString,
     &AcquireStrongHandle, &ReleaseStrongHandle, &StrongHandleTarget,  &SceneLoaded,
-    &SceneUnloaded,       &ActiveSceneChanged,
+    &SceneUnloaded,       &ActiveSceneChanged,  &ManagedClassForNativeType,
 };
 } // namespace
 
@@ -255,9 +226,6 @@ const ScriptingRuntimeServices& GetMonoScriptingRuntimeServices()
 
 void InstallMonoScriptingRuntimeServices()
 {
-    RegisterManagedClassCacheCallbacks(&LoadEngineHandles, &ClearEngineHandles);
-    // Until the engine's class table exists, the load pass takes the engine image from these handles.
-    GetManagedClassCacheHooks().engineObjectClass = &GetEngineObjectClass;
     SetScriptingRuntimeServices(&kServices);
 }
 

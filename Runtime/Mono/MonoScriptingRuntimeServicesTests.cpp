@@ -126,6 +126,11 @@ TEST_F(ScriptingRuntimeServicesMono, EngineObjectClassAndInstanceIDOfAWrapper)
     EXPECT_EQ(0, Services().getManagedObjectInstanceID(CreateManagedObject(TestClass("Wrapper"))));
     EXPECT_EQ(0, Services().getManagedObjectInstanceID(CreateManagedObject(TestClass("Unrelated"))));
     EXPECT_EQ(0, Services().getManagedObjectInstanceID(nullptr));
+
+    // Engine types map through the MonoManager's type tables, a type without a class to its nearest base's.
+    GetMonoManager().RebuildNativeTypeTables();
+    EXPECT_EQ(engineObject, Services().managedClassForNativeType(TestGadget::GetClassType()));
+    EXPECT_EQ(nullptr, Services().managedClassForNativeType(nullptr));
 }
 
 TEST_F(ScriptingRuntimeServicesMono, LivenessWalkFromRootFollowsGraphsOnceThroughCycles)

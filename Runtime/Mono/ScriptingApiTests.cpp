@@ -262,7 +262,8 @@ TEST_F(ScriptingApi, FieldAndTypeQueries)
     dynamic_array<ManagedClass*> nested;
     GetManagedClassNestedTypes(FindManagedClass(kCoreModuleAssembly, "TolvoEngine.Experimental.PlayerLoop", "EarlyUpdate"),
                                nested);
-    EXPECT_EQ(2u, nested.size());
+    // The phase's system types of the engine class table.
+    EXPECT_EQ(34u, nested.size());
 }
 
 TEST_F(ScriptingApi, DomainAndThreadQueriesOnTheMainThread)

@@ -14,6 +14,7 @@
 
 class CoreString;
 class Object;
+class Type;
 struct ManagedObject;
 struct ManagedClass;
 struct ManagedMethod;
@@ -92,6 +93,10 @@ struct ScriptingRuntimeServices
     void (*sceneUnloaded)(int32_t sceneHandle);
     // "Internal_ActiveSceneChanged" (previous scene handle or 0, new scene handle).
     void (*activeSceneChanged)(int32_t previousSceneHandle, int32_t newSceneHandle);
+
+    // --- type tables ---
+    // The managed class representing the engine type or its nearest represented base; null when none.
+    ManagedClass* (*managedClassForNativeType)(const Type* type) = nullptr;
 };
 
 inline const ScriptingRuntimeServices*& ScriptingRuntimeServicesSlot()

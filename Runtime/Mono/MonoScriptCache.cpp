@@ -1,0 +1,32 @@
+// Creation and reference counting of script caches.
+#include "Runtime/Mono/MonoScriptCache.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/MonoManager.h"
+
+MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, int32_t key)
+{
+    MonoScriptCache* cache = TOLVO_NEW(MonoScriptCache, kMemScriptManager)();
+    cache->klass = klass;
+    cache->key = key;
+    return cache;
+}
+
+void AddScriptCacheReference(MonoScriptCache* cache)
+{
+    if (cache != nullptr)
+        cache->referenceCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReleaseScriptCache(MonoScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    if (cache->referenceCount.fetch_sub(1, std::memory_order_acq_rel) - 1 > 0)
+    {
+        if (MonoManager* manager = GetMonoManagerOrNull())
+            manager->ReleaseScriptCacheEntry(cache->key);
+        return;
+    }
+    TOLVO_DELETE(cache, kMemScriptManager);
+}

@@ -1,0 +1,24 @@
+// MonoScriptCache's least form: the shared, reference-counted record of one script class that the
+// MonoManager's script-cache registry holds. The script-component issues grow it (method table, kind,
+// execution order, transfer commands) in place.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Mono/ManagedHandles.h"
+
+struct MonoScriptCache
+{
+    ManagedClass* klass = nullptr;
+    // The key it is registered under in the MonoManager's registry.
+    int32_t key = 0;
+    std::atomic<int32_t> referenceCount{1};
+};
+
+// A new cache with one reference.
+MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, int32_t key);
+void AddScriptCacheReference(MonoScriptCache* cache);
+// While references remain the MonoManager's entry is offered back (it drops the cache once only the registry
+// holds it); the last release frees the cache.
+void ReleaseScriptCache(MonoScriptCache* cache);
