@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/GlobalGameManagers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptingRuntimeServices.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
@@ -40,9 +43,10 @@ const char* const kMonoEmbeddingHostName = "Tolvo";
 const char* const kFailedLoadingAssemblyFormat = "Failed loading assembly %s\n";
 const char* const kMonoRootDomainExistsMessage = "mono: the root domain already exists\n";
 
+TOLVO_IMPLEMENT_OBJECT_CLASS(MonoManager)
+
 namespace
 {
-MonoManager* s_MonoManager = nullptr;
 int32_t s_ClassUserDataOffset = -1;
 
 // Corlib is searched in the search folders and in the first folder's "mono/4.5"; without it the runtime
@@ -155,10 +159,22 @@ bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, cons
     return true;
 }
 
-MonoManager::MonoManager()
-    : m_ClassTable(kMemScriptManager), m_ClassTypePairs(kMemScriptManager), m_AssemblyTypes(kMemDynamicArray),
-      m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono)
+MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_ClassTable(kMemScriptManager), m_ClassTypePairs(kMemScriptManager),
+      m_AssemblyTypes(kMemDynamicArray), m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono)
 {
+    SetGameManagerByIndex(kMonoManagerSlot, this);
+}
+
+void MonoManager::RegisterClass(const char* module)
+{
+    RegisterType(MakeTypeRegistrationInfo<MonoManager>("MonoManager", 116, module, false));
+}
+
+void MonoManager::CleanupBeforeDestroy()
+{
+    SetScriptStackTraceProvider(nullptr);
+    RemoveFromManagerTable();
 }
 
 CoreString MonoManager::GetAssemblyName(int32_t index) const
@@ -314,6 +330,15 @@ void MonoScriptIDList::Add(MonoScript* script)
         m_IDs.insert(it, id);
 }
 
+void MonoScriptIDList::RemapInstanceIDs(PPtrRemapSerializer& serializer)
+{
+    for (int32_t& id : m_IDs)
+        serializer.TransferPPtr(id);
+    // Remapped ids need not keep the order: Add's binary search relies on it.
+    std::sort(m_IDs.begin(), m_IDs.end());
+    m_IDs.erase(std::unique(m_IDs.begin(), m_IDs.end()), m_IDs.end());
+}
+
 namespace
 {
 // The script behind an id, loading it when needed; null for ids that resolve to nothing else.
@@ -376,6 +401,8 @@ void MonoManager::OnAssembliesLoaded()
 MonoManager::~MonoManager()
 {
     ClearManagedClassCaches(m_CorlibClasses);
+    // Deleted without its clean-up (shutdown deletes managers directly): the slot must not keep a freed manager.
+    RemoveFromManagerTable();
 }
 
 int32_t MonoManager::LoadAssembly(const CoreString& path)
@@ -434,25 +461,32 @@ ManagedClass* MonoManager::FindClass(const char* assemblyName, const char* nameS
 
 MonoManager* GetMonoManagerOrNull()
 {
-    return s_MonoManager;
+    // Checked rather than assumed: the slot is writable by anyone, and a wrong cast here would be silent.
+    Object* manager = GetGameManagerByIndex(kMonoManagerSlot);
+    return manager != nullptr && manager->GetType() == MonoManager::GetClassType() ? static_cast<MonoManager*>(manager)
+                                                                                   : nullptr;
 }
 
 MonoManager& GetMonoManager()
 {
-    return *s_MonoManager;
+    return *GetMonoManagerOrNull();
 }
 
-MonoManager& CreateMonoManager()
+MonoManager* CreateMonoManager()
 {
-    if (s_MonoManager == nullptr)
-        s_MonoManager = TOLVO_NEW(MonoManager, kMemMono)();
-    return *s_MonoManager;
+    if (MonoManager* existing = GetMonoManagerOrNull())
+        return existing;
+    // A manager made from nothing; the assembly loading fills its assembly table before its awake.
+    return static_cast<MonoManager*>(ProduceDefaultGameManager(MonoManager::GetClassType()));
 }
 
 void DestroyMonoManager()
 {
-    TOLVO_DELETE(s_MonoManager, kMemMono);
-    s_MonoManager = nullptr;
+    MonoManager* manager = GetMonoManagerOrNull();
+    if (manager == nullptr)
+        return;
+    manager->CleanupBeforeDestroy();
+    DeleteObject(manager);
 }
 
 namespace

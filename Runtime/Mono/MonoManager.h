@@ -1,11 +1,13 @@
-// The MonoManager's least form: the root domain's set-up at start-up (CreateMonoRootDomain), the assembly
-// search folders, a table of loaded assemblies (names and images), class lookup by assembly and the managed
-// exception log. The script-runtime-start issue grows it into the global game manager (class id 116).
+// The MonoManager (class 116, game-manager slot 5): the root domain's set-up at start-up
+// (CreateMonoRootDomain), the assembly search folders, the table of loaded assemblies (names and images),
+// class lookup by assembly, the native-type and script tables, and the managed exception log.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <type_traits>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedHandles.h"
 #include "Runtime/Strings/CoreString.h"
@@ -49,6 +51,7 @@ void SetMonoSearchPaths(const dynamic_array<CoreString>& paths, const CoreString
 const dynamic_array<CoreString>* GetMonoSearchPaths();
 
 class MonoScript;
+class PPtrRemapSerializer;
 class Type;
 struct MonoScriptCache;
 
@@ -64,6 +67,9 @@ public:
     // "Namespace.Class" matches namespace and class exactly; a name without '.' matches the class name alone.
     MonoScript* FindByFullName(const CoreString& fullName) const;
     const dynamic_array<int32_t>& GetIDs() const { return m_IDs; }
+    // Hands every id, in order, to the back end's remap with its current field flags; ids written back are
+    // stored, and the list is then sorted and made unique again.
+    void RemapInstanceIDs(PPtrRemapSerializer& serializer);
 
 private:
     dynamic_array<int32_t> m_IDs;
@@ -72,13 +78,28 @@ private:
 // "TolvoEngine.%sModule.dll" of the module, searched in the engine's namespaces in a fixed order.
 ManagedClass* FindModuleManagedClass(const char* className, const char* moduleName);
 
-class MonoManager
+class MonoManager : public GlobalGameManager
 {
-public:
-    MonoManager();
-    ~MonoManager();
-    MonoManager(const MonoManager&) = delete;
-    MonoManager& operator=(const MonoManager&) = delete;
+    TOLVO_DECLARE_OBJECT_CLASS(MonoManager, GlobalGameManager)
+
+    // Takes game-manager slot 5, where GetMonoManager finds it.
+    MonoManager(MemoryLabel label, ObjectCreationMode mode);
+    ~MonoManager() override;
+    static void RegisterClass(const char* module);
+
+    // Leaves the manager table, so GetMonoManagerOrNull answers null from then on; also drops the log's
+    // script stack-trace provider.
+    void CleanupBeforeDestroy() override;
+
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        Super::Serialize(serializer);
+        // The stored members (m_Scripts, m_AssemblyNames, m_AssemblyTypes) join here with the assembly
+        // loading; reference remapping already reaches the script list.
+        if constexpr (std::is_same_v<Serializer, PPtrRemapSerializer>)
+            m_Scripts.RemapInstanceIDs(serializer);
+    }
 
     // Loads an assembly file into the root domain and appends it (name = file name); the index, or -1 with
     // kFailedLoadingAssemblyFormat printed.
@@ -136,10 +157,13 @@ private:
     CorlibManagedClasses m_CorlibClasses;
 };
 
+// The manager of game-manager slot 5; null when there is none.
 MonoManager* GetMonoManagerOrNull();
 MonoManager& GetMonoManager();
-// The process's manager; created once the domain exists, destroyed before shutdown.
-MonoManager& CreateMonoManager();
+// The process's manager, made from nothing (reset, awakened, named) once the domain exists unless slot 5
+// holds one already; null when the class is not registered.
+MonoManager* CreateMonoManager();
+// Cleans the manager up and deletes it.
 void DestroyMonoManager();
 
 // Reports the exception's class, message and stack trace as one script error (mode 0x420100) with the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
@@ -13,6 +14,12 @@
 inline constexpr const char* kRuntimeTestsAssembly = "TolvoRuntimeTests.dll";
 inline constexpr const char* kRuntimeTestsNamespace = "TolvoTests";
 inline constexpr const char* kCoreModuleAssembly = "TolvoEngine.CoreModule.dll";
+
+// The manager is an object of its own class: registered with the test classes of the process.
+inline TestClassRegistration s_MonoManagerTestRegistration([] {
+    if (!MonoManager::GetClassType()->IsRegistered())
+        MonoManager::RegisterClass("Core");
+});
 
 // The staged data folder; empty when the test was started outside ctest.
 inline std::string GetMonoTestDataFolder()
@@ -49,7 +56,11 @@ inline bool StartMonoRuntimeForTests()
                                    CoreString((data + "/MonoBleedingEdge/x86/libmonobdwgc-2.0.so").c_str()), 1, argv,
                                    nullptr))
             return false;
-        MonoManager& manager = CreateMonoManager();
+        EnsureObjectModelForTests();
+        MonoManager* created = CreateMonoManager();
+        if (created == nullptr)
+            return false;
+        MonoManager& manager = *created;
         for (const char* name : {kCoreModuleAssembly, "TolvoEngine.dll", kRuntimeTestsAssembly})
         {
             if (manager.LoadAssembly(CoreString((data + "/Managed/" + name).c_str())) < 0)

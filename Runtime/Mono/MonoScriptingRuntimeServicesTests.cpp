@@ -249,9 +249,14 @@ TEST_F(ScriptingRuntimeServicesMono, BehaviourRootsAreItsInstance)
     Object* bare = ProduceObject(TestWidget::GetClassType(), TestWidget::GetClassType(), 0, kMemBaseObject,
                                  kCreateObjectDefault);
     m_Objects.push_back(bare);
+    // An object without a wrapper gets one of its class (here the nearest base's) and keeps it.
     visited.clear();
     Services().forEachBehaviourManagedRoot(bare, visit, &visited);
-    EXPECT_TRUE(visited.empty());
+    ASSERT_EQ(1u, visited.size());
+    EXPECT_NE(nullptr, visited[0]);
+    std::vector<ManagedObject*> again;
+    Services().forEachBehaviourManagedRoot(bare, visit, &again);
+    EXPECT_EQ(visited, again);
 }
 
 TEST_F(ScriptingRuntimeServicesMono, CollectGarbageRunsAFullCollection)

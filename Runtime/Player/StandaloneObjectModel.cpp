@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/CoreModuleTypes.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
@@ -20,6 +21,8 @@ void RegisterScriptClassesIfMissing()
         MonoBehaviour::RegisterClass("Core");
     if (!MonoScript::GetClassType()->IsRegistered())
         MonoScript::RegisterClass("Core");
+    if (!MonoManager::GetClassType()->IsRegistered())
+        MonoManager::RegisterClass("Core");
 }
 
 void InitializeStandaloneObjectModel()

@@ -1,0 +1,192 @@
+// The MonoManager as the engine's game manager, without the runtime: its class and slot, creation, clean-up
+// and deletion as seen through GetMonoManagerOrNull, and its script list under reference remapping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "Runtime/BaseClasses/GlobalGameManagers.h"
+#include "Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeForTests.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PPtrRemapSerializer.h"
+
+namespace
+{
+TestClassRegistration s_MonoScriptRegistration([] {
+    if (!MonoScript::GetClassType()->IsRegistered())
+        MonoScript::RegisterClass("Core");
+});
+
+int s_ProviderCalls = 0;
+void CountingProvider(const CoreString&, CoreString&, CoreString&, int32_t, CoreString&, int32_t*, int32_t, int32_t)
+{
+    ++s_ProviderCalls;
+}
+
+class MonoManagerLifecycle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectModelForTests();
+        ASSERT_EQ(nullptr, GetMonoManagerOrNull());
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            DeleteObject(object);
+        DestroyMonoManager();
+        LogTestCapture::ResetLogSettings();
+    }
+    MonoScript* MakeScript()
+    {
+        Object* object = ProduceObject(MonoScript::GetClassType(), MonoScript::GetClassType(), 0, kMemBaseObject,
+                                       kCreateObjectDefault);
+        m_Objects.push_back(object);
+        return static_cast<MonoScript*>(object);
+    }
+    std::vector<Object*> m_Objects;
+};
+
+// Maps ids through a table (ids not in it stay) and records each id with the flags it came with.
+class TableRemap : public PPtrRemapFunctor
+{
+public:
+    InstanceID Remap(InstanceID id, uint32_t metaFlags) override
+    {
+        seen.push_back({id, metaFlags});
+        auto it = table.find(id);
+        return it != table.end() ? it->second : id;
+    }
+    std::map<InstanceID, InstanceID> table;
+    std::vector<std::pair<InstanceID, uint32_t>> seen;
+};
+
+std::vector<int32_t> IDs(const MonoManager& manager)
+{
+    const dynamic_array<int32_t>& ids = manager.GetScriptList().GetIDs();
+    return std::vector<int32_t>(ids.begin(), ids.end());
+}
+} // namespace
+
+TEST_F(MonoManagerLifecycle, IsTheGlobalManagerOfSlotFiveWithClassID116)
+{
+    const Type* type = FindTypeByName("MonoManager");
+    ASSERT_EQ(MonoManager::GetClassType(), type);
+    EXPECT_EQ(116, type->GetPersistentTypeID());
+    EXPECT_TRUE(type->IsDerivedFrom(GlobalGameManager::GetClassType()));
+    EXPECT_EQ(type, GetGameManagerTable().m_ExpectedTypes[kMonoManagerSlot]);
+
+    MonoManager* manager = CreateMonoManager();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(manager, GetMonoManagerOrNull());
+    EXPECT_EQ(manager, GetGameManagerByIndex(5));
+    EXPECT_EQ(manager, &GetMonoManager());
+    EXPECT_STREQ("MonoManager", manager->GetName());
+    EXPECT_EQ(manager, FindInstanceIDInObjectMap(manager->GetInstanceID()));
+    // A second request answers the manager that holds the slot.
+    EXPECT_EQ(manager, CreateMonoManager());
+    // Registering the manager that holds its slot is no conflict.
+    LogTestCapture capture;
+    RegisterGlobalGameManager(manager);
+    EXPECT_TRUE(capture.EntriesOfType(kLogTypeError).empty());
+    EXPECT_EQ(manager, GetMonoManagerOrNull());
+}
+
+TEST_F(MonoManagerLifecycle, CleanupLeavesTheSlotAndDropsTheScriptStackTraceProvider)
+{
+    MonoManager* manager = CreateMonoManager();
+    ASSERT_NE(nullptr, manager);
+    LogTestCapture capture; // installed first: it resets the provider
+    SetScriptStackTraceProvider(&CountingProvider);
+    ErrorString("before the clean-up");
+    const int callsBefore = s_ProviderCalls;
+    EXPECT_GT(callsBefore, 0);
+
+    manager->CleanupBeforeDestroy();
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull());
+    EXPECT_EQ(nullptr, GetGameManagerByIndex(kMonoManagerSlot));
+    ErrorString("after the clean-up");
+    EXPECT_EQ(callsBefore, s_ProviderCalls);
+    EXPECT_TRUE(capture.HasEntry(kLogTypeError, "after the clean-up"));
+    DeleteObject(manager);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull());
+}
+
+TEST_F(MonoManagerLifecycle, DeletionWithoutCleanupStillEmptiesTheSlot)
+{
+    MonoManager* manager = CreateMonoManager();
+    ASSERT_NE(nullptr, manager);
+    // Shutdown deletes managers directly: the slot must not keep a freed manager.
+    DeleteObject(manager);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull());
+    // A later manager takes the slot again; deleting an older one that no longer holds it leaves the slot.
+    MonoManager* first = CreateMonoManager();
+    Object* second = ProduceDefaultGameManager(MonoManager::GetClassType());
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(second, GetMonoManagerOrNull());
+    DeleteObject(first);
+    EXPECT_EQ(second, GetMonoManagerOrNull());
+    DestroyMonoManager();
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull());
+}
+
+TEST_F(MonoManagerLifecycle, ReferenceRemappingReachesTheScriptList)
+{
+    MonoManager* manager = CreateMonoManager();
+    ASSERT_NE(nullptr, manager);
+    MonoScript* a = MakeScript();
+    MonoScript* b = MakeScript();
+    MonoScript* c = MakeScript();
+    for (MonoScript* script : {c, a, b})
+        manager->GetScriptList().Add(script);
+    const std::vector<int32_t> before = IDs(*manager);
+    ASSERT_EQ(3u, before.size());
+
+    struct Case
+    {
+        bool writeBack;
+        uint32_t fieldFlags;
+    };
+    for (const Case& row : {Case{false, 0u}, Case{false, 0x40u}, Case{true, 0x40u}})
+    {
+        SCOPED_TRACE(row.writeBack ? "write back" : "collect only");
+        TableRemap remap;
+        // Reverses the order and folds two ids into one, so the list must be sorted and made unique again.
+        remap.table = {{before[0], 9000}, {before[1], 8000}, {before[2], 8000}};
+        PPtrRemapSerializer serializer(0, row.writeBack);
+        serializer.SetFunctor(&remap);
+        serializer.PushFieldFlags(row.fieldFlags);
+        manager->VirtualSerialize(serializer);
+        serializer.PopFieldFlags();
+
+        const std::vector<std::pair<InstanceID, uint32_t>> expectedSeen = {
+            {before[0], row.fieldFlags}, {before[1], row.fieldFlags}, {before[2], row.fieldFlags}};
+        EXPECT_EQ(expectedSeen, remap.seen);
+        if (row.writeBack)
+            EXPECT_EQ((std::vector<int32_t>{8000, 9000}), IDs(*manager));
+        else
+            EXPECT_EQ(before, IDs(*manager));
+    }
+    // The list keeps working on the remapped ids.
+    manager->GetScriptList().Add(a);
+    manager->GetScriptList().Add(a);
+    std::vector<int32_t> expected = {a->GetInstanceID(), 8000, 9000};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, IDs(*manager));
+}
+
+TEST_F(MonoManagerLifecycle, AnotherClassInTheSlotIsNoManager)
+{
+    Object* widget =
+        ProduceObject(TestWidget::GetClassType(), TestWidget::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
+    m_Objects.push_back(widget);
+    SetGameManagerByIndex(kMonoManagerSlot, widget);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull());
+    SetGameManagerByIndex(kMonoManagerSlot, nullptr);
+}
