@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -23,6 +24,8 @@ void RegisterGraphicsTypes(const char* module)
         &MeshRenderer::RegisterClass,  &SpriteRenderer::RegisterClass,      &MeshFilter::RegisterClass,
     };
     RegisterClassList(module, kClasses);
+    // The mesh asset.
+    Mesh::RegisterClass(module);
     const ComponentRequirementPair kRequirements[] = {
         {BillboardRenderer::GetClassType(), Transform::GetClassType()},
         {TrailRenderer::GetClassType(), Transform::GetClassType()},

@@ -22,7 +22,9 @@ struct VertexChannelLayout
     uint8_t dimension;
 };
 
-inline constexpr VertexChannelLayout kDefaultVertexChannelsLayout[kVertexChannelCount] = {
+// The start values of the default layout (the vertex data's global instance, kDefaultVertexChannelsLayout in
+// VertexData.h, is another entity: the two names must differ).
+inline constexpr VertexChannelLayout kDefaultVertexChannelLayouts[kVertexChannelCount] = {
     {kChannelFormatFloat, 3}, // position
     {kChannelFormatFloat, 3}, // normal
     {kChannelFormatFloat, 4}, // tangent

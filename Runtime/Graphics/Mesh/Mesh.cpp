@@ -1,0 +1,144 @@
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Serialize/SerializeBackends.h"
+
+TOLVO_IMPLEMENT_OBJECT_CLASS(Mesh)
+
+void Mesh::RegisterClass(const char* module)
+{
+    RegisterType(MakeTypeRegistrationInfo<Mesh>("Mesh", 43, module, false));
+}
+
+Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_Contents(CreateMeshContents(label)), m_BoneNameHashes(label),
+      m_CachedBoneBounds(label)
+{
+    // A new mesh has one (empty) submesh.
+    m_Contents->subMeshes.push_back(SubMesh());
+}
+
+Mesh::~Mesh()
+{
+    ReleaseCollisionMeshes();
+    ReleaseMeshContents(m_Contents);
+}
+
+void Mesh::CleanupBeforeDestroy()
+{
+    NotifyObjectUsers(kOnDidModifyMeshDelete);
+    m_ObjectUsers.Clear();
+    // Copied first: a listener may remove itself while it is told.
+    dynamic_array<MeshListener*> listeners(m_MeshListeners);
+    m_MeshListeners.clear();
+    for (MeshListener* listener : listeners)
+        listener->OnMeshDestroyed(*this);
+    ReleaseCollisionMeshes();
+    ReleaseMeshContents(m_Contents);
+    m_Contents = nullptr;
+    m_MeshID = 0;
+    NamedObject::CleanupBeforeDestroy();
+}
+
+void Mesh::RemoveMeshListener(MeshListener* listener)
+{
+    auto it = std::find(m_MeshListeners.begin(), m_MeshListeners.end(), listener);
+    if (it != m_MeshListeners.end())
+        m_MeshListeners.erase(it);
+}
+
+const uint16_t* Mesh::GetSubMeshIndexPointer16(uint32_t subMesh) const
+{
+    const uint32_t firstByte = m_Contents->subMeshes[subMesh].firstByte;
+    if (firstByte >= m_Contents->indexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(m_Contents->indexBuffer.data() + firstByte);
+}
+
+const uint32_t* Mesh::GetSubMeshIndexPointer32(uint32_t subMesh) const
+{
+    const uint32_t firstByte = m_Contents->subMeshes[subMesh].firstByte;
+    if (firstByte >= m_Contents->indexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint32_t*>(m_Contents->indexBuffer.data() + firstByte);
+}
+
+ChannelPointer Mesh::GetChannelPointer(int channel, VertexChannelFormat format, int minimumDimension)
+{
+    VertexData& data = m_Contents->vertexData;
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (info.format != format || info.GetDimension() < minimumDimension)
+        return {nullptr, 0};
+    if (data.GetDataPtr() == nullptr || !data.HasChannel(channel))
+        return {nullptr, 1};
+    return {data.GetChannelDataPtr(channel), data.GetChannelStride(channel)};
+}
+
+void Mesh::NotifyObjectUsers(const MessageDescriptor& message)
+{
+    MessageData data;
+    data.SetPointer(this, Mesh::GetClassType());
+    m_ObjectUsers.SendMessageToLinkedWithData(message, &data);
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
+    dynamic_array<MeshListener*> listeners(m_MeshListeners);
+    for (MeshListener* listener : listeners)
+        listener->OnMeshBoundsChanged(*this);
+}
+
+void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
+{
+    if (channelMask != 0)
+        m_DirtyFlags |= kMeshDirtyVertices;
+    if (indicesChanged)
+        m_DirtyFlags |= kMeshDirtyIndices;
+    if (indicesChanged || (channelMask & (1u << kShaderChannelVertex)) != 0)
+    {
+        MarkCollisionDirty();
+        m_CachedBoneBounds.clear();
+    }
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
+void Mesh::SetIndicesDirty(bool verticesToo)
+{
+    m_DirtyFlags |= kMeshDirtyIndices;
+    if (verticesToo)
+        m_DirtyFlags |= kMeshDirtyVertices;
+    MarkCollisionDirty();
+    m_CachedBoneBounds.clear();
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
+void Mesh::MarkCollisionDirty()
+{
+    if (m_CollisionMesh.triangleMesh != nullptr || m_CollisionMesh.convexMesh != nullptr)
+        m_CollisionMesh.needsRebuilding = 1;
+}
+
+void Mesh::ClearSkinCache()
+{
+    m_CachedBoneBounds.clear();
+    m_MaxBoneIndex = -1;
+    // The caches live in the shared store: a job may be reading them, so the mesh clears its own copy.
+    if (m_Contents->cachedSkin1.empty() && m_Contents->cachedSkin2.empty())
+        return;
+    UnshareContents();
+    m_Contents->cachedSkin1.clear();
+    m_Contents->cachedSkin1.shrink_to_fit();
+    m_Contents->cachedSkin2.clear();
+    m_Contents->cachedSkin2.shrink_to_fit();
+}
+
+void Mesh::ReleaseCollisionMeshes()
+{
+    // Physics meshes are only ever made through the physics module; without it both handles stay null.
+    m_CollisionMesh.triangleMesh = nullptr;
+    m_CollisionMesh.convexMesh = nullptr;
+}
