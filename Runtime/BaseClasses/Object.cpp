@@ -209,6 +209,16 @@ void Object::RegisterInstanceID(Object* object)
     }
 }
 
+void Object::PrefetchRegistration(InstanceID id, const Type* type)
+{
+    if (g_InstanceIDToObject == nullptr)
+        return;
+    g_InstanceIDToObject->prefetch(id);
+    const uint32_t index = type != nullptr ? type->GetRuntimeTypeIndex() : kUncachedTypeIndex;
+    if (index < kMaxRuntimeTypeCount)
+        g_ObjectsByType[index].prefetch(id);
+}
+
 void Object::RegisterInstanceIDLocked(Object* object)
 {
     Mutex::AutoLock lock(g_ObjectMapMutex);
@@ -505,9 +515,15 @@ bool IsObjectAvailable(InstanceID id)
 
 void ZeroLoadedInstanceIDs(InstanceID* ids, int count)
 {
+    if (g_InstanceIDToObject == nullptr)
+        return;
+    // A whole file's ids in a row: fetch the buckets a few ids ahead.
+    constexpr int kPrefetchDistance = 8;
     for (int i = 0; i < count; ++i)
     {
-        if (g_InstanceIDToObject != nullptr && g_InstanceIDToObject->find(ids[i]) != g_InstanceIDToObject->end())
+        if (i + kPrefetchDistance < count)
+            g_InstanceIDToObject->prefetch(ids[i + kPrefetchDistance]);
+        if (g_InstanceIDToObject->find(ids[i]) != g_InstanceIDToObject->end())
             ids[i] = 0;
     }
 }

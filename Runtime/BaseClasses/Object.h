@@ -120,6 +120,9 @@ public:
     static void RegisterInstanceID(Object* object);       // caller holds the object-map mutex
     static void RegisterInstanceIDLocked(Object* object); // takes it
     static void CacheTypeAndRegister(Object* object);     // caller holds it
+    // For batches registered under one hold of the object-map mutex: fetches the buckets an object of this id
+    // and class will land in.
+    static void PrefetchRegistration(InstanceID id, const Type* type);
     static void UnregisterInstanceID(Object* object);     // caller holds it
     static void SetIsPersistent(Object* object, bool persistent);
 

@@ -104,7 +104,7 @@ public:
         if (Bucket* existing = Lookup(key, stored))
             return {iterator(existing, EndBucket()), false};
         if (m_Free == 0)
-            Grow();
+            GrowOrPurge();
 
         Bucket* buckets = FirstBucket();
         const uint32_t bucketMask = m_Mask / 4;
@@ -131,7 +131,16 @@ public:
 
     Value& operator[](Key key) { return insert(key).first->second; }
 
-    // Marks the bucket deleted; free is unchanged, so deleted buckets count against growth until it runs.
+    // Asks the cache for key's home bucket ahead of a lookup or insertion; batches that touch many keys of a
+    // large table hide the miss behind the work on the keys before it. A hint only: nothing is read.
+    void prefetch(Key key) const
+    {
+        const uint32_t stored = HashMapStoredHash(HashMapIntegerHash(static_cast<uint32_t>(key)));
+        __builtin_prefetch(static_cast<const Bucket*>(m_Buckets) + (stored & m_Mask) / 4, 1);
+    }
+
+    // Marks the bucket deleted; free is unchanged, so deleted buckets count against growth until the table is
+    // next rebuilt (doubled, or purged at its size when they make up half of the used buckets).
     void erase(iterator position)
     {
         position->hash = kHashMapDeletedBucket;
@@ -151,6 +160,18 @@ public:
     {
         const uint32_t oldBucketCount = bucket_count();
         Rehash(oldBucketCount == 0 ? kHashMapMinimumBucketCount : oldBucketCount * 2);
+    }
+
+    // Out of free buckets: when at least half of the used ones hold deleted marks, rebuilds the table at its
+    // size to drop them; otherwise doubles it. Without this, insert/erase churn at a steady size doubled the
+    // table at every exhaustion, so memory and probe lengths grew without bound.
+    void GrowOrPurge()
+    {
+        const uint32_t bucketCount = bucket_count();
+        if (bucketCount != 0 && m_Count < bucketCount / 3)
+            Rehash(bucketCount);
+        else
+            Grow();
     }
 
     // Sizes the table once for count entries (the next power of two of three times count buckets, at least

@@ -85,6 +85,37 @@ TEST(HashMap, InsertAfterEraseReusesTheDeletedBucketOnThePath)
     EXPECT_EQ(map.free_count(), freeBefore);
 }
 
+TEST(HashMap, InsertEraseChurnAtASteadySizeKeepsTheTableSize)
+{
+    // Fresh keys each round, as loading and unloading a file does: the deleted buckets fill the free ones, and
+    // the rebuild that follows drops them at the same size instead of doubling every time.
+    IntMap map;
+    int32_t next = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        for (int i = 0; i < 30; ++i)
+            map[next + i] = i;
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(map.erase(next + i));
+        next += 30;
+    }
+    // 6000 keys went through; at most one doubling while a round's 30 live keys met a full table.
+    EXPECT_EQ(map.size(), 0u);
+    EXPECT_LE(map.bucket_count(), 128u);
+    map[7] = 70;
+    EXPECT_EQ(map.find(7)->second, 70);
+
+    // A table mostly live still doubles when it runs out of free buckets.
+    IntMap full;
+    for (int32_t key = 0; key < 42; ++key)
+        full[key] = key;
+    full.erase(0);
+    full[100] = 1;
+    EXPECT_EQ(full.bucket_count(), 128u);
+    for (int32_t key = 1; key < 42; ++key)
+        EXPECT_EQ(full.find(key)->second, key);
+}
+
 TEST(HashMap, KeysSharingAStoredHashAreToldApartByKey)
 {
     // Find two keys whose hashes differ only in the two lowest bits.

@@ -180,8 +180,14 @@ void AwakeQueue::SortAll()
 
 void AwakeQueue::RegisterObjects(const Item* items, uint32_t count)
 {
+    // The id maps are far larger than the cache: fetch the buckets a few objects ahead.
+    constexpr uint32_t kPrefetchDistance = 8;
     for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchDistance < count)
+            Object::PrefetchRegistration(items[i + kPrefetchDistance].id, items[i + kPrefetchDistance].type);
         Object::CacheTypeAndRegister(items[i].object);
+    }
 }
 
 void AwakeQueue::RegisterAll()

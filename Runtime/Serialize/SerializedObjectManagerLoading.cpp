@@ -346,13 +346,24 @@ void SerializedObjectManager::IntegrateAllPendingObjects()
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
-        queue.Reserve(m_Pending.size());
+        // The table hands the objects out in hash order, scattered over the heap: gather them first, then
+        // fetch each object a few ahead of queueing it.
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        objects.reserve(m_Pending.size());
         for (auto& pending : m_Pending)
         {
             if (pending.second.object != nullptr)
-                queue.Add(pending.second.object);
+                objects.push_back(pending.second.object);
         }
         m_Pending.clear();
+        queue.Reserve(objects.size());
+        constexpr uint32_t kPrefetchDistance = 8;
+        for (uint32_t i = 0; i < objects.size(); ++i)
+        {
+            if (i + kPrefetchDistance < objects.size())
+                __builtin_prefetch(objects[i + kPrefetchDistance]);
+            queue.Add(objects[i]);
+        }
     }
     queue.SortAll();
     queue.RegisterAll();

@@ -2,11 +2,22 @@
 
 #include <algorithm>
 
+#include "Runtime/Allocator/HandleAllocator.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(Mesh)
+
+namespace
+{
+// Hands out the meshes' ids (label Resource); created on first use, which is on the main thread.
+HandleAllocator& GetMeshIDGenerator()
+{
+    static HandleAllocator s_Generator(kMemResource);
+    return s_Generator;
+}
+} // namespace
 
 void Mesh::RegisterClass(const char* module)
 {
@@ -27,6 +38,13 @@ Mesh::~Mesh()
     ReleaseMeshContents(m_Contents);
 }
 
+void Mesh::AwakeFromLoad(int mode)
+{
+    NamedObject::AwakeFromLoad(mode);
+    if (m_MeshID == 0)
+        m_MeshID = GetMeshIDGenerator().AllocateIndex();
+}
+
 void Mesh::CleanupBeforeDestroy()
 {
     NotifyObjectUsers(kOnDidModifyMeshDelete);
@@ -39,6 +57,8 @@ void Mesh::CleanupBeforeDestroy()
     ReleaseCollisionMeshes();
     ReleaseMeshContents(m_Contents);
     m_Contents = nullptr;
+    if (m_MeshID != 0)
+        GetMeshIDGenerator().Free(m_MeshID);
     m_MeshID = 0;
     NamedObject::CleanupBeforeDestroy();
 }

@@ -75,8 +75,13 @@ public:
 
     static void RegisterClass(const char* module);
 
+    // Takes the mesh's id from the mesh id generator the first time the mesh wakes.
+    void AwakeFromLoad(int mode) override;
     void CleanupBeforeDestroy() override;
     bool SkipsReferenceScan() const override { return true; }
+
+    // The mesh's index in the mesh id generator: 0 until the mesh first wakes, and again after clean-up.
+    uint32_t GetMeshID() const { return m_MeshID; }
 
     // Sharing. Readers outside the main thread hold a reference while they read.
     MeshContents* AcquireContents() { return AcquireMeshContents(m_Contents); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Runtime/Graphics/Mesh/VertexDataTestSupport.h"
@@ -75,6 +76,32 @@ TEST_F(MeshTest, FreshMeshState)
     EXPECT_EQ(m_Mesh->GetDirtyFlags(), kMeshDirtyVertices | kMeshDirtyIndices);
     EXPECT_EQ(m_Mesh->GetSubMeshIndexPointer16(0), nullptr); // no index bytes yet
     EXPECT_EQ(m_Mesh->GetTriangleCollisionMesh(), nullptr);
+}
+
+TEST_F(MeshTest, MeshIDTakenOnFirstAwakeAndGivenBackAtCleanUp)
+{
+    EXPECT_EQ(m_Mesh->GetMeshID(), 0u);
+    m_Mesh->AwakeFromLoad(kAwakeFromLoadCreatedFromCode);
+    const uint32_t id = m_Mesh->GetMeshID();
+    EXPECT_NE(id, 0u);
+    m_Mesh->AwakeFromLoad(kAwakeFromLoadCreatedFromCode);
+    EXPECT_EQ(m_Mesh->GetMeshID(), id); // a second wake keeps the id
+
+    Mesh* other = CreateMeshForTests();
+    other->AwakeFromLoad(kAwakeFromLoadCreatedFromCode);
+    EXPECT_NE(other->GetMeshID(), 0u);
+    EXPECT_NE(other->GetMeshID(), id);
+
+    m_Mesh->CleanupBeforeDestroy();
+    EXPECT_EQ(m_Mesh->GetMeshID(), 0u);
+    DeleteObject(m_Mesh);
+    // The freed index is handed out again.
+    Mesh* third = CreateMeshForTests();
+    third->AwakeFromLoad(kAwakeFromLoadCreatedFromCode);
+    EXPECT_EQ(third->GetMeshID(), id);
+    DestroyObjectForTests(third);
+    DestroyObjectForTests(other);
+    m_Mesh = nullptr;
 }
 
 TEST_F(MeshTest, HeldContentsStayUnchangedWhileTheMeshIsEdited)
