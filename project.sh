@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Tolvo. Each command does all of its own set-up on a fresh Debian 12 machine.
 #   ./project.sh play   build the player and run it on the sample game
-#   ./project.sh test   build the test suite (AddressSanitizer + UBSan) and run it with ctest, then build the
-#                       libFuzzer targets with clang and run each briefly (about 20 s) on seeds the project makes
+#   ./project.sh test   check the include layers, build the test suite (AddressSanitizer + UBSan) and run it
+#                       with ctest, then build the libFuzzer targets with clang and run each briefly (about 20 s)
+#                       on seeds the project makes
 #   ./project.sh bench  build the benchmarks (optimised) into build/bench
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -66,6 +67,8 @@ case "${1:-}" in
     exec build/release/Platform/Linux/Player/TolvoPlayer "$@"
     ;;
   test)
+    # Areas depend downwards (scripts/layers.txt); a second or less.
+    python3 scripts/check-layers.py
     werror=OFF; [ "${CI:-}" = "true" ] && werror=ON
     configure build/test -DCMAKE_BUILD_TYPE=Debug -DTOLVO_SANITIZE=ON -DTOLVO_WERROR=$werror
     cmake --build build/test -j "$jobs"
@@ -82,6 +85,6 @@ case "${1:-}" in
     echo "Benchmarks are in build/bench (e.g. build/bench/Runtime/Allocator/MemoryManagerBenchmark)."
     ;;
   *)
-    sed -n '2,6p' "$0"; exit 2
+    sed -n '2,7p' "$0"; exit 2
     ;;
 esac

@@ -38,15 +38,24 @@ if(TOLVO_TSAN)
   target_link_options(tolvo_settings INTERFACE -fsanitize=thread)
 endif()
 
+# The libraries of the two bands of scripts/layers.txt, the only cycles between area libraries: the foundation
+# (the allocator reports through the log, the log formats strings that allocate) and the object model (objects
+# serialize through the back ends, which resolve references through the object tables). The linker scans each
+# band's cycle of static libraries this many times (three passes leave test programs unlinked); the other
+# libraries form no cycle and keep CMake's default.
+set(TOLVO_BAND_LIBRARIES TolvoAllocator TolvoContainers TolvoLogging TolvoStartup TolvoStrings TolvoThreads
+  TolvoUtilities TolvoBaseClasses TolvoSerialize TolvoLoading TolvoMono TolvoTransform)
+set(TOLVO_BAND_LINK_MULTIPLICITY 4)
+
 # tolvo_library(<name> SOURCES ... [DEPENDS ...])
 # One static library per area; headers are included from the project root ("Runtime/Strings/CoreString.h").
 function(tolvo_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC tolvo_settings ${ARG_DEPENDS})
-  # The core areas use each other both ways (the allocator reports through the log, the log formats
-  # strings that allocate): let the linker scan the cycle of static libraries enough times.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 6)
+  if(name IN_LIST TOLVO_BAND_LIBRARIES)
+    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY ${TOLVO_BAND_LINK_MULTIPLICITY})
+  endif()
 endfunction()
 
 # tolvo_tests(<name> SOURCES ... [DEPENDS ...] [ENVIRONMENT VAR=value...])

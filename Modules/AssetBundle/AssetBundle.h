@@ -13,8 +13,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Serialize/SerializeSharedStrings.h"
 #include "Runtime/Strings/SharedConstString.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class ArchiveReader;
 struct ManagedClass;

@@ -12,7 +12,7 @@
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 
 namespace

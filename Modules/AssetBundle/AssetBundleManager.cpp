@@ -5,9 +5,9 @@
 #include <set>
 
 #include "Modules/AssetBundle/AssetBundleNames.h"
+#include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Loading/SortInstanceIDsForLoading.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -44,12 +44,6 @@ CoreString SceneNameOf(const CoreString& path)
 bool HasSlash(const CoreString& text)
 {
     return std::find(text.begin(), text.end(), '/') != text.end();
-}
-
-bool EndsWithIgnoringCase(const CoreString& text, const char* suffix)
-{
-    const size_t length = std::strlen(suffix);
-    return text.size() >= length && StrICmp(text.c_str() + text.size() - length, suffix) == 0;
 }
 
 bool IsObjectInMemory(InstanceID id)
@@ -203,9 +197,9 @@ void AssetBundleManager::FindSceneBundle(const CoreString& name, AssetBundle*& b
         }
         return;
     }
-    const bool complete = name.size() >= 7 && StrNICmp(name.c_str(), "Assets/", 7) == 0 &&
-                          EndsWithIgnoringCase(name, kSceneFileExtension);
-    const CoreString key = complete ? name : BuildSettings::SceneNameToPath(name);
+    // The build settings complete a bare name to its project path (a complete path comes back unchanged).
+    CoreString (*const toPath)(const CoreString&) = GetSceneManagerServices().sceneNameToPath;
+    const CoreString key = toPath != nullptr ? toPath(name) : name;
     auto found = m_ScenePaths.find(key);
     if (found == m_ScenePaths.end())
         return;

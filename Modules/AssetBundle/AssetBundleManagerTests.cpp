@@ -5,6 +5,8 @@
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Loading/LoadingFileTestSupport.h"
+#include "Runtime/Loading/SceneManager.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Startup/ModuleRegistry.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/Archive/ArchiveCreator.h"
@@ -116,6 +118,10 @@ TEST_F(AssetBundleManagerTest, BundlesByNameAndScenesByPath)
          "archive:/CAB-77/BuildPlayer-Level2.sharedAssets"},
         {"level2", false, "", "", ""},
     };
+    // The build settings complete bare names to project paths; they install the completion at start-up.
+    SceneManagerServices& services = GetSceneManagerServices();
+    const auto previousToPath = services.sceneNameToPath;
+    services.sceneNameToPath = &BuildSettings::SceneNameToPath;
     for (const Case& c : cases)
     {
         CoreString scenePath, level, shared;
@@ -138,6 +144,7 @@ TEST_F(AssetBundleManagerTest, BundlesByNameAndScenesByPath)
     }
     scenes->m_Archive = nullptr;
     EXPECT_FALSE(m_Manager.GetSceneFiles("Level2", scenePath, level, shared));
+    services.sceneNameToPath = previousToPath;
 
     m_Manager.UnregisterAssetBundle(clash); // its clashing path stays with the first bundle
     AssetBundle* found = nullptr;

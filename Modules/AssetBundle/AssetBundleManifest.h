@@ -12,7 +12,7 @@
 #include "Runtime/Serialize/SerializeContainers.h"
 #include "Runtime/Strings/SharedConstString.h"
 #include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 extern const char* const kManifestBundleMissingMessage; // "AssetBundle with name \"%s\" doesn't exist in the AssetBundleManifest."
 extern const char* const kManifestRepeatedIndexMessage; // "AssetBundleManifest '%s' lists bundle index %d more than once; the first entry is kept."

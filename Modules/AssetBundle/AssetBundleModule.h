@@ -1,7 +1,7 @@
 // The module's answer to the core's bundle questions (the installed AssetBundleModuleInterface).
 #pragma once
 
-#include "Modules/AssetBundle/AssetBundleModuleInterface.h"
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 
 AssetBundleModuleInterface& GetAssetBundleModuleImplementation();
 // The module's class registrations (safe to call more than once; tests call it directly).

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class HandleAllocator
 {

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Transform;
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 struct EngineCleanupHooks
 {

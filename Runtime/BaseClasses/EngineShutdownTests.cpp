@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntimeTestSupport.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 
 namespace

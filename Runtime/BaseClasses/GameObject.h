@@ -10,10 +10,10 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Strings/SharedConstString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
 class ConvertingReadSerializer;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Transform/Transform.h"
-#include "Modules/AssetBundle/AssetBundleModuleInterface.h"
 
 const char* const kAddToDestroyingGameObjectMessage = "Can't add component to object that is being destroyed.";
 const char* const kAddNotAComponentFormat = "Can't add component because '%s' is not derived from Component.";

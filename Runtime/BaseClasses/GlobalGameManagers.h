@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Object;
 class Type;

@@ -5,7 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/HashMap.h"
+#include "Runtime/Containers/HashMap.h"
 
 const char* const kKilnNotAvailableMessage = "Kiln is not available in player mode yet";
 

@@ -1,6 +1,8 @@
 // The core's reach into optional modules: one pointer per module interface, null until the module installs
 // its implementation and again after the module's clean-up. Callers fetch, test for null and skip their work
-// when the module is absent. The interfaces' operations are declared by the modules' own headers.
+// when the module is absent. The operations the core calls are declared beside this table
+// (PhysicsModuleInterface.h, AnimationModuleInterface.h, AssetBundleModuleInterface.h), so the core never
+// includes a module's headers.
 #pragma once
 
 // X(interface class, accessor suffix)

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/MessageDescriptor.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Object;
 class MutualLink;

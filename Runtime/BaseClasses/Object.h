@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
 #include "Runtime/BaseClasses/Type.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 
 // 0 is "no object"; run-time objects get -12, -14, ...; objects of serialized files get positive ids.
 typedef int32_t InstanceID;

@@ -2,11 +2,11 @@
 // the test programs' own classes, numbering, manager types) and offers two small concrete classes.
 #pragma once
 
-#include "Runtime/BaseClasses/CoreModuleTypes.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Player/CoreModuleTypes.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 struct SortingLayerEntry
 {

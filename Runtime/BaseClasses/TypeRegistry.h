@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Type.h"
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Threads/ReadWriteLock.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 enum : uint32_t
 {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Transform/Transform.h"
-#include "Modules/AssetBundle/AssetBundleModuleInterface.h"
 
 const char* const kUnloadCausedLoadsMessage =
     "UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.";

@@ -8,8 +8,8 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/PPtrRemapSerializer.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 struct ManagedObject;
 

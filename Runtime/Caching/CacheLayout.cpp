@@ -20,10 +20,10 @@
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SHA1.h"
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 
 const char* const kCacheInfoFileName = "__info";
 const char* const kCachingRootFolderName = "AssetBundles.cache";

@@ -11,7 +11,7 @@
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 
 const char* const kCannotRemoveDefaultCacheMessage = "Cannot remove the default cache.";
 const char* const kCachingTempDirectoryFailedMessage = "Failed to get Caching Temp directory!";

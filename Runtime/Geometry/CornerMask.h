@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class CornerMask
 {

@@ -3,10 +3,10 @@
 // sphere of a spot cone. Global illumination groups lights whose volumes do not overlap.
 #pragma once
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class LightVolumeShape
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 struct OutlineVertex
 {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Polygon2D
 {

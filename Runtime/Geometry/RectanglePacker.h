@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 enum PackEdgeFlags
 {

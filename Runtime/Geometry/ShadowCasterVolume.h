@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/FrustumCorners.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // One Sutherland-Hodgman pass keeping the front side (n·p + d >= 0); each new edge point is also appended to
 // the cap points. out needs room for 2·count points, cap for 2 more points per call. False when nothing remains

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 inline constexpr uint32_t kAdjacencyBoundary = 0xFFFFFFFFu;
 inline constexpr uint32_t kAdjacencyFaceMask = 0x3FFFFFFFu;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Reported when an index names no vertex; nothing is changed then.
 extern const char* const kWeldIndexOutOfRangeMessage; // "WeldVertexArrays: vertex index out of range"

@@ -1,7 +1,7 @@
 // Boot options of the graphics device and the threading-mode choice.
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
-#include "Platform/Linux/SystemInfo/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Utilities/CommandLine.h"
 

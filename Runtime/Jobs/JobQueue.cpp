@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "Platform/Linux/SystemInfo/SystemInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 const char* const kJobSystemGroupName = "Tolvo Job System";
 const char* const kJobWorkerThreadName = "Worker Thread";

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Utilities/HashMap.h"
+#include "Runtime/Containers/HashMap.h"
 
 struct UnloadMarkingState;
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 
 class Object;
 struct ManagedObject;

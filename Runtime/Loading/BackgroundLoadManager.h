@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 extern const char* const kPreloadThreadName; // "TolvoPreload"
 // Warned when a blocking wait inside an operation's integration stops at an operation it may not complete.

@@ -6,7 +6,7 @@
 
 #include "Runtime/Allocator/MemoryLabel.h"
 #include "Runtime/Loading/CacheReaderBase.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 extern const char* const kBlockMemoryCacheWriterSourceName; // "MemoryStream"
 

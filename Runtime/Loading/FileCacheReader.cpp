@@ -9,8 +9,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 const char* const kFileSizeMismatchMessage = "m_FileSize - position < size";
 const char* const kFileReadIncompleteFormat =

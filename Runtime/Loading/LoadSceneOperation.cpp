@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Modules/AssetBundle/AssetBundleModuleInterface.h"
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/EngineShutdown.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"

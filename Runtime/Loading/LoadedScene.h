@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/GUID.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
 class LoadedScene;

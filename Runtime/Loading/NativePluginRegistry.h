@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Startup/FixedCallbackArray.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 struct NativePluginEntryPoints
 {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/SerializeSharedStrings.h"
 #include "Runtime/Strings/SharedConstString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class PreloadData : public NamedObject
 {

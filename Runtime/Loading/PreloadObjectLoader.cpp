@@ -1,7 +1,8 @@
-// The preload loader of the engine: the process-wide serialized-object manager and upload manager.
+// The preload loader of the engine: the process-wide serialized-object manager and the upload fences the
+// renderer installs.
 #include "Runtime/Loading/PreloadObjectLoader.h"
 
-#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Loading/UploadFenceServices.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 
 namespace
@@ -34,8 +35,16 @@ public:
             out.push_back(location);
         }
     }
-    uint64_t GetUploadFence(const Object& object) override { return GetAsyncUploadManager().GetUploadFence(&object); }
-    bool IsUploadFinished(uint64_t fence) override { return GetAsyncUploadManager().IsUploadFinished(fence); }
+    uint64_t GetUploadFence(const Object& object) override
+    {
+        const UploadFenceServices& uploads = GetUploadFenceServices();
+        return uploads.getUploadFence != nullptr ? uploads.getUploadFence(object) : 0;
+    }
+    bool IsUploadFinished(uint64_t fence) override
+    {
+        const UploadFenceServices& uploads = GetUploadFenceServices();
+        return uploads.isUploadFinished == nullptr || uploads.isUploadFinished(fence);
+    }
 };
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/LoadProgress.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Where an object is stored, as its file's object table records it; file index -1 and a null type when no
 // file knows the id.

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Loading/ChunkedByteQueue.h"
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Loading/PreloadObjectLoader.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 enum : uint32_t
 {

@@ -7,8 +7,8 @@
 #include "Runtime/Loading/BlockReadCursor.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 const char* const kResourceImageIncompleteMessage = "Resource image couldn't be loaded completely";
 const char* const kResourceImageMissingHead = "Resource image for '";

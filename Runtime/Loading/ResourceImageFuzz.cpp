@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/BinaryWriteSerializer.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeFuzzSupport.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/StreamedResource.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 #include "Tools/SerializedFileWriter/SceneFixtures.h"
 
 namespace

@@ -3,12 +3,12 @@
 
 #include <chrono>
 
-#include "Modules/AssetBundle/AssetBundleModuleInterface.h"
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
+#include "Runtime/BaseClasses/EngineShutdown.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
-#include "Runtime/BaseClasses/EngineShutdown.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Loading/LoadSceneOperation.h"
 #include "Runtime/Loading/SceneUnloadOperations.h"

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Loading/LoadedScene.h"
 #include "Runtime/Serialize/PPtrRemapSerializer.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class AwakeQueue;
 class GameObject;
@@ -53,6 +53,8 @@ struct SceneManagerServices
     CoreString (*getBuildLevelFileName)(int32_t index) = nullptr;
     // The build index of a scene name or path, -1 when the build lists none.
     int32_t (*findBuildSceneIndex)(const CoreString& nameOrPath) = nullptr;
+    // A scene name completed to its project path (folder prefix and scene extension added when missing).
+    CoreString (*sceneNameToPath)(const CoreString& name) = nullptr;
     void (*waitOnGfxDeviceJobFences)() = nullptr;
     void (*resetTimeAfterLevelLoad)() = nullptr;
     void (*lightmapsAfterSceneLoaded)(int32_t sceneHandle, AwakeQueue& queue, int32_t mode) = nullptr;

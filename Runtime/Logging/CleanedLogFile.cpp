@@ -1,11 +1,12 @@
 #include "Runtime/Logging/CleanedLogFile.h"
 
+#include <atomic>
+
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogListeners.h"
 #include "Runtime/Logging/LogMutex.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 const char* const kCleanedLogFileOption = "cleanedLogFile";
@@ -14,6 +15,7 @@ const char* const kUnableToOpenLogMessage = "Unable to open log %s\n";
 namespace
 {
 FILE* s_CleanedLogFile = nullptr;
+std::atomic<CleanedLogFolderCreator> s_FolderCreator{nullptr};
 
 // Runs inside the listener walk, which holds the log mutex.
 int32_t WriteCleanedLog(LogType, const char* format, va_list args)
@@ -44,6 +46,11 @@ void CloseCleanedLogFile()
     s_CleanedLogFile = nullptr;
 }
 
+void SetCleanedLogFolderCreator(CleanedLogFolderCreator creator)
+{
+    s_FolderCreator.store(creator, std::memory_order_release);
+}
+
 bool OpenCleanedLogFile()
 {
     CoreString path = GetCommandLineValue(CoreString(kCleanedLogFileOption, kMemString));
@@ -53,7 +60,8 @@ bool OpenCleanedLogFile()
         return false;
     }
     ConvertSeparatorsToSlashes(path);
-    CreateDirectoryRecursive(DeleteLastPathNameComponent(path));
+    if (CleanedLogFolderCreator creator = s_FolderCreator.load(std::memory_order_acquire))
+        creator(DeleteLastPathNameComponent(path));
     FILE* stream = std::fopen(path.c_str(), "w");
     if (stream == nullptr)
     {

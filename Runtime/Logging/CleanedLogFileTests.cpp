@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 namespace
@@ -15,10 +16,12 @@ protected:
     {
         TestTemporaryFolder::SetUp();
         ReleaseLogListeners();
+        SetCleanedLogFolderCreator(&CreateDirectoryRecursive);
     }
     void TearDown() override
     {
         CloseCleanedLogFile();
+        SetCleanedLogFolderCreator(nullptr);
         ReleaseLogListeners();
         SetupCommandLine(0, nullptr);
         TestTemporaryFolder::TearDown();

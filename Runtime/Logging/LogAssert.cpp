@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Platform/Linux/Diagnostics/NativeStackTrace.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Logging/LogListeners.h"
 #include "Runtime/Logging/LogMutex.h"
-#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Threads/Thread.h"
@@ -47,6 +45,7 @@ std::atomic<int32_t> s_StackTraceLogTypes[kLogTypeCount] = {
 };
 
 std::atomic<ScriptStackTraceProvider> s_ScriptStackTraceProvider{nullptr};
+std::atomic<NativeStackTraceProvider> s_NativeStackTraceProvider{nullptr};
 std::atomic<LogEntryHandler> s_LogEntryHandler{nullptr};
 std::atomic<ConsoleHook> s_ConsoleHook{nullptr};
 std::atomic<BlockingOperationHook> s_BlockingOperationHook{nullptr};
@@ -78,9 +77,14 @@ void AttachStackTraces(LogEntry& entry, LogType type, CoreString& handlerTrace, 
             break;
         }
         case kStackTraceLogFull:
-            handlerTrace = GetNativeStackTrace(0);
+        {
+            NativeStackTraceProvider provider = s_NativeStackTraceProvider.load(std::memory_order_acquire);
+            if (provider == nullptr)
+                break;
+            handlerTrace = provider(0);
             consoleTrace = handlerTrace;
             break;
+        }
         default:
             break;
     }
@@ -175,6 +179,11 @@ void SetStackTraceLogTypeForAll(StackTraceLogType value)
 {
     for (std::atomic<int32_t>& entry : s_StackTraceLogTypes)
         entry.store(value, std::memory_order_relaxed);
+}
+
+void SetNativeStackTraceProvider(NativeStackTraceProvider provider)
+{
+    s_NativeStackTraceProvider.store(provider, std::memory_order_release);
 }
 
 void SetScriptStackTraceProvider(ScriptStackTraceProvider provider)

@@ -94,6 +94,13 @@ typedef void (*ScriptStackTraceProvider)(const CoreString& message, CoreString& 
 // Installs the provider, or removes it with null.
 void SetScriptStackTraceProvider(ScriptStackTraceProvider provider);
 
+// The symbolised native backtrace of the calling thread for reports whose type's table entry is Full; the
+// platform layer provides it (GetNativeStackTrace) and the player installs it at start-up. Without one, Full
+// reports carry no trace.
+typedef CoreString (*NativeStackTraceProvider)(int skipFrames);
+// Installs the provider, or removes it with null.
+void SetNativeStackTraceProvider(NativeStackTraceProvider provider);
+
 // Receives every dispatched entry: the message joined to the handler stack trace (assertions prefixed),
 // the error number, file, line, mode, instance id, identifier and extra.
 typedef void (*LogEntryHandler)(const CoreString& text, int32_t errorNumber, const char* file, int32_t line,

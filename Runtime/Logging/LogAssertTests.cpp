@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Linux/Diagnostics/NativeStackTrace.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Logging/LogListeners.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -292,13 +293,24 @@ __attribute__((noinline)) void ReportFromNamedFunctionForTrace()
 TEST_F(LogAssertTest, FullStackTraceJoinsTheNativeTrace)
 {
     SetStackTraceLogType(kLogTypeError, kStackTraceLogFull);
+    SetNativeStackTraceProvider(&GetNativeStackTrace);
     ReportFromNamedFunctionForTrace();
+    SetNativeStackTraceProvider(nullptr);
     const std::string text = m_Capture.Text();
     EXPECT_EQ(0u, text.find("With native trace\n#00 0x")) << text;
     EXPECT_NE(std::string::npos, text.find("ReportFromNamedFunctionForTrace")) << text;
     EXPECT_NE(std::string::npos, text.find("\n \n(Filename:  Line: 0)\n\n")) << text;
     ASSERT_EQ(1u, m_Seen.handlerText.size());
     EXPECT_NE(std::string::npos, m_Seen.handlerText[0].find("ReportFromNamedFunctionForTrace"));
+}
+
+TEST_F(LogAssertTest, FullStackTraceWithoutAnInstalledProviderCarriesNoTrace)
+{
+    SetStackTraceLogType(kLogTypeError, kStackTraceLogFull);
+    ReportFromNamedFunctionForTrace();
+    EXPECT_EQ(std::string::npos, m_Capture.Text().find("#00 0x")) << m_Capture.Text();
+    ASSERT_EQ(1u, m_Seen.handlerText.size());
+    EXPECT_EQ("With native trace\n", m_Seen.handlerText[0]);
 }
 
 // Each level of listener reports once more; the third level must be dropped.

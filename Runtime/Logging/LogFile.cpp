@@ -3,12 +3,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogListeners.h"
 #include "Runtime/Logging/LogMutex.h"
-#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Strings/CoreString.h"
 
 const char* const kStandardOutputLogPath = "-";
@@ -20,6 +20,7 @@ namespace
 FILE* s_CurrentLogFile = nullptr;
 char* s_LogFilePath = nullptr; // label Log
 int s_SavedStandardOutput = -1;
+std::atomic<PlayerSettingsExistQuery> s_PlayerSettingsQuery{nullptr};
 fpos_t s_SavedStandardOutputPosition;
 
 bool IsStandardStream(FILE* stream) { return stream == stdout || stream == stderr; }
@@ -41,6 +42,11 @@ void StorePath(const char* path)
 }
 } // namespace
 
+void SetLogPlayerSettingsQuery(PlayerSettingsExistQuery query)
+{
+    s_PlayerSettingsQuery.store(query, std::memory_order_release);
+}
+
 FILE* GetCurrentLogFile()
 {
     Mutex::AutoLock lock(GetLogMutex());
@@ -58,7 +64,8 @@ FILE* GetLogFile()
     Mutex::AutoLock lock(GetLogMutex());
     if (s_CurrentLogFile != nullptr)
         return s_CurrentLogFile;
-    if (GetPlayerSettingsOrNull() != nullptr)
+    PlayerSettingsExistQuery playerSettingsExist = s_PlayerSettingsQuery.load(std::memory_order_acquire);
+    if (playerSettingsExist != nullptr && playerSettingsExist())
         s_CurrentLogFile = stdout;
     return stdout;
 }

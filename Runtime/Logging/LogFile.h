@@ -21,6 +21,11 @@ void SetCurrentLogFile(FILE* stream);
 // The current log file; with none, the standard output, which is also made current once the
 // player-settings manager exists (the rule console output applies).
 FILE* GetLogFile();
+// Whether the player-settings manager exists, as GetLogFile asks it. The log sits below the player, which
+// installs the query at start-up with its class registration; without one the manager counts as absent.
+typedef bool (*PlayerSettingsExistQuery)();
+// Installs the query, or removes it with null.
+void SetLogPlayerSettingsQuery(PlayerSettingsExistQuery query);
 
 // Makes path the log file: null, "" and "-" make the standard output current (the stored path and the
 // previous file are left alone). Otherwise the previous file is closed (never the standard streams), the

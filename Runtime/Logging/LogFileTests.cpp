@@ -85,6 +85,23 @@ TEST_F(LogFileOpeningTest, FailedOpenFallsBackToStandardOutput)
     EXPECT_EQ(stdout, GetLogFile());
 }
 
+// The player tells the log when its settings manager exists; from then on the standard output is kept.
+TEST_F(LogFileOpeningTest, StandardOutputBecomesCurrentOnceThePlayerSettingsExist)
+{
+    SetCurrentLogFile(nullptr);
+    EXPECT_EQ(stdout, GetLogFile());
+    EXPECT_EQ(nullptr, GetCurrentLogFile());
+
+    SetLogPlayerSettingsQuery([] { return false; });
+    EXPECT_EQ(stdout, GetLogFile());
+    EXPECT_EQ(nullptr, GetCurrentLogFile());
+
+    SetLogPlayerSettingsQuery([] { return true; });
+    EXPECT_EQ(stdout, GetLogFile());
+    EXPECT_EQ(stdout, GetCurrentLogFile());
+    SetLogPlayerSettingsQuery(nullptr);
+}
+
 TEST_F(LogFileOpeningTest, StoredPathAndEnvironmentAccessors)
 {
     ClearLogFilePath();

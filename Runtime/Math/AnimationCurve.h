@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Which tangent weights of a key are used (bit 0: in, bit 1: out).
 enum WeightedMode : int32_t

@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 
 struct ManagedClass;
 struct ManagedField;

@@ -3,7 +3,7 @@
 // (none by default: no managed code runs); the runtime installs the real invocation here.
 #pragma once
 
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 
 inline constexpr const char* kInvokeCompletionEventMethodName = "InvokeCompletionEvent";
 

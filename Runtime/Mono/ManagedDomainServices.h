@@ -5,7 +5,7 @@
 
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Threads/ReadWriteLock.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 struct ManagedMethod;
 

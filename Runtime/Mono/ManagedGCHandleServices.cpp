@@ -8,7 +8,7 @@
 #include "Runtime/Mono/ManagedCompletionEvent.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedStreamHelpers.h"
-#include "Runtime/Mono/ManagedStreamServices.h"
+#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/ScriptingApi.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 #include "Runtime/Mono/ManagedHandles.h"
 
 // Option bit of GetManagedWrapperForPPtrField: the caller runs on the loading thread.

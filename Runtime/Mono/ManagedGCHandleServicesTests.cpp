@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedGCHandleServices.h"
-#include "Runtime/Mono/ManagedStreamServices.h"
+#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ManagedStreamServices.h"
+#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // MemoryStream through the managed helpers, and a throwing stream.
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
-#include "Runtime/Mono/ManagedStreamServices.h"
+#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/VirtualFileSystem/ManagedStreamFile.h"

@@ -27,9 +27,9 @@
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 
 const char* const kMonoRootDomainName = "Tolvo Root Domain";
 const char* const kMonoRuntimeVersion = "v4.0.30319";

@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedHandles.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 extern const char* const kMonoRootDomainName;         // "Tolvo Root Domain"
 extern const char* const kMonoRuntimeVersion;         // "v4.0.30319" (Mono 6.8 has no 2.0 profile)

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 // Console lines (ConsolePrintf).
 extern const char* const kUnableToLoadMonoLibraryMessage;    // "Unable to load mono library from %s\n"

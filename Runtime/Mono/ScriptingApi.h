@@ -9,9 +9,9 @@
 
 #include "Runtime/Mono/ManagedHandles.h"
 #include "Runtime/Mono/ScriptingManagedInstance.h"
-#include "Runtime/Mono/ScriptingString.h"
+#include "Runtime/Strings/ScriptingString.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Object;
 struct ManagedArgumentList;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 
 // The managed class of an object (mono_object_get_class), or null.
 inline ManagedClass* GetManagedObjectClass(ManagedObject* object)

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 
 namespace
 {

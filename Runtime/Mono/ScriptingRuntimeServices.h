@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingString.h"
+#include "Runtime/Strings/ScriptingString.h"
 
 class CoreString;
 class Object;

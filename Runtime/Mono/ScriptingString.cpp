@@ -1,7 +1,7 @@
 // The managed-string services the core's text code declares (ScriptingString.h). They sit in a translation
 // unit of their own so that a program which supplies its own definitions (the text tests run without a
 // runtime) never pulls this object in through the rest of the scripting API.
-#include "Runtime/Mono/ScriptingString.h"
+#include "Runtime/Strings/ScriptingString.h"
 
 #include <cstring>
 

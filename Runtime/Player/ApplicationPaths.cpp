@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Runtime/Player/PlayerDataFolder.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
 
 namespace
 {

@@ -10,11 +10,11 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Type.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 extern const char* const kIncompatibleBuildSettingsMessage; // "Incompatible build settings."
 extern const char* const kLevelNotInBuildSettingsMessage;   // "Level %s couldn't be found because ..."

@@ -42,4 +42,5 @@ void InstallBuildSettingsSceneServices()
     services.getBuildScenePath = &GetScenePath;
     services.getBuildLevelFileName = &GetLevelFileName;
     services.findBuildSceneIndex = &FindSceneIndex;
+    services.sceneNameToPath = &BuildSettings::SceneNameToPath;
 }

@@ -4,11 +4,11 @@
 
 #include <sys/stat.h>
 
-#include "Platform/Linux/UserFolders/UserFolders.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerPrefsStore.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
 
 const char* const kGlobalPreferencesFileName = "global.prefs";
 const char* const kGlobalPreferencesUnreadableMessage =

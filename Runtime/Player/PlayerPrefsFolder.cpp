@@ -1,11 +1,11 @@
 #include "Runtime/Player/PlayerPrefsFolder.h"
 
-#include "Platform/Linux/UserFolders/UserFolders.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Utilities/FileNameValidity.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
 
 const char* const kPlayerPrefsCreatingFolderMessage = "PlayerPrefs - Creating folder: %s\n";
 const char* const kPlayerPrefsUnknownFolderName = "unknown";

@@ -16,7 +16,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Utilities/Base64.h"
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Player/SettingsReferences.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/GUID.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class ConvertingReadSerializer;
 class PlayerSettings;

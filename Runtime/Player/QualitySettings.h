@@ -8,9 +8,9 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class ConvertingReadSerializer;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 namespace
 {

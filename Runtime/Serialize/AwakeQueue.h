@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class AwakeQueue
 {

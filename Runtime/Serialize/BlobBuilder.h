@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/SerializeContainers.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class BlobBuilder
 {

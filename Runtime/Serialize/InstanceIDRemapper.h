@@ -8,7 +8,7 @@
 #include <map>
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 struct SerializedObjectIdentifier
 {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 class Object;
 

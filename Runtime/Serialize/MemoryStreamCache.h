@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Loading/CacheReaderBase.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 extern const char* const kMemoryStreamSourceName; // "MemoryStream"
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 template <class T>
 struct IsSerializedArray : std::false_type

@@ -16,7 +16,7 @@
 
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/Archive/ArchiveCreator.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"

@@ -12,10 +12,10 @@
 #include "Runtime/Loading/CacheReaderBase.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // Every awake call of the recording classes, as "name:mode".

@@ -10,6 +10,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Containers/HashMap.h"
 #include "Runtime/Loading/FileCacheReader.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -18,7 +19,6 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/EngineVersionText.h"
-#include "Runtime/Utilities/HashMap.h"
 
 const char* const kDefaultResourcesPath = "library/tolvo default resources";
 const char* const kEditorDefaultResourcesPath = "library/tolvo editor resources";

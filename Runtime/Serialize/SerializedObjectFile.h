@@ -9,11 +9,11 @@
 
 #include "Runtime/Allocator/MemoryLabel.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Loading/ResourceImage.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class CacheReaderBase;
 class TypeTree;

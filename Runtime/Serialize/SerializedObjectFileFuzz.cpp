@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Serialize/SerializeFuzzSupport.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
+#include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Utilities/FuzzSeedSupport.h"
 
 void WriteFuzzSeeds(FuzzSeedSink& seeds)

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/InstanceIDRemapper.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class AwakeQueue;
 class TypeTree;

@@ -10,7 +10,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 const char* const kStreamAlreadyLoadedMessage = "Tryng to load a stream which is already loaded.";
 const char* const kUnloadUnusedFilesFormat = "Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n";

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 // One field of a described layout. The stored blob layout has the same fields in the same order with no
 // padding; the readers and writers still move it field by field, never as raw memory.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/ShaderRegistryLock.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/CRC32.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 const char* const kPendingPropertyNameLimitMessage =
     "FastPropertyName::SetName has reached the limit %d MaxLimit %d";

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingString.h"
+#include "Runtime/Strings/ScriptingString.h"
 
 // The property id of the name; -1 for a null string (nothing interned).
 int32_t ManagedStringToPropertyID(ScriptingStringPtr name);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Startup/FixedCallbackArray.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Type;
 

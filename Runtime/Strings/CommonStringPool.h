@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 // 105 NUL-terminated strings back to back, the empty string last (its offset is the static empty text).
 constexpr uint32_t kCommonStringBlockSize = 1094;

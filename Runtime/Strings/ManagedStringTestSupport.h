@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingString.h"
+#include "Runtime/Strings/ScriptingString.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Strings/UnicodeConversion.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 // A stand-in managed string: its UTF-16 units.
 struct ScriptingStringObject

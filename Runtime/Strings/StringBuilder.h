@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 struct StringBuilderChunk
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
-#include "Runtime/Mono/ScriptingString.h"
+#include "Runtime/Strings/ScriptingString.h"
 
 class UTF16String
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Reported when a text longer than the converters' int counts is handed to a string-based conversion.
 constexpr const char* kTextTooLongToConvertMessage = "Text of %llu bytes is too long to convert";

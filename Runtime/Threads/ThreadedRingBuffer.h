@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Reported when a reservation can never be satisfied (larger than a fixed ring, or past the end of a buffer
 // that nobody will write again): length, buffer size.

@@ -2,9 +2,9 @@
 // renderer and physics work goes through the services those subsystems install.
 #include "Runtime/Transform/PrimitiveCreation.h"
 
-#include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/PhysicsModuleInterface.h"
 #include "Runtime/Graphics/Mesh/MeshServices.h"
 #include "Runtime/Graphics/RendererServices.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/PhysicsModuleInterface.h"
 #include "Runtime/Graphics/Mesh/MeshServices.h"
 #include "Runtime/Graphics/RendererServices.h"
 #include "Runtime/Logging/LogTestCapture.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Transform/RectTransformAnimationBindings.h"
 
-#include "Modules/Animation/AnimationModuleInterface.h"
+#include "Runtime/BaseClasses/AnimationModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Transform/GenericPropertyBinding.h"

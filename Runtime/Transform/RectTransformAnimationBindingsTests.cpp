@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Modules/Animation/AnimationModuleInterface.h"
+#include "Runtime/BaseClasses/AnimationModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Transform/GenericPropertyBinding.h"
 #include "Runtime/Transform/RectTransformAnimationBindings.h"

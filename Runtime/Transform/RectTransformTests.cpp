@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Runtime/Logging/LogTestCapture.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Startup/PlayerLoopCallbacks.h"
 #include "Runtime/Transform/RectTransformTestSupport.h"
 
 namespace

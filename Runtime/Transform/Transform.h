@@ -9,13 +9,13 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Loading/LoadedScene.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Reported when a re-parent is attempted while either parent's GameObject is (de)activating.
 extern const char* const kTransformHierarchyChangeWhileActivatingMessage;

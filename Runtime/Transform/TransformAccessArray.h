@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
 class BatchAllocator;

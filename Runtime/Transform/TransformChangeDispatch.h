@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/HashMap.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Utilities/HashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Type;
 

@@ -8,8 +8,8 @@
 
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {

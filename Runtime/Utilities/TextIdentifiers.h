@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ScriptingString.h"
 #include "Runtime/Strings/CoreString.h"
+#include "Runtime/Strings/ScriptingString.h"
 
 // CRC-32 of the characters up to the terminator; null gives 0.
 uint32_t ComputeStringCRC32(const char* text);

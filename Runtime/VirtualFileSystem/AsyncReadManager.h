@@ -6,12 +6,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/File.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/File.h"
 
 extern const char* const kAsyncReadThreadName;          // "AsyncReadManager"
 extern const char* const kAsyncReadCouldNotOpenMessage; // "Could not open file %s for read"

@@ -3,7 +3,7 @@
 // that files in the archive shadow loose files of the same path.
 #pragma once
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 class ChainFileSystemHandler : public FileSystemHandler

@@ -2,8 +2,8 @@
 // folder before entering its subfolders; the visitor decides where to descend.
 #pragma once
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 class DirectoryWalker

@@ -3,13 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "Platform/Linux/UserFolders/UserFolders.h"
-#include "Runtime/Player/PlayerDataFolder.h"
 #include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
 
 namespace
 {

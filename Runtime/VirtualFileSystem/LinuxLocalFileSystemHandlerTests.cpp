@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Platform/Linux/UserFolders/UserFolders.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
 
 namespace
 {

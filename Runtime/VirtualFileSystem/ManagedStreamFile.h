@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
-#include "Runtime/BaseClasses/ManagedGCHandle.h"
-#include "Runtime/Mono/ManagedStreamServices.h"
+#include "Runtime/Utilities/ManagedGCHandle.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 #include "Runtime/VirtualFileSystem/MemoryFile.h"
 
 // Errors reported by the file (all as errors).

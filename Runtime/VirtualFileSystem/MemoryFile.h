@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 // The state of one open file of a handler that keeps it in memory. One open file is used by one thread at

@@ -13,8 +13,9 @@
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/SpookyHash.h"
+#include "Runtime/VirtualFileSystem/File.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 const char* const kSerializedFileWriterSwapFailedMessage =
     "The serialized-file writer could not turn an object's data big-endian: its data does not follow its type tree.";

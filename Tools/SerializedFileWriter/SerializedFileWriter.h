@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 struct SerializedFileLayout
 {

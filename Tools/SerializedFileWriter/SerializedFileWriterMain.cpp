@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
-#include "Runtime/Serialize/StandaloneObjectModel.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -10,9 +10,9 @@
 #include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 
 const char* const kFailedToLoadMonoMessage = "Failed to load mono\n";
 const char* const kPluginsCouldNotOpenFormat = "Plugins: Couldn't open %s, error: %s";

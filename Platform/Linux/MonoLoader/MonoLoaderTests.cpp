@@ -14,7 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 namespace

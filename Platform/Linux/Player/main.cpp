@@ -1,7 +1,10 @@
 // The player's entry point.
+#include "Platform/Linux/Diagnostics/NativeStackTrace.h"
+#include "Runtime/Logging/CleanedLogFile.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/EngineVersionText.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 static const char* const kInitializeEngineVersionFormat = "Initialize engine version: %s\n";
 
@@ -9,6 +12,9 @@ int main(int, char**)
 {
     // Recorded again before the runtime initialisation: main runs on the main thread.
     Thread::mainThreadId = Thread::GetCurrentThreadID();
+    // The log sits below the platform layer and the file system: what it asks of them is installed here.
+    SetNativeStackTraceProvider(&GetNativeStackTrace);
+    SetCleanedLogFolderCreator(&CreateDirectoryRecursive);
     ConsolePrintf(kInitializeEngineVersionFormat, GetEngineVersionWithRevision());
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "Platform/Linux/SystemInfo/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 #include <unistd.h>
 

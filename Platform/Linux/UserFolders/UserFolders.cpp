@@ -1,4 +1,4 @@
-#include "Platform/Linux/UserFolders/UserFolders.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
 
 #include <stdlib.h>
 

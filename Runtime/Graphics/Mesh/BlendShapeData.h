@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Strings/SharedConstString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class CoreString;
 

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 enum MeshTopology : int32_t
 {

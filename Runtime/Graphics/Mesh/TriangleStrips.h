@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 uint32_t CountStripTriangles(const uint16_t* strip, uint32_t count);
 uint32_t CountStripTriangles32(const uint32_t* strip, uint32_t count);

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/Compression.h"
 #include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 extern const char* const kArchiveSignatureFS;      // "TolvoFS": written and read
 extern const char* const kArchiveSignatureWeb;     // "TolvoWeb": legacy LZMA stream (or TolvoFS when version 6)

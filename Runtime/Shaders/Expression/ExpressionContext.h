@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Shaders/Expression/ExpressionValue.h"
 #include "Runtime/Strings/CoreString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class ExpressionNode;
 class ExpressionProgram;

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/HashMap.h"
+#include "Runtime/Containers/HashMap.h"
 
 #include <gtest/gtest.h>
 

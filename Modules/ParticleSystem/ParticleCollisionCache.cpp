@@ -1,11 +1,11 @@
 // The particle world-collision cache: key derivation and the open-addressing table.
-#include "Runtime/Utilities/ParticleCollisionCache.h"
+#include "Modules/ParticleSystem/ParticleCollisionCache.h"
 
 #include <cmath>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Containers/HashMap.h"
 #include "Runtime/Utilities/CityHash.h"
-#include "Runtime/Utilities/HashMap.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 // The user's folders on Linux: an XDG variable's folder, else a subfolder of HOME, each joined with the
-// engine's own folder name. The configuration and cache folders are computed once and kept.
+// engine's own folder name. The configuration and cache folders are computed once and kept. Declared beside
+// the local file system that asks them; the platform layer defines them (Platform/Linux/UserFolders).
 #pragma once
 
 #include "Runtime/Strings/CoreString.h"

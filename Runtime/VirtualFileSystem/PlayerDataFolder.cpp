@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerDataFolder.h"
+#include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"

@@ -1,11 +1,11 @@
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 namespace

@@ -1,12 +1,12 @@
-#include "Runtime/Utilities/SpecialFolders.h"
+#include "Runtime/VirtualFileSystem/SpecialFolders.h"
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Strings/StringFormat.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 const char* const kTemporaryCacheDirectoryExistsMessage = "Temporary cache directory '%s' exists";
 const char* const kTemporaryCacheDirectoryFailedMessage = "Failed to create temporary cache directory '%s'";

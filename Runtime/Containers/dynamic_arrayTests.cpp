@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/dynamic_array.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Class registrations for tools and tests that run without the player's start-up.
-#include "Runtime/Serialize/StandaloneObjectModel.h"
+#include "Runtime/Player/StandaloneObjectModel.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/CoreModuleTypes.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/CoreModuleTypes.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 

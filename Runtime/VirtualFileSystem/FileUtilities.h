@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <set>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/DateTime.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Ordered set of paths, byte-wise, under label String.
 typedef std::set<CoreString, CoreStringLessFunctor, CoreStringSequenceAllocator<CoreString>> CoreStringSet;

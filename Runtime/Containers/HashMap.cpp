@@ -1,4 +1,4 @@
 // The shared bucket block of every empty HashMap.
-#include "Runtime/Utilities/HashMap.h"
+#include "Runtime/Containers/HashMap.h"
 
 alignas(16) const uint32_t kHashMapEmptyWord = kHashMapEmptyBucket;

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/File.h"
+#include "Runtime/VirtualFileSystem/File.h"
 
 #include <atomic>
 

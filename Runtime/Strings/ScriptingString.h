@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ManagedHandles.h"
-
 class CoreString;
+// The scripting runtime's string record (Runtime/Mono/ManagedHandles.h); text code only holds pointers to it.
+struct ScriptingStringObject;
 
 // A managed string object (UTF-16 characters); null is the null reference.
 typedef ScriptingStringObject* ScriptingStringPtr;

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerDataFolder.h"
+#include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Startup/PlayerLoopCallbacks.h"
 
 const char* const kPlayerLoopUpdateRectTransformName = "PostLateUpdate/UpdateRectTransform";
 

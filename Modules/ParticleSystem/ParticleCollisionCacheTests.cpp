@@ -1,5 +1,5 @@
 // ParticleCollisionCache: cells four times taller than wide, direction codes, replacement and growth.
-#include "Runtime/Utilities/ParticleCollisionCache.h"
+#include "Modules/ParticleSystem/ParticleCollisionCache.h"
 
 #include <gtest/gtest.h>
 

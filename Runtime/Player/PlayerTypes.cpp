@@ -1,0 +1,20 @@
+#include "Runtime/Player/PlayerTypes.h"
+
+#include "Runtime/BaseClasses/BaseClassesTypes.h"
+#include "Runtime/Logging/LogFile.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+
+void RegisterPlayerTypes(const char* module)
+{
+    static const RegisterClassFunction kClasses[] = {
+        &PlayerSettings::RegisterClass,
+        &QualitySettings::RegisterClass,
+        &BuildSettings::RegisterClass,
+    };
+    RegisterClassList(module, kClasses);
+
+    // The log sits below the player: it asks through this whether the player-settings manager exists.
+    SetLogPlayerSettingsQuery([] { return GetPlayerSettingsOrNull() != nullptr; });
+}
