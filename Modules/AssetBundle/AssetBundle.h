@@ -59,6 +59,9 @@ struct AssetBundleScripting
     ManagedClass* (*classForType)(const Type* type) = nullptr;
     // klass is parent or derives from it.
     bool (*isSubclassOfClass)(ManagedClass* klass, ManagedClass* parent) = nullptr;
+    // The class of a loaded object's managed wrapper (a behaviour's script class); when unset the class
+    // standing for the object's engine class.
+    ManagedClass* (*classOfObject)(Object* object) = nullptr;
 };
 AssetBundleScripting& GetAssetBundleScripting();
 

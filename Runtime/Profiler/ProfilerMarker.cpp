@@ -30,7 +30,7 @@ Registry& GetRegistry()
     return s_Registry;
 }
 
-uint32_t FindLocked(Registry& registry, const CoreString& name)
+uint32_t FindNumberedLocked(Registry& registry, const CoreString& name)
 {
     for (const RegisteredName& entry : registry.names)
         if (entry.name == name)
@@ -63,7 +63,7 @@ void ProfilerMarkerRegistry::Initialize(ProfilerMarker* head)
     Mutex::AutoLock lock(registry.mutex);
     for (ProfilerMarker* marker = head; marker != nullptr; marker = marker->GetNext())
     {
-        uint32_t id = FindLocked(registry, marker->GetName());
+        uint32_t id = FindNumberedLocked(registry, marker->GetName());
         if (id == 0)
         {
             id = registry.nextID++;
@@ -86,5 +86,5 @@ uint32_t ProfilerMarkerRegistry::FindMarkerID(const char* name)
 {
     Registry& registry = GetRegistry();
     Mutex::AutoLock lock(registry.mutex);
-    return FindLocked(registry, CoreString::Borrow(name, std::strlen(name), kMemProfiler));
+    return FindNumberedLocked(registry, CoreString::Borrow(name, std::strlen(name), kMemProfiler));
 }
