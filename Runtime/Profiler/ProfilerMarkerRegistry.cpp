@@ -3,16 +3,12 @@
 
 #include <cstring>
 
+#include "Runtime/Utilities/TimeConversion.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 namespace
 {
 ProfilerMarkerRegistry* s_Registry = nullptr;
-
-uint64_t MicrosecondsToNanoseconds(uint64_t microseconds)
-{
-    return microseconds * 1000u;
-}
 } // namespace
 
 ProfilerMarker::ProfilerMarker(const CoreString& name, uint16_t category, uint16_t flags, uint32_t id)
