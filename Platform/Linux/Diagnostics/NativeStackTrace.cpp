@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <libunwind.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -87,6 +88,13 @@ __attribute__((always_inline)) inline uint32_t CaptureInto(void** out, int maxFr
     const int64_t wanted = int64_t(maxFrames) + skip;
     if (wanted > INT32_MAX)
         return 0;
+    if (skip == 0)
+    {
+        // Nothing to drop: the frames go straight into out, which has room for them and the null entry.
+        const int count = std::max(unw_backtrace(out, maxFrames - 1), 0);
+        out[count] = nullptr;
+        return HashStackFrames(out, count);
+    }
     void* onStack[kStackFrameBufferEntries];
     void** temporary = onStack;
     if (wanted > kStackFrameBufferEntries)
