@@ -174,10 +174,8 @@ int ParseKernelVersionNumber(const char* release)
     const char* secondDot = std::strchr(minorBegin, '.');
     const char* minorEnd = secondDot != nullptr ? secondDot : end;
     // A hostile release text (huge numbers) saturates instead of overflowing.
-    const int64_t major = ParseVersionPart(release, majorEnd);
-    const int64_t minor = ParseVersionPart(minorBegin, minorEnd);
-    if (major > INT_MAX / 100 || major < INT_MIN / 100)
-        return major > 0 ? INT_MAX : INT_MIN;
+    const int64_t major = ClampToInt(ParseVersionPart(release, majorEnd));
+    const int64_t minor = ClampToInt(ParseVersionPart(minorBegin, minorEnd));
     return ClampToInt(major * 100 + minor);
 }
 

@@ -50,7 +50,8 @@ TEST(SystemInfoParsing, KernelVersionNumber)
 {
     const std::pair<const char*, int> cases[] = {
         {"5.4.0-42-generic", 504}, {"6.1.0-13-amd64", 601}, {"4", 400}, {"4.", 400}, {".9", 9}, {"", 0},
-        {"3.10", 310}, {"abc.def", 0}, {"99999999999999999999.1", INT_MAX}};
+        {"3.10", 310}, {"abc.def", 0}, {"99999999999999999999.1", INT_MAX}, {"5.99999999999999999999", INT_MAX},
+        {"-99999999999999999999.-5", INT_MIN}};
     for (const auto& c : cases)
         EXPECT_EQ(c.second, ParseKernelVersionNumber(c.first)) << c.first;
     EXPECT_EQ(-1, ParseKernelVersionNumber(nullptr));
