@@ -162,6 +162,12 @@ bool SetCaptureFormat(int fd, v4l2_pix_format& pix)
 
 WebCamTexture::~WebCamTexture()
 {
+    // The mappings go with the texture (they would outlive it otherwise), after the stream stops.
+    if (m_Device != nullptr && m_Device->fd >= 0 && !m_MappedBuffers.empty())
+    {
+        int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        GetV4L2Driver().Ioctl(m_Device->fd, VIDIOC_STREAMOFF, &type);
+    }
     ReleaseBuffers();
     TOLVO_DELETE(m_Device, kMemWebCam);
 }

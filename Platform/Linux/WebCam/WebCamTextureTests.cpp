@@ -337,3 +337,19 @@ TEST_F(WebCamTest, StopReleasesAndPlayStartsAgain)
     EXPECT_TRUE(m_Log.HasEntry(kLogTypeError, "Error releasing mapped webcam buffers"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(WebCamTest, ATextureDestroyedWhilePlayingGivesEverythingBack)
+{
+    FakeCamera& camera = AddCamera();
+    {
+        WebCamTexture texture;
+        Start(texture);
+        ASSERT_TRUE(texture.IsPlaying());
+    }
+    EXPECT_FALSE(camera.streaming);
+    EXPECT_EQ(8, m_Driver.unmapped);
+    EXPECT_EQ(0u, m_Driver.OpenCount());
+}
+} // namespace
