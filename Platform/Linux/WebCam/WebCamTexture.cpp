@@ -26,6 +26,7 @@ const char* const kWebCamStreamErrorFormat = "Error opening video stream: %s";
 const char* const kWebCamDequeueErrorFormat = "Error dequeuing image buffer: %s";
 const char* const kWebCamUnmapErrorMessage = "Error releasing mapped webcam buffers";
 const char* const kWebCamBadBufferIndexFormat = "Webcam driver returned buffer %u of %u mapped";
+const char* const kNoCameraAvailableName = "no camera available.";
 
 namespace
 {
@@ -129,6 +130,13 @@ void GetWebCamDevices(std::vector<WebCamDevice>& out, bool refresh)
     }
 }
 
+CoreString GetDefaultWebCamDeviceName()
+{
+    std::vector<WebCamDevice> devices;
+    GetWebCamDevices(devices, false);
+    return devices.empty() ? CoreString(kNoCameraAvailableName) : devices[0].name;
+}
+
 WebCamDeviceHandle::~WebCamDeviceHandle()
 {
     if (fd >= 0)
@@ -189,6 +197,8 @@ void WebCamTexture::OpenCaptureDevice()
     V4L2Driver& driver = GetV4L2Driver();
     m_CaptureReady = false;
     m_LastSequence = 0;
+    if (m_DeviceName.empty())
+        m_DeviceName = GetDefaultWebCamDeviceName();
     CoreString path;
     bool found = false;
     for (const auto& entry : GetWebCamDeviceMap())

@@ -45,6 +45,11 @@ void EnumerateWebCamDevices();
 // Enumerates first when refresh is set or the map is empty.
 void GetWebCamDevices(std::vector<WebCamDevice>& out, bool refresh);
 
+extern const char* const kNoCameraAvailableName; // "no camera available."
+// The name a texture without one uses: the first listed device's (not enumerated again when the list is
+// known), or "no camera available.".
+CoreString GetDefaultWebCamDeviceName();
+
 // The open device of one texture; closes it when destroyed.
 struct WebCamDeviceHandle
 {
@@ -72,6 +77,7 @@ public:
     void UpdateFrame() override;
     bool IsCaptureReady() const { return m_CaptureReady; }
 
+    // Without a device name, the default device's name is taken first.
     // Opens the device named by deviceName, negotiates rate, size and format and requests the buffers; sets
     // captureReady on success.
     void OpenCaptureDevice();

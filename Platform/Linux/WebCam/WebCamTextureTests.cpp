@@ -353,3 +353,22 @@ TEST_F(WebCamTest, ATextureDestroyedWhilePlayingGivesEverythingBack)
     EXPECT_EQ(0u, m_Driver.OpenCount());
 }
 } // namespace
+
+namespace
+{
+TEST_F(WebCamTest, WithoutANameTheFirstDeviceIsTaken)
+{
+    WebCamTexture none;
+    none.Play();
+    EXPECT_STREQ("no camera available.", none.m_DeviceName.c_str());
+    EXPECT_FALSE(none.IsCaptureReady());
+
+    GetWebCamDeviceMap().clear();
+    AddCamera(0, "First");
+    AddCamera(1, "Second");
+    WebCamTexture texture;
+    texture.Play();
+    EXPECT_STREQ("First", texture.m_DeviceName.c_str());
+    EXPECT_TRUE(texture.IsPlaying());
+}
+} // namespace
