@@ -154,7 +154,8 @@ TEST_F(SystemInfoTest, FileReadsAreBounded)
     EXPECT_STREQ("0123", out.c_str());
 }
 
-TEST(SystemInfoMachine, AnswersFromTheRunningSystem)
+// HOME and the XDG folders point at the temporary folder while the real lsb_release runs.
+TEST_F(SystemInfoTest, AnswersFromTheRunningSystem)
 {
     EXPECT_GE(GetProcessorCount(), 1);
     const int physical = GetPhysicalMemoryMB();
