@@ -39,9 +39,10 @@ TEST_F(WebRequestProxySetupTest, EngineVariablesBeforeThePlatformProxy)
     EXPECT_STREQ("intranet", options.noProxy.c_str());
     EXPECT_STREQ("http://engine-proxy:8080", options.proxy.c_str());
     EXPECT_STREQ("", options.credentials.c_str());
-    EXPECT_EQ("Setting up noproxy from TOLVO_NOPROXY environment variable. Setting to: intranet\n"
-              "Setting up proxyserver from TOLVO_PROXYSERVER environment variable. Setting to: http://engine-proxy:8080\n",
-              log.Text());
+    EXPECT_EQ(
+        "Setting up noproxy from TOLVO_NOPROXY environment variable. Setting to: intranet\n"
+        "Setting up proxyserver from TOLVO_PROXYSERVER environment variable. Setting to: http://engine-proxy:8080\n",
+        log.Text());
 
     options.proxy = "kept";
     EXPECT_FALSE(WebRequestProxySetup(CoreString("FILE:///tmp/data.bin"), options));

@@ -30,7 +30,8 @@ protected:
 
 TEST_F(MonoJitFrameTest, ManagedFramesOfAStoredTraceAreNamedLater)
 {
-    RegisterInternalCall("TolvoTests.FrameProbe::Capture", reinterpret_cast<const void*>(&CaptureFramesFromManagedCode));
+    RegisterInternalCall("TolvoTests.FrameProbe::Capture",
+                         reinterpret_cast<const void*>(&CaptureFramesFromManagedCode));
     ManagedInvocation probe(TestMethod("FrameProbe", "Probe"));
     probe.Arguments().AddInt32(0);
     probe.InvokeVoid();

@@ -49,7 +49,8 @@ bool SplitProxyCredentials(const CoreString& value, CoreString& proxy, CoreStrin
         return false;
     const size_t authorityStart = size_t(separator - text) + 3;
     // The authority ends at the path, query or fragment: an '@' beyond it belongs to them, not to credentials.
-    const size_t authorityEnd = std::min(size_t(value.size()), authorityStart + std::strcspn(text + authorityStart, "/?#"));
+    const size_t authorityEnd =
+        std::min(size_t(value.size()), authorityStart + std::strcspn(text + authorityStart, "/?#"));
     const void* at = std::memchr(text + authorityStart, '@', authorityEnd - authorityStart);
     if (at == nullptr)
     {

@@ -106,7 +106,8 @@ TEST_F(DeviceIdentifierTest, MachineIdFilesComeFirst)
         const char* dbusId;
         const char* expected;
     } const cases[] = {
-        {"0123456789abcdef0123456789abcdef\n", "ffffffffffffffffffffffffffffffff\n", "0123456789abcdef0123456789abcdef"},
+        {"0123456789abcdef0123456789abcdef\n", "ffffffffffffffffffffffffffffffff\n",
+         "0123456789abcdef0123456789abcdef"},
         {nullptr, " \tfedcba9876543210fedcba9876543210\r\n", "fedcba9876543210fedcba9876543210"},
         // An empty first file is an answer: the D-Bus file and the interfaces are not asked.
         {"", "ffffffffffffffffffffffffffffffff\n", ""},

@@ -72,7 +72,8 @@ TEST(SystemInfoParsing, OperatingSystemDescription)
         {"..5..7.", "aarch64", "Debian 12", "Linux 5.7 Debian 12 32bit"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(c.expected, FormatOperatingSystem("Linux", c.release, c.machine, CoreString(c.distribution)).c_str());
+        EXPECT_STREQ(c.expected,
+                     FormatOperatingSystem("Linux", c.release, c.machine, CoreString(c.distribution)).c_str());
 }
 
 TEST_F(SystemInfoTest, ProcessorTypeAndFrequencyFromCpuInfo)

@@ -299,7 +299,8 @@ void WebCamTexture::OpenCaptureDevice()
         return;
     }
     if (request.count != uint32_t(kWantedBuffers))
-        ReportWarning(Format(kWebCamBufferCountFormat, int(std::min<uint32_t>(request.count, INT32_MAX)), kWantedBuffers));
+        ReportWarning(
+            Format(kWebCamBufferCountFormat, int(std::min<uint32_t>(request.count, INT32_MAX)), kWantedBuffers));
     m_CaptureReady = true;
 }
 
@@ -328,7 +329,8 @@ void WebCamTexture::Play()
             void* address = length > 0 ? driver.Map(length, fd, off_t(buffer.m.offset)) : MAP_FAILED;
             if (address == MAP_FAILED)
             {
-                ReportError(Format(kWebCamMapErrorFormat, (unsigned long)length, std::strerror(length > 0 ? errno : EINVAL)));
+                const int error = length > 0 ? errno : EINVAL;
+                ReportError(Format(kWebCamMapErrorFormat, (unsigned long)length, std::strerror(error)));
                 break;
             }
             v4l2_buffer queued = MakeBuffer(i);

@@ -264,19 +264,21 @@ TEST_F(WebCamTest, FailuresLeaveTheTextureIdle)
         LogType type;
         bool ready;
     } const cases[] = {
-        {[](FakeCamera& c, FakeV4L2Driver&) { c.pixelFormat = V4L2_PIX_FMT_MJPEG; c.acceptsYUYV = c.acceptsRGB32 = false; },
-         "No usable formats available!",
-         kLogTypeError, false},
-        {[](FakeCamera& c, FakeV4L2Driver&) { c.setFormatError = EINVAL; }, "Unable to set resolution 640 x 480 for Cam",
-         kLogTypeError, false},
-        {[](FakeCamera& c, FakeV4L2Driver&) { c.requestBuffersError = EINVAL; }, "Device doesn't support mmapped buffers",
-         kLogTypeError, false},
-        {[](FakeCamera& c, FakeV4L2Driver&) { c.grantedBuffers = 0; }, "Unable to queue capture buffers!", kLogTypeError,
-         true},
-        {[](FakeCamera&, FakeV4L2Driver& d) { d.mapError = ENOMEM; }, "Error mapping buffer (614400): Cannot allocate memory",
+        {[](FakeCamera& c, FakeV4L2Driver&) {
+             c.pixelFormat = V4L2_PIX_FMT_MJPEG;
+             c.acceptsYUYV = c.acceptsRGB32 = false;
+         },
+         "No usable formats available!", kLogTypeError, false},
+        {[](FakeCamera& c, FakeV4L2Driver&) { c.setFormatError = EINVAL; },
+         "Unable to set resolution 640 x 480 for Cam", kLogTypeError, false},
+        {[](FakeCamera& c, FakeV4L2Driver&) { c.requestBuffersError = EINVAL; },
+         "Device doesn't support mmapped buffers", kLogTypeError, false},
+        {[](FakeCamera& c, FakeV4L2Driver&) { c.grantedBuffers = 0; }, "Unable to queue capture buffers!",
          kLogTypeError, true},
-        {[](FakeCamera& c, FakeV4L2Driver&) { c.streamOnError = EIO; }, "Error opening video stream: Input/output error",
-         kLogTypeError, true},
+        {[](FakeCamera&, FakeV4L2Driver& d) { d.mapError = ENOMEM; },
+         "Error mapping buffer (614400): Cannot allocate memory", kLogTypeError, true},
+        {[](FakeCamera& c, FakeV4L2Driver&) { c.streamOnError = EIO; },
+         "Error opening video stream: Input/output error", kLogTypeError, true},
     };
     for (const Case& c : cases)
     {
