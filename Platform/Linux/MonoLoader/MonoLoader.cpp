@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <map>
 
+#include "Platform/Linux/Diagnostics/NativeStackTrace.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ManagedAttributeHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -104,11 +106,26 @@ const char* LoadNativePlugin(const char* name, void** handle)
     return path;
 }
 
+bool LookupMonoJitFrame(const void* address, MonoJitFrameInfo& info)
+{
+    ManagedStackFrameInfo frame;
+    if (!GetManagedStackFrameInfo(address, frame))
+        return false;
+    info.line = frame.line > 0 ? uint32_t(frame.line) : 0;
+    info.sourceFile = frame.file;
+    info.methodName = frame.methodName;
+    info.fullMethodName = frame.fullMethodName;
+    info.imageName = frame.imageName;
+    return true;
+}
+
 void InstallMonoPlatformServices()
 {
     MonoPlatformServices& services = GetMonoPlatformServices();
     services.getNativeLibraryFolder = &GetMonoNativeLibraryFolder;
     services.loadNativePlugin = &LoadNativePlugin;
+    // Native stack traces name the frames of code the runtime compiled.
+    SetMonoJitFrameLookup(&LookupMonoJitFrame);
 }
 
 bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv)

@@ -32,8 +32,12 @@ const char* LoadNativePlugin(const char* name, void** handle);
 typedef void (*NativePluginRegistrar)(void* library);
 void SetNativePluginRegistrar(NativePluginRegistrar registrar);
 
-// Installs the plug-in lookup and the native library folder for the domain set-up.
+// Installs the plug-in lookup and the native library folder for the domain set-up, and the managed-frame
+// lookup of native stack traces.
 void InstallMonoPlatformServices();
+struct MonoJitFrameInfo;
+// The runtime's method, image and source location for an address in code it compiled; false otherwise.
+bool LookupMonoJitFrame(const void* address, MonoJitFrameInfo& info);
 
 // ReadScriptingRuntimeVersionOption, the paths, then InitializeMonoRuntime with the "Managed" folder, the
 // runtime's "etc" folder and the process arguments. True on failure, after printing kFailedToLoadMonoMessage.

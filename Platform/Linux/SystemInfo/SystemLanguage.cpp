@@ -88,7 +88,7 @@ SystemLanguage SystemLanguageFromCode(const char* code)
     return kSystemLanguageUnknown;
 }
 
-SystemLanguage DetectSystemLanguage(EnvironmentLookup lookup)
+CoreString DetectLocaleName(EnvironmentLookup lookup)
 {
     const char* value = nullptr;
     for (const char* name : {"LC_MESSAGES", "LC_ALL", "LANG"})
@@ -97,13 +97,19 @@ SystemLanguage DetectSystemLanguage(EnvironmentLookup lookup)
         if (value != nullptr)
             break;
     }
-    char code[3] = {'e', 'n', '\0'};
     if (value != nullptr && value[0] != '\0' && value[1] != '\0')
-    {
-        code[0] = value[0];
-        code[1] = value[1];
-    }
-    return SystemLanguageFromCode(code);
+        return CoreString(value, 2, kMemString);
+    return CoreString("en");
+}
+
+CoreString GetLocaleName()
+{
+    return DetectLocaleName(&ProcessEnvironment);
+}
+
+SystemLanguage DetectSystemLanguage(EnvironmentLookup lookup)
+{
+    return SystemLanguageFromCode(DetectLocaleName(lookup).c_str());
 }
 
 SystemLanguage GetSystemLanguage()

@@ -30,6 +30,11 @@ const char* GetSystemLanguageName(int32_t language);
 SystemLanguage SystemLanguageFromCode(const char* code);
 
 typedef const char* (*EnvironmentLookup)(const char* name);
+// The two-letter language of the locale: the first of "LC_MESSAGES", "LC_ALL" and "LANG" that is set (even
+// when empty) gives its first two characters, or "en" when it is shorter or none is set.
+CoreString DetectLocaleName(EnvironmentLookup lookup);
+// DetectLocaleName over the process environment.
+CoreString GetLocaleName();
 // The language of the locale: the first of "LC_MESSAGES", "LC_ALL" and "LANG" that is set; its first two
 // characters are the code, or "en" when it is shorter.
 SystemLanguage DetectSystemLanguage(EnvironmentLookup lookup);

@@ -61,21 +61,23 @@ TEST(SystemLanguage, LocaleEnvironmentLookup)
     {
         std::map<std::string, std::string> environment;
         SystemLanguage language;
+        const char* locale;
     };
     const Case cases[] = {
         // LC_ALL is taken before LANG even when it is too short to name a language.
-        {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, kSystemLanguageEnglish},
-        {{{"LANG", "de_DE.UTF-8"}}, kSystemLanguageGerman},
-        {{{"LC_MESSAGES", "iw_IL"}, {"LC_ALL", "fr_FR"}}, kSystemLanguageHebrew},
-        {{{"LC_MESSAGES", ""}, {"LANG", "de_DE"}}, kSystemLanguageEnglish},
-        {{{"LANG", "sr_RS"}}, kSystemLanguageSerboCroatian},
-        {{{"LANG", "POSIX"}}, kSystemLanguageUnknown},
-        {{}, kSystemLanguageEnglish},
+        {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, kSystemLanguageEnglish, "en"},
+        {{{"LANG", "de_DE.UTF-8"}}, kSystemLanguageGerman, "de"},
+        {{{"LC_MESSAGES", "iw_IL"}, {"LC_ALL", "fr_FR"}}, kSystemLanguageHebrew, "iw"},
+        {{{"LC_MESSAGES", ""}, {"LANG", "de_DE"}}, kSystemLanguageEnglish, "en"},
+        {{{"LANG", "sr_RS"}}, kSystemLanguageSerboCroatian, "sr"},
+        {{{"LANG", "POSIX"}}, kSystemLanguageUnknown, "PO"},
+        {{}, kSystemLanguageEnglish, "en"},
     };
     for (const Case& c : cases)
     {
         g_Environment = c.environment;
         EXPECT_EQ(DetectSystemLanguage(&FakeEnvironment), c.language);
+        EXPECT_STREQ(DetectLocaleName(&FakeEnvironment).c_str(), c.locale);
     }
     // The process's answer is found once.
     EXPECT_EQ(GetSystemLanguage(), GetSystemLanguage());
