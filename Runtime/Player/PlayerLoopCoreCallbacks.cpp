@@ -71,6 +71,15 @@ GfxPresentTiming PresentTiming()
     return HasGfxDevice() ? GetGfxDevice().GetPresentTiming() : kPresentBeforeUpdate;
 }
 
+// The quality settings when their current level exists (loaded data may name a level it does not hold).
+const QualitySettings* CurrentQualitySettings()
+{
+    const QualitySettings* quality = GetQualitySettingsOrNull();
+    if (quality == nullptr || quality->GetCurrentIndex() < 0 || quality->GetCurrentIndex() >= quality->GetLevelCount())
+        return nullptr;
+    return quality;
+}
+
 // Steps 2 and 3 of the pacing: the target rate (-1 unlimited), and the vsync count that produced it.
 float WorkOutTargetFrameRate(int32_t* vsyncOut)
 {
@@ -78,7 +87,7 @@ float WorkOutTargetFrameRate(int32_t* vsyncOut)
     int32_t vsync = 0;
     float target;
     const bool vrPaces = AskService(services.vrDeviceInstalled) && AskService(services.vrPacesFrames);
-    const QualitySettings* quality = GetQualitySettingsOrNull();
+    const QualitySettings* quality = CurrentQualitySettings();
     if (vrPaces || quality == nullptr)
         target = static_cast<float>(s_Core.targetFrameRate);
     else
@@ -147,7 +156,7 @@ int32_t GetCurrentVSyncCount()
     const PlayerLoopCoreServices& services = GetPlayerLoopCoreServices();
     if (AskService(services.vrDeviceInstalled) && AskService(services.vrPacesFrames))
         return 0;
-    const QualitySettings* quality = GetQualitySettingsOrNull();
+    const QualitySettings* quality = CurrentQualitySettings();
     return quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
-#include "Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 
@@ -46,7 +46,7 @@ class PlayerLoopTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureObjectModelForTests();
+        EnsureGameObjectTestEnvironment();
         m_Saved = GetPlayerLoopCallbacks();
         GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
         ReleaseAllPlayerLoops();
