@@ -296,8 +296,13 @@ bool SetScriptPlayerLoop(const PlayerLoopSystemInternal* records, int32_t count)
 void ReleaseScriptPlayerLoops()
 {
     PlayerLoopState& state = State();
-    PlayerLoopState::FreeNodes(state.scriptLoops[0]);
-    PlayerLoopState::FreeNodes(state.scriptLoops[1]);
+    // A system may ask this from inside a frame: the loop that is running stays until the next frame's swap,
+    // which frees it.
+    for (dynamic_array<PlayerLoopNode>& buffer : state.scriptLoops)
+    {
+        if (!(state.inFrame && state.current == &buffer))
+            PlayerLoopState::FreeNodes(buffer);
+    }
     state.pending = &state.defaultLoop;
 }
 

@@ -141,9 +141,16 @@ TEST_F(PlayerLoopTest, ScriptLoopsBecomeCurrentAtTheNextFrame)
     EXPECT_NE(GetCurrentPlayerLoop(), scriptLoop);
     EXPECT_TRUE(scriptLoop->empty());
 
-    // Releasing the script loops brings the default arrangement back at the next frame.
-    ReleaseScriptPlayerLoops();
+    // Releasing the script loops, even from inside the running one, brings the default arrangement back at
+    // the next frame; the running loop is freed at that swap.
+    GetPlayerLoopCallbacks().PreUpdate_AIUpdate = [] {
+        RecordPlayerLoopSlot<kPlayerLoopSlot_PreUpdate_AIUpdate>();
+        ReleaseScriptPlayerLoops();
+    };
+    EXPECT_EQ(RunFrame(), std::vector<std::string>{"PreUpdate/AIUpdate"});
+    GetPlayerLoopCallbacks().PreUpdate_AIUpdate = &RecordPlayerLoopSlot<kPlayerLoopSlot_PreUpdate_AIUpdate>;
     EXPECT_EQ(RunFrame().size(), kEntriesWithoutFixedStep);
+    EXPECT_EQ(GetCurrentPlayerLoop(), defaultLoop);
 }
 
 TEST_F(PlayerLoopTest, NestedListsEmptyNodesAndTheirOwnConditions)
