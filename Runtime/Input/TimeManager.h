@@ -57,7 +57,7 @@ class TimeManager : public GlobalGameManager
 
     // Frame-rate limiter: returns once 1 / fps - 0.0001 s have passed since the previous frame.
     void Sync(float framesPerSecond);
-    virtual void Update();
+    void Update() override;
     bool StepFixedTime();
     bool IsFixedStepDue() const;
     void ResetTime();
