@@ -2,8 +2,11 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/ClusterNetworkModuleInterface.h"
 #include "Runtime/BaseClasses/DeferredDelete.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
@@ -83,10 +86,10 @@ const QualitySettings* CurrentQualitySettings()
 // Steps 2 and 3 of the pacing: the target rate (-1 unlimited), and the vsync count that produced it.
 float WorkOutTargetFrameRate(int32_t* vsyncOut)
 {
-    const PlayerLoopCoreServices& services = GetPlayerLoopCoreServices();
     int32_t vsync = 0;
     float target;
-    const bool vrPaces = AskService(services.vrDeviceInstalled) && AskService(services.vrPacesFrames);
+    VRDevice* vr = GetVRDeviceInterface();
+    const bool vrPaces = vr != nullptr && vr->GetPacesFramesItself();
     const QualitySettings* quality = CurrentQualitySettings();
     if (vrPaces || quality == nullptr)
         target = static_cast<float>(s_Core.targetFrameRate);
@@ -153,8 +156,8 @@ float GetEffectiveTargetFrameRate()
 
 int32_t GetCurrentVSyncCount()
 {
-    const PlayerLoopCoreServices& services = GetPlayerLoopCoreServices();
-    if (AskService(services.vrDeviceInstalled) && AskService(services.vrPacesFrames))
+    VRDevice* vr = GetVRDeviceInterface();
+    if (vr != nullptr && vr->GetPacesFramesItself())
         return 0;
     const QualitySettings* quality = CurrentQualitySettings();
     return quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
@@ -167,19 +170,21 @@ int32_t GetMaxVSyncCount()
 
 void PlayerUpdateTime()
 {
+    if (ClusterNetworkModuleInterface* cluster = GetClusterNetworkModuleInterface())
+    {
+        if (!cluster->IsMasterOfCluster() && !cluster->IsClusterDisconnected())
+            return;
+    }
     const PlayerLoopCoreServices& services = GetPlayerLoopCoreServices();
-    if (AskService(services.clusterNetworkInstalled) && !AskService(services.clusterNetworkFirstQuery) &&
-        !AskService(services.clusterNetworkSecondQuery))
-        return;
 
     int32_t vsync = 0;
     const float target = WorkOutTargetFrameRate(&vsync);
     TimeManager* time = GetTimeManager();
     if (time != nullptr)
     {
-        if (AskService(services.vrDeviceInstalled))
+        if (VRDevice* vr = GetVRDeviceInterface())
         {
-            if (!AskService(services.vrPacesFrames))
+            if (!vr->GetPacesFramesItself())
                 time->Sync(target);
         }
         else if (!(vsync > 0 && vsync <= GetGraphicsCaps().maxVSyncCount))
@@ -198,8 +203,8 @@ void PlayerUpdateTime()
 
 void PresentFrame()
 {
-    const PlayerLoopCoreServices& services = GetPlayerLoopCoreServices();
-    if (AskService(services.vrDeviceInstalled) && AskService(services.vrPresentsItself))
+    VRDevice* vr = GetVRDeviceInterface();
+    if (vr != nullptr && vr->GetPresentsItself())
         return;
     if (!HasGfxDevice())
         return;

@@ -1,6 +1,7 @@
 // The core's own entries of the default player loop (44 entry slots and hook 126), frame pacing, the
-// end-of-frame rendering with its lost-device check, and presentation. Work of subsystems that have not
-// landed (input manager, renderers, cameras, displays, VR pacing) is reached through PlayerLoopCoreServices,
+// end-of-frame rendering with its lost-device check, and presentation. The VR device and the cluster network
+// are asked through their module interfaces. Work of subsystems that have not
+// landed (input manager, renderers, cameras, displays) is reached through PlayerLoopCoreServices,
 // which each owner fills when it arrives; an empty service is skipped.
 #pragma once
 
@@ -38,14 +39,6 @@ struct PlayerLoopCoreServices
     void (*handleShaderErrors)() = nullptr;
     void (*updateNetworkManager)() = nullptr;
     void (*updateMasterServerInterface)() = nullptr;
-    // VR device: installed, paces frames itself, presents by itself.
-    bool (*vrDeviceInstalled)() = nullptr;
-    bool (*vrPacesFrames)() = nullptr;
-    bool (*vrPresentsItself)() = nullptr;
-    // Cluster network: installed, and its two queries; time is left alone when both answer false.
-    bool (*clusterNetworkInstalled)() = nullptr;
-    bool (*clusterNetworkFirstQuery)() = nullptr;
-    bool (*clusterNetworkSecondQuery)() = nullptr;
 };
 PlayerLoopCoreServices& GetPlayerLoopCoreServices();
 

@@ -1,5 +1,8 @@
 // Tests of the core's loop entries against the recording device: registration, windowed and batch frames,
 // the present timings, a lost device, the hook order, behaviour runs, and the frame-pacing table.
+#include "Runtime/BaseClasses/ClusterNetworkModuleInterface.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -21,6 +24,25 @@ public:
     static int32_t s_RefreshRate;
 };
 int32_t PacingScreen::s_RefreshRate = 60;
+
+class FakeVRDevice : public VRDevice
+{
+public:
+    bool pacesFrames = false;
+    bool presentsItself = false;
+    bool GetPacesFramesItself() override { return pacesFrames; }
+    bool GetPresentsItself() override { return presentsItself; }
+    bool ShouldShowSplash() override { return false; }
+};
+
+class FakeCluster : public ClusterNetworkModuleInterface
+{
+public:
+    bool master = false;
+    bool disconnected = false;
+    bool IsMasterOfCluster() override { return master; }
+    bool IsClusterDisconnected() override { return disconnected; }
+};
 
 std::vector<std::string>& HookLog()
 {
@@ -55,6 +77,8 @@ protected:
     void TearDown() override
     {
         SetIsBatchMode(false);
+        SetVRDeviceInterface(nullptr);
+        SetClusterNetworkModuleInterface(nullptr);
         GetPlayerLoopCoreServices() = m_Services;
         GetGraphicsCaps() = m_Caps;
         SetTargetFrameRate(-1);
@@ -233,9 +257,7 @@ TEST_F(PlayerLoopCoreTest, FramePacingTable)
                            });
     SetScreenManagerFactory([]() -> ScreenManager* { return new PacingScreen(); });
     InitScreenManager();
-    static bool s_VR = false, s_VRPaces = false;
-    GetPlayerLoopCoreServices().vrDeviceInstalled = [] { return s_VR; };
-    GetPlayerLoopCoreServices().vrPacesFrames = [] { return s_VRPaces; };
+    FakeVRDevice vr;
     struct Case
     {
         const char* name;
@@ -271,7 +293,8 @@ TEST_F(PlayerLoopCoreTest, FramePacingTable)
         PacingScreen::s_RefreshRate = c.refresh;
         GetGraphicsCaps().maxVSyncCount = c.maxVSync;
         SetTargetFrameRate(c.targetFrameRate);
-        s_VR = c.vr, s_VRPaces = c.vrPaces;
+        vr.pacesFrames = c.vrPaces;
+        SetVRDeviceInterface(c.vr ? &vr : nullptr);
         EXPECT_EQ(GetEffectiveTargetFrameRate(), c.effective) << c.name;
         PlayerUpdateTime(); // starts the schedule
         s_Slept = 0.0;
@@ -282,12 +305,24 @@ TEST_F(PlayerLoopCoreTest, FramePacingTable)
         EXPECT_EQ(m_Time->GetFrameCount(), frames + 1) << c.name;
     }
     // A cluster node whose two queries answer false leaves time alone.
-    static bool s_Cluster = true;
-    GetPlayerLoopCoreServices().clusterNetworkInstalled = [] { return s_Cluster; };
+    SetVRDeviceInterface(nullptr);
+    FakeCluster cluster;
+    SetClusterNetworkModuleInterface(&cluster);
     const int32_t frames = m_Time->GetFrameCount();
     PlayerUpdateTime();
     EXPECT_EQ(m_Time->GetFrameCount(), frames);
-    GetPlayerLoopCoreServices().clusterNetworkFirstQuery = [] { return true; };
+    cluster.master = true;
     PlayerUpdateTime();
     EXPECT_EQ(m_Time->GetFrameCount(), frames + 1);
+}
+
+TEST_F(PlayerLoopCoreTest, VRDeviceThatPresentsItselfIsNotPresentedFor)
+{
+    RecordingGfxDevice device;
+    FakeVRDevice vr;
+    vr.presentsItself = true;
+    SetVRDeviceInterface(&vr);
+    const std::vector<std::string> calls = FrameCalls(device);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Present -1"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/ActiveColorSpace.h"
@@ -250,10 +252,6 @@ const void* SplashScreenServices::GetWhiteTexture()
 void SplashScreenServices::ClearActiveRenderTarget(const ColorRGBA&) {}
 void SplashScreenServices::LoadPixelMatrix() {}
 void SplashScreenServices::RestoreMatrices() {}
-bool SplashScreenServices::VRDeviceShowsSplash()
-{
-    return false;
-}
 
 void SetSplashScreenServices(SplashScreenServices* services)
 {
@@ -439,7 +437,8 @@ void SplashScreen::DrawForDisplay()
 void SplashScreen::Draw(bool clearToBackground)
 {
     SplashScreenServices& services = GetSplashScreenServices();
-    if (services.VRDeviceShowsSplash())
+    VRDevice* vr = GetVRDeviceInterface();
+    if (vr != nullptr && vr->ShouldShowSplash())
     {
         EnterState(kSplashScreenFinished);
         return;

@@ -53,8 +53,6 @@ public:
     // Saves the device matrices and loads the pixel matrix of display 0; RestoreMatrices undoes it.
     virtual void LoadPixelMatrix();
     virtual void RestoreMatrices();
-    // A loaded VR device that shows a splash of its own.
-    virtual bool VRDeviceShowsSplash();
 };
 // Installs the services (null: the base's answers).
 void SetSplashScreenServices(SplashScreenServices* services);

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -29,7 +31,6 @@ public:
     std::map<InstanceID, const void*> textures;
     std::vector<const void*> mainTextures;
     std::vector<std::string> calls;
-    bool vrSplash = false;
 
     FakeSplashServices()
     {
@@ -81,7 +82,14 @@ public:
     }
     void LoadPixelMatrix() override { calls.push_back("LoadPixelMatrix"); }
     void RestoreMatrices() override { calls.push_back("RestoreMatrices"); }
-    bool VRDeviceShowsSplash() override { return vrSplash; }
+};
+
+class SplashVRDevice : public VRDevice
+{
+public:
+    bool GetPacesFramesItself() override { return false; }
+    bool GetPresentsItself() override { return false; }
+    bool ShouldShowSplash() override { return true; }
 };
 
 class SplashScreen1920 : public ScreenManager
@@ -443,14 +451,15 @@ TEST_F(SplashScreenTest, FramesWithoutLogoVRSplashAndScriptStarts)
     device.valid = true;
 
     // A VR device with a splash of its own finishes the splash without drawing or presenting.
-    m_Services.vrSplash = true;
+    SplashVRDevice vr;
+    SetVRDeviceInterface(&vr);
     device.calls.clear();
     SplashScreen::Draw(true);
+    SetVRDeviceInterface(nullptr);
     EXPECT_TRUE(device.calls.empty());
     EXPECT_EQ(SplashScreen::GetState(), kSplashScreenFinished);
 
     // DrawForDisplay starts an enabled splash that main did not start, and stops drawing once finished.
-    m_Services.vrSplash = false;
     SplashScreen::ResetState();
     SplashScreen::DrawForDisplay();
     EXPECT_EQ(SplashScreen::GetState(), kSplashScreenShowingLogos);
