@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -101,14 +102,18 @@ const double kPeriod = 1.0 / 60.0 - 0.0001;
 
 void ReportSpacing(benchmark::State& state, const std::vector<double>& returns, double cpu)
 {
-    double sum = 0.0, sumSquares = 0.0;
+    double sum = 0.0, sumSquares = 0.0, shortest = 1e9, longest = 0.0;
     const size_t n = returns.size() - 1;
     for (size_t i = 0; i < n; ++i)
     {
         const double spacing = returns[i + 1] - returns[i];
         sum += spacing;
         sumSquares += spacing * spacing;
+        shortest = std::min(shortest, spacing);
+        longest = std::max(longest, spacing);
     }
+    state.counters["min_us"] = shortest * 1e6;
+    state.counters["max_us"] = longest * 1e6;
     const double mean = sum / static_cast<double>(n);
     state.counters["spacing_us"] = mean * 1e6;
     state.counters["target_us"] = kPeriod * 1e6;
