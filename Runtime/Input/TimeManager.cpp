@@ -160,11 +160,11 @@ void TimeManager::Sync(float framesPerSecond)
     }
     const double frameTime = 1.0 / static_cast<double>(framesPerSecond) - 0.0001;
     const double elapsed = now - m_LastSyncTime;
+    // A second call in the same instant does not wait. It keeps the schedule where it is: moving it to now
+    // would let every following call of a frame shorter than a microsecond (an empty frame after one late
+    // frame) pass unlimited for ever.
     if (std::fabs(elapsed) <= 0.000001 && IsInteractiveSession())
-    {
-        m_LastSyncTime = Now();
         return;
-    }
     if (frameTime <= elapsed)
     {
         m_LastSyncTime = Now();

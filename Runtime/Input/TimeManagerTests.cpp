@@ -194,6 +194,17 @@ TEST_F(TimeManagerTest, SyncHoldsTheFrameRate)
     g_Now += 0.05;
     m_Time->Sync(60.0f);
     EXPECT_EQ(m_Time->GetLastSyncTime(), g_Now);
+    // Frames shorter than a microsecond: a call within a microsecond of the schedule passes at once, the next
+    // waits again; the limiter must not pass them all by restarting the schedule at each one.
+    g_Sleeps = 0;
+    const double scheduled = m_Time->GetLastSyncTime();
+    for (int i = 0; i < 10; ++i)
+    {
+        g_Now += 0.0000006;
+        m_Time->Sync(60.0f);
+    }
+    EXPECT_EQ(g_Sleeps, 5);
+    EXPECT_NEAR(m_Time->GetLastSyncTime() - scheduled, 5 * frame, 1e-9);
 
     // The sleep never exceeds one frame, even when the last sync time lies far ahead of the clock.
     m_Time->SetEngineClock(&CreepingClock, &FakeSleep);
