@@ -52,6 +52,9 @@ FIELDS = {
     "PlayableHandle": "System.IntPtr m_Handle; uint m_Version", "PlayableGraph": "System.IntPtr m_Handle; uint m_Version",
     "PlayableOutputHandle": "System.IntPtr m_Handle; uint m_Version",
     "Playable": "PlayableHandle m_Handle", "PlayableOutput": "PlayableOutputHandle m_Handle",
+    # On this 64-bit host: two references and two pointers (8 bytes each), then the int32 count.
+    "PlayerLoopSystemInternal": "System.Type type; PlayerLoop.UpdateFunction updateDelegate; "
+                                "System.IntPtr updateFunction, loopConditionFunction; int numSubSystems",
 }
 
 

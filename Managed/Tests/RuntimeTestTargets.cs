@@ -390,3 +390,39 @@ namespace TolvoTests
         public static void Probe(int unused) { Capture(); }
     }
 }
+
+namespace TolvoTests
+{
+    // Script loops set from managed code: a delegate system beside a native entry, and the default loop
+    // handed back unchanged.
+    public class PlayerLoopTargets
+    {
+        public static int Ticks;
+
+        public static void Tick() { Ticks++; }
+        public static int GetTicks() { return Ticks; }
+
+        public static void SetDelegateLoop(IntPtr nativeSlot)
+        {
+            var root = new TolvoEngine.Experimental.LowLevel.PlayerLoopSystem
+            {
+                subSystemList = new[]
+                {
+                    new TolvoEngine.Experimental.LowLevel.PlayerLoopSystem
+                    {
+                        type = typeof(PlayerLoopTargets), updateDelegate = Tick
+                    },
+                    new TolvoEngine.Experimental.LowLevel.PlayerLoopSystem { updateFunction = nativeSlot },
+                }
+            };
+            TolvoEngine.Experimental.LowLevel.PlayerLoop.SetPlayerLoop(root);
+        }
+
+        public static int SetDefaultLoopBack()
+        {
+            var loop = TolvoEngine.Experimental.LowLevel.PlayerLoop.GetDefaultPlayerLoop();
+            TolvoEngine.Experimental.LowLevel.PlayerLoop.SetPlayerLoop(loop);
+            return loop.subSystemList.Length;
+        }
+    }
+}

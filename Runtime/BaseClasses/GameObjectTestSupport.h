@@ -68,6 +68,9 @@ class TestBehaviour : public Behaviour
         if (onUpdate)
             onUpdate(*this);
     }
+    // Logged too when a test adds the behaviour to the fixed-step or late managers itself.
+    void FixedUpdate() override { LogGameObjectEvent(*this, "FixedUpdate"); }
+    void LateUpdate() override { LogGameObjectEvent(*this, "LateUpdate"); }
     void AddToManager() override
     {
         ++addCalls;

@@ -23,6 +23,10 @@ struct GfxCapsFormatSupport
 struct GraphicsCaps
 {
     GfxCapsFormatSupport formatSupport;
+    // The largest vsync count the device can wait for (0: it cannot pace frames by vsync).
+    int32_t maxVSyncCount = 0;
+    // Frames reach the screen through the screen manager's blit of the back buffer.
+    bool requiresBlitToScreen = false;
 };
 
 GraphicsCaps& GetGraphicsCaps();

@@ -24,6 +24,8 @@ public:
         (void)fence;
         return true;
     }
+    // The frame's share of pending uploads (run by the player loop once per frame).
+    void TimeSlicedUpdate() {}
     // Closes the handle the asynchronous reads keep on a file (uploads read through them).
     void CloseFile(const CoreString& path)
     {

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BaseClassesTypes.h"
 #include "Runtime/Camera/CameraTypes.h"
 #include "Runtime/Graphics/GraphicsTypes.h"
+#include "Runtime/Input/InputTypes.h"
 #include "Runtime/Loading/LoadingTypes.h"
 #include "Runtime/Network/NetworkTypes.h"
 #include "Runtime/Player/PlayerTypes.h"
@@ -17,7 +18,7 @@ void RegisterCoreModuleTypes()
     // Each entry registers one layer's classes, with the same signature as a class's own registration.
     static const RegisterClassFunction kLayers[] = {
         &RegisterBaseClassesTypes, &RegisterTransformTypes, &RegisterLoadingTypes,
-        &RegisterGraphicsTypes,    &RegisterCameraTypes,    &RegisterNetworkTypes, &RegisterPlayerTypes,
+        &RegisterInputTypes,       &RegisterGraphicsTypes,    &RegisterCameraTypes,    &RegisterNetworkTypes, &RegisterPlayerTypes,
     };
     RegisterClassList(kCoreModuleName, kLayers);
 }

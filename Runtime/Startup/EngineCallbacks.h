@@ -10,6 +10,8 @@ class GameObject;
 class LoadedScene;
 class AwakeQueue;
 struct UnloadMarkingState;
+// The splash screen's states (the splash defines the values).
+enum SplashScreenState : int32_t;
 
 // Array 5: (a value of the load, the load's awake queue, the load mode) after a load's objects are integrated.
 typedef FixedCallbackArray<int32_t, AwakeQueue&, int32_t> ObjectsIntegratedCallbackArray;
@@ -30,7 +32,7 @@ typedef FixedCallbackArray<LoadedScene*, LoadedScene*> SceneChangeCallbackArray;
     X(5, preloadManagerLoad, ObjectsIntegratedCallbackArray)      /* load value, awake queue, load mode */    \
     X(6, sceneLoadedAfterAwake, ObjectsIntegratedCallbackArray)   /* scene handle, awake queue, load mode */  \
     X(7, sceneRootAdded, FixedCallbackArray<GameObject*>)          /* the new root's GameObject */              \
-    X(8, splashScreenEvent, FixedCallbackArray<>)                  /* parameters open */                        \
+    X(8, splashScreenStateChanged, FixedCallbackArray<SplashScreenState>) /* the new state */             \
     X(9, unusedAssetsUnload, UnloadRootsCallbackArray)            /* marks the unload's extra roots */        \
     X(10, scriptingRuntimeEvent, FixedCallbackArray<>)             /* parameters open */                        \
     X(11, afterSceneLoadCleanup, FixedCallbackArray<>)                                                           \

@@ -1,0 +1,12 @@
+#include "Runtime/Input/InputTypes.h"
+
+#include "Runtime/BaseClasses/BaseClassesTypes.h"
+#include "Runtime/Input/TimeManager.h"
+
+void RegisterInputTypes(const char* module)
+{
+    static const RegisterClassFunction kClasses[] = {
+        &TimeManager::RegisterClass,
+    };
+    RegisterClassList(module, kClasses);
+}
