@@ -157,6 +157,8 @@ private:
     uint32_t m_NextID = 0;
     dynamic_array<ProfilerMarker*> m_ExtraMarkers{kMemProfiler};
     FixedCallbackArray<ProfilerMarker*> m_Listeners;
+    // Guards the listeners (their registration and each pass over them) instead of the lock.
+    Mutex m_ListenersMutex;
     ReadWriteLock m_Lock;
     dynamic_array<Recorder*> m_Recorders{kMemProfiler};
     Mutex m_RecordersMutex;

@@ -163,38 +163,48 @@ ProfilerMarker* ProfilerMarkerRegistry::FindMarker(const char* name)
 
 ProfilerMarker* ProfilerMarkerRegistry::GetOrCreateMarker(const char* name, uint16_t category, uint16_t flags)
 {
-    if (ProfilerMarker* found = FindMarker(name))
+    const bool placeholder = (flags & kProfilerMarkerPlaceholder) != 0;
     {
-        if ((flags & kProfilerMarkerPlaceholder) != 0)
-            return found;
-        if ((found->GetFlags() & kProfilerMarkerPlaceholder) != 0)
-        {
-            // Promoted under the write lock: readers of the flags and category hold the read lock.
-            ReadWriteLock::AutoWriteLock lock(m_Lock);
-            if ((found->GetFlags() & kProfilerMarkerPlaceholder) != 0)
-            {
-                found->SetFlags(static_cast<uint16_t>(flags | (found->GetFlags() & ~kProfilerMarkerPlaceholder)));
-                found->SetCategory(category);
-                return found;
-            }
-        }
-        if (found->GetCategory() == category)
+        // Flags and category are read under the lock: a promotion on another thread writes them.
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        ProfilerMarker* found = FindLocked(name);
+        if (found != nullptr &&
+            (placeholder ||
+             ((found->GetFlags() & kProfilerMarkerPlaceholder) == 0 && found->GetCategory() == category)))
             return found;
     }
     ProfilerMarker* created = nullptr;
     {
         ReadWriteLock::AutoWriteLock lock(m_Lock);
-        ProfilerMarker* mapped = FindLocked(name);
-        if (mapped != nullptr && mapped->GetCategory() == category)
-            return mapped;
+        // Looked at again: another thread may have mapped the name meanwhile. A placeholder request takes
+        // whatever the name maps to, and a mapped placeholder is promoted in place (under the write lock), so
+        // no second marker of the name is ever made beside it.
+        if (ProfilerMarker* mapped = FindLocked(name))
+        {
+            if (placeholder)
+                return mapped;
+            if ((mapped->GetFlags() & kProfilerMarkerPlaceholder) != 0)
+            {
+                mapped->SetFlags(static_cast<uint16_t>(flags | (mapped->GetFlags() & ~kProfilerMarkerPlaceholder)));
+                mapped->SetCategory(category);
+                return mapped;
+            }
+            if (mapped->GetCategory() == category)
+                return mapped;
+        }
         created = new ProfilerMarker(CoreString(name), category,
                                      static_cast<uint16_t>(flags | kProfilerMarkerMadeByRegistry), ++m_NextID);
-        if (mapped != nullptr)
+        if (FindLocked(name) != nullptr)
             m_ExtraMarkers.push_back(created);
         else
             m_Names.emplace(std::string_view(created->GetName().c_str(), created->GetName().size()), created);
     }
-    m_Listeners.Invoke(created);
+    {
+        // Outside the registry lock, but one invocation at a time: markers are made on many threads and the
+        // array's pass state is not shared-safe. Recursive, so a listener may make markers or (un)register.
+        Mutex::AutoLock lock(m_ListenersMutex);
+        m_Listeners.Invoke(created);
+    }
     return created;
 }
 
@@ -225,13 +235,14 @@ void ProfilerMarkerRegistry::SetAllMarkersEnabled(bool enabled)
 
 void ProfilerMarkerRegistry::AddCreatedMarkerListener(CreatedMarkerListener function, const void* userData)
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    Mutex::AutoLock lock(m_ListenersMutex);
     m_Listeners.Register(function, userData);
 }
 
 void ProfilerMarkerRegistry::RemoveCreatedMarkerListener(CreatedMarkerListener function, const void* userData)
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    // Waits for a pass on another thread, so a removed listener is never called afterwards.
+    Mutex::AutoLock lock(m_ListenersMutex);
     m_Listeners.Unregister(function, userData);
 }
 
