@@ -90,8 +90,12 @@ bool WriteSceneBundleArchive(const CoreString& archivePath, const CoreString& in
     bundle.m_IsStreamedSceneAssetBundle = true;
     bundle.m_SceneHashes.clear();
     for (const SceneBundleScene& scene : scenes)
+    {
+        // A scene bundle's container lists its scenes by path, with no asset.
+        bundle.m_Container.emplace(scene.path, AssetInfo{});
         if (!scene.hash.empty())
             bundle.m_SceneHashes.emplace(scene.path, scene.hash);
+    }
     std::vector<BundleArchiveFile> files(1);
     files[0].name = firstFile;
     if (!WriteAssetBundleFileBytes(GetBundleArchiveFilePath(firstFile, firstFile), bundle, {}, files[0].bytes))

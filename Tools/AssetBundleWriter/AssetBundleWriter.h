@@ -54,7 +54,8 @@ struct SceneBundleScene
     CoreString hash;
     std::vector<Object*> objects;
 };
-// A streamed-scene bundle: the bundle object (marked as one, with a scene hash for each scene that has one)
+// A streamed-scene bundle: the bundle object (marked as one, listing every scene path in its container, with
+// a scene hash for each scene that has one)
 // in "<internalName>.sharedAssets", the first file, whose folder is therefore internalName's; then each
 // scene's level file, and an empty shared-assets file for every scene without a hash. The bundle is
 // changed in place.
