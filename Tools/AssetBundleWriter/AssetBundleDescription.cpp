@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Modules/AssetBundle/AssetBundle.h"
+#include "Modules/AssetBundle/AssetBundleManifest.h"
+#include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -32,7 +34,20 @@ struct Description
     std::vector<Script> scripts;
     std::vector<BundleArchiveFile> resources;
     std::string main;
+    struct ManifestEntry
+    {
+        std::string name;
+        Hash128 hash;
+        std::vector<std::string> dependencies;
+        int line;
+    };
+    std::vector<ManifestEntry> manifest;
 };
+
+bool IsHexHash(const std::string& text)
+{
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
 
 bool ReadResource(const std::string& path, std::vector<uint8_t>& out)
 {
@@ -101,9 +116,25 @@ bool Parse(const CoreString& text, const CoreString& baseFolder, Description& d,
         }
         else if (directive == "main" && w.size() == 2)
             d.main = w[1];
+        else if (directive == "manifest-entry" && w.size() >= 3)
+        {
+            if (!IsHexHash(w[2]))
+                return fail("a manifest entry's hash is 32 hexadecimal digits");
+            d.manifest.push_back({w[1], HexToHash128(w[2].c_str(), 32), {w.begin() + 3, w.end()}, number});
+        }
         else
             return fail(Format("unknown directive or wrong word count: %s", directive.c_str()).c_str());
     }
+    for (const Description::ManifestEntry& entry : d.manifest)
+        for (const std::string& dependency : entry.dependencies)
+        {
+            number = entry.line;
+            bool listed = false;
+            for (const Description::ManifestEntry& other : d.manifest)
+                listed = listed || other.name == dependency;
+            if (!listed)
+                return fail(Format("dependency %s is no manifest entry", dependency.c_str()).c_str());
+        }
     number = 0;
     if (d.name.empty())
         return fail("no bundle name");
@@ -149,6 +180,34 @@ bool WriteAssetBundleFromDescription(const CoreString& text, const CoreString& b
             mainFound = true;
         }
         assets.push_back(asset);
+    }
+    if (!d.manifest.empty())
+    {
+        AssetBundleManifest* manifest = static_cast<AssetBundleManifest*>(ProduceObject(
+            AssetBundleManifest::GetClassType(), AssetBundleManifest::GetClassType(), 0, kMemDefault,
+            kCreateObjectDefault));
+        manifest->SetName("AssetBundleManifest");
+        for (size_t i = 0; i < d.manifest.size(); ++i)
+        {
+            const int32_t index = static_cast<int32_t>(i);
+            manifest->m_Names.emplace_back(index, SharedConstString());
+            manifest->m_Names.back().second.AssignText(d.manifest[i].name.c_str(), kMemString);
+            AssetBundleInfo info;
+            info.AssetBundleHash = d.manifest[i].hash;
+            for (const std::string& dependency : d.manifest[i].dependencies)
+                for (size_t j = 0; j < d.manifest.size(); ++j)
+                    if (d.manifest[j].name == dependency)
+                    {
+                        info.AssetBundleDependencies.push_back(static_cast<int32_t>(j));
+                        break;
+                    }
+            manifest->m_Infos.emplace_back(index, std::move(info));
+        }
+        const int32_t slice = static_cast<int32_t>(bundle->m_PreloadTable.size());
+        bundle->m_PreloadTable.push_back(PPtr<Object>(manifest->GetInstanceID()));
+        bundle->m_Container.emplace(CoreString("assetbundlemanifest"),
+                                    AssetInfo{slice, 1, PPtr<Object>(manifest->GetInstanceID())});
+        assets.push_back(manifest);
     }
     bool written = false;
     if (!mainFound)

@@ -8,6 +8,11 @@
 //   resource <file name> <path on disk>         a file packed with its bytes unchanged (a path relative to the
 //                                               description's folder)
 //   main <container path>                       the main asset: one of the paths given by "script"
+//   manifest-entry <bundle name> <hash> [<dependency bundle name>...]
+//                                               a bundle listed by the bundle's AssetBundleManifest (an asset at
+//                                               "assetbundlemanifest", written when any entry is given): its
+//                                               index is its order among the entries, its content hash 32
+//                                               hexadecimal digits, its direct dependencies other entries' names
 #pragma once
 
 #include "Runtime/Strings/CoreString.h"

@@ -7,6 +7,7 @@
 
 #include "Modules/AssetBundle/AssetBundle.h"
 #include "Modules/AssetBundle/AssetBundleManager.h"
+#include "Modules/AssetBundle/AssetBundleManifest.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/AssetBundle/AssetBundleNames.h"
 #include "Runtime/Loading/LoadingFileTestSupport.h"
@@ -217,7 +218,10 @@ TEST_F(AssetBundleWriterTest, CommandLineWritesTheDescribedBundle)
                                            "script Assets/Scripts/Player.cs Player Game\n"
                                            "script Assets/Scripts/Enemy.cs Enemy\n"
                                            "resource CAB-textures.resS atlas.bin\n"
-                                           "main Assets/Scripts/Enemy.cs\n";
+                                           "main Assets/Scripts/Enemy.cs\n"
+                                           "manifest-entry textures 00112233445566778899aabbccddeeff shared\n"
+                                           "manifest-entry shared ffeeddccbbaa99887766554433221100 base\n"
+                                           "manifest-entry base 0123456789abcdef0123456789abcdef\n";
     const std::string program = std::string(TOLVO_ASSET_BUNDLE_WRITER);
     ASSERT_EQ(std::system((program + " " + Path("textures.txt") + " " + Path("textures.bundle")).c_str()), 0);
     EXPECT_NE(std::system((program + " " + Path("missing.txt") + " " + Path("x.bundle") + " 2>/dev/null").c_str()), 0);
@@ -249,6 +253,18 @@ TEST_F(AssetBundleWriterTest, CommandLineWritesTheDescribedBundle)
     MonoScript* main = dynamic_cast<MonoScript*>(bundle->m_MainAsset.asset.Get());
     ASSERT_NE(main, nullptr);
     EXPECT_STREQ(main->GetFullClassName().c_str(), "Enemy");
+
+    // The manifest is an asset of the bundle like any other.
+    range = bundle->GetPathRange("AssetBundleManifest");
+    ASSERT_NE(range.first, range.second);
+    AssetBundleManifest* manifest = dynamic_cast<AssetBundleManifest*>(range.first->second.asset.Get());
+    ASSERT_NE(manifest, nullptr);
+    std::vector<CoreString> names;
+    manifest->GetAllDependencies("textures", names);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_STREQ(names[0].c_str(), "base");
+    EXPECT_STREQ(names[1].c_str(), "shared");
+    EXPECT_STREQ(Hash128ToString(manifest->GetAssetBundleHash("shared")).c_str(), "ffeeddccbbaa99887766554433221100");
 }
 
 // Malformed descriptions are refused with the line at fault, and nothing is written.
@@ -265,6 +281,8 @@ TEST_F(AssetBundleWriterTest, MalformedDescriptionsAreRefused)
         {"name a b\n", "line 1: unknown directive or wrong word count: name"},
         {"name a\nresource r nowhere.bin\n", "line 2: cannot read "},
         {"name a\nscript a/b.cs B\nmain a/c.cs\n", "main asset a/c.cs is not a script path"},
+        {"name a\nmanifest-entry a 0011\n", "line 2: a manifest entry's hash is 32 hexadecimal digits"},
+        {"name a\n\nmanifest-entry a 00112233445566778899aabbccddeeff b\n", "line 3: dependency b is no manifest entry"},
     };
     for (const auto& c : cases)
     {
