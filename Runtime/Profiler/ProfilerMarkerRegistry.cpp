@@ -67,13 +67,12 @@ void Recorder::SetEnabled(bool enabled)
 {
     if (IsEnabled() == enabled)
         return;
-    const uint16_t flags = m_Marker->GetFlags();
     if (enabled)
     {
-        m_Marker->SetFlags(static_cast<uint16_t>(flags | kProfilerMarkerRecorderEnabled));
+        m_Marker->ChangeFlags(0, kProfilerMarkerRecorderEnabled);
         return;
     }
-    m_Marker->SetFlags(static_cast<uint16_t>(flags & ~kProfilerMarkerRecorderEnabled));
+    m_Marker->ChangeFlags(kProfilerMarkerRecorderEnabled, 0);
     FlushFrame(static_cast<int64_t>(GetTimeSinceStartup() * 1e6));
 }
 
@@ -185,7 +184,7 @@ ProfilerMarker* ProfilerMarkerRegistry::GetOrCreateMarker(const char* name, uint
                 return mapped;
             if ((mapped->GetFlags() & kProfilerMarkerPlaceholder) != 0)
             {
-                mapped->SetFlags(static_cast<uint16_t>(flags | (mapped->GetFlags() & ~kProfilerMarkerPlaceholder)));
+                mapped->ChangeFlags(kProfilerMarkerPlaceholder, flags);
                 mapped->SetCategory(category);
                 return mapped;
             }
@@ -225,12 +224,9 @@ void ProfilerMarkerRegistry::RemoveMarker(ProfilerMarker* marker, bool force)
 void ProfilerMarkerRegistry::SetAllMarkersEnabled(bool enabled)
 {
     ReadWriteLock::AutoReadLock lock(m_Lock);
+    // The read lock keeps the map as it is; the bit itself changes atomically beside recorders and promotion.
     for (auto& entry : m_Names)
-    {
-        const uint16_t flags = entry.second->GetFlags();
-        entry.second->SetFlags(enabled ? static_cast<uint16_t>(flags & ~kProfilerMarkerDisabled)
-                                       : static_cast<uint16_t>(flags | kProfilerMarkerDisabled));
-    }
+        entry.second->ChangeFlags(enabled ? kProfilerMarkerDisabled : 0, enabled ? 0 : kProfilerMarkerDisabled);
 }
 
 void ProfilerMarkerRegistry::AddCreatedMarkerListener(CreatedMarkerListener function, const void* userData)
@@ -298,7 +294,7 @@ void ProfilerMarkerRegistry::ReleaseRecorder(Recorder* recorder)
         if (--recorder->m_References > 0)
             return;
         ProfilerMarker* marker = recorder->GetMarker();
-        marker->SetFlags(static_cast<uint16_t>(marker->GetFlags() & ~kProfilerMarkerRecorderEnabled));
+        marker->ChangeFlags(kProfilerMarkerRecorderEnabled, 0);
         marker->SetRecorder(nullptr);
         for (size_t i = 0; i < m_Recorders.size(); ++i)
             if (m_Recorders[i] == recorder)

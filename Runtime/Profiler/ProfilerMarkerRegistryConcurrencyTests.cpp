@@ -106,3 +106,66 @@ TEST(ProfilerMarkerRegistryConcurrency, PlaceholdersAndRealMarkersOfOneNameMeetI
             return;
     }
 }
+
+// Recorders asked for by name, real markers, and the enabling of every marker, all at once: each of them
+// changes bits of the same flags, and none may lose another's bit.
+TEST(ProfilerMarkerRegistryConcurrency, RecordersAndEnablingKeepEachOthersFlags)
+{
+    ProfilerMarkerRegistry::Create();
+    ProfilerMarkerRegistry* registry = GetProfilerMarkerRegistry();
+    ASSERT_NE(registry, nullptr);
+    constexpr int kRecorderThreads = 4;
+    std::vector<std::string> names;
+    for (int i = 0; i < kNames; ++i)
+        names.push_back("Concurrent.Recorded" + std::to_string(i));
+    std::vector<std::vector<Recorder*>> recorders(kRecorderThreads, std::vector<Recorder*>(kNames));
+    std::atomic<int> ready{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    auto start = [&] {
+        ready.fetch_add(1);
+        while (ready.load() < kRecorderThreads + 3)
+        {
+        }
+    };
+    for (int t = 0; t < kRecorderThreads; ++t)
+        threads.emplace_back([&, t] {
+            start();
+            for (int k = 0; k < kNames; ++k)
+            {
+                const int i = (k * 5 + t * 17) % kNames;
+                recorders[t][i] = registry->GetOrCreateRecorderByName(names[i].c_str());
+            }
+        });
+    threads.emplace_back([&] {
+        start();
+        for (int i = 0; i < kNames; ++i)
+            registry->GetOrCreateMarker(names[i].c_str(), kMethodCategory, 0);
+    });
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            start();
+            for (bool enable = t == 0; !done.load(); enable = !enable)
+                registry->SetAllMarkersEnabled(enable);
+        });
+    for (int t = 0; t < kRecorderThreads + 1; ++t)
+        threads[t].join();
+    done = true;
+    for (size_t t = kRecorderThreads + 1; t < threads.size(); ++t)
+        threads[t].join();
+    registry->SetAllMarkersEnabled(true);
+
+    for (int i = 0; i < kNames; ++i)
+    {
+        ProfilerMarker* marker = registry->FindMarker(names[i].c_str());
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->GetCategory(), kMethodCategory) << names[i];
+        EXPECT_EQ(marker->GetFlags(), kProfilerMarkerMadeByRegistry | kProfilerMarkerRecorderEnabled) << names[i];
+        for (const std::vector<Recorder*>& got : recorders)
+            EXPECT_EQ(got[i], marker->GetRecorder()) << names[i];
+    }
+    for (const std::vector<Recorder*>& got : recorders)
+        for (Recorder* recorder : got)
+            registry->ReleaseRecorder(recorder);
+    ProfilerMarkerRegistry::Destroy();
+}
