@@ -222,9 +222,13 @@ TEST_F(AssetBundleWriterTest, CommandLineWritesTheDescribedBundle)
                                            "manifest-entry textures 00112233445566778899aabbccddeeff shared\n"
                                            "manifest-entry shared ffeeddccbbaa99887766554433221100 base\n"
                                            "manifest-entry base 0123456789abcdef0123456789abcdef\n";
-    const std::string program = std::string(TOLVO_ASSET_BUNDLE_WRITER);
-    ASSERT_EQ(std::system((program + " " + Path("textures.txt") + " " + Path("textures.bundle")).c_str()), 0);
-    EXPECT_NE(std::system((program + " " + Path("missing.txt") + " " + Path("x.bundle") + " 2>/dev/null").c_str()), 0);
+    auto run = [&](const std::string& description, const std::string& output) {
+        const std::string command = "'" + std::string(TOLVO_ASSET_BUNDLE_WRITER) + "' '" + Path(description) + "' '" +
+                                    Path(output) + "' 2>/dev/null";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("textures.txt", "textures.bundle"), 0);
+    EXPECT_NE(run("missing.txt", "x.bundle"), 0);
 
     ArchiveReader* archive = Mount(CorePath("textures.bundle"));
     ASSERT_NE(archive, nullptr);
