@@ -23,6 +23,14 @@ void CountCreated(const void*, ProfilerMarker*)
 {
     g_Created.fetch_add(1, std::memory_order_relaxed);
 }
+// A listener that comes and goes while markers are made; it must never run once removed.
+std::atomic<bool> g_ChurnRegistered{false};
+std::atomic<int> g_CalledWhileRemoved{0};
+void ChurnListener(const void*, ProfilerMarker*)
+{
+    if (!g_ChurnRegistered.load())
+        g_CalledWhileRemoved.fetch_add(1);
+}
 
 // What one thread got back for each name.
 struct Seen
@@ -49,6 +57,17 @@ TEST(ProfilerMarkerRegistryConcurrency, PlaceholdersAndRealMarkersOfOneNameMeetI
             names.push_back("Concurrent.Method" + std::to_string(round) + "." + std::to_string(i));
         std::vector<Seen> seen(kThreads);
         std::atomic<int> ready{0};
+        std::atomic<bool> done{false};
+        g_CalledWhileRemoved = 0;
+        std::thread churn([&] {
+            while (!done.load())
+            {
+                g_ChurnRegistered = true;
+                registry->AddCreatedMarkerListener(&ChurnListener, nullptr);
+                registry->RemoveCreatedMarkerListener(&ChurnListener, nullptr);
+                g_ChurnRegistered = false;
+            }
+        });
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
@@ -82,6 +101,9 @@ TEST(ProfilerMarkerRegistryConcurrency, PlaceholdersAndRealMarkersOfOneNameMeetI
             });
         for (std::thread& thread : threads)
             thread.join();
+        done = true;
+        churn.join();
+        EXPECT_EQ(g_CalledWhileRemoved.load(), 0);
 
         for (int i = 0; i < kNames; ++i)
         {
