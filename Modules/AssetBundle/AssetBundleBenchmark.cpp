@@ -202,6 +202,19 @@ LoadFixture& GetLoadFixture()
     return s_Fixture;
 }
 
+// Deletes what a pass loaded and unloads the bundle's file forgetting them, so the next pass loads them again.
+void ForgetLoadedObjects(benchmark::State& state, const LoadFixture& fixture, const std::vector<Object*>& loaded)
+{
+    for (Object* object : loaded)
+    {
+        if (object == nullptr)
+            state.SkipWithError("an object did not load");
+        else
+            DeleteObject(object);
+    }
+    GetSerializedObjectManager().UnloadFile(fixture.filePath, true);
+}
+
 void BM_LoadAssetOneByOne(benchmark::State& state)
 {
     LoadFixture& fixture = GetLoadFixture();
@@ -230,16 +243,10 @@ void BM_LoadAssetOneByOne(benchmark::State& state)
         for (int i = 0; i < kSmallAssets; ++i)
             loaded[i] = LoadAsset(*bundle, fixture.names[i], widgetClass);
         state.PauseTiming();
-        for (int i = 0; i < kSmallAssets; ++i)
-        {
-            if (loaded[i] == nullptr)
-                state.SkipWithError("an asset did not load");
-            else
-                DeleteObject(loaded[i]);
-        }
         manager.UnregisterAssetBundle(bundle);
-        DeleteObject(bundle);
-        files.UnloadFile(fixture.filePath, true);
+        loaded.push_back(bundle);
+        ForgetLoadedObjects(state, fixture, loaded);
+        loaded.resize(kSmallAssets);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSmallAssets);
@@ -268,14 +275,7 @@ void BM_LoadObjectsByIdOnly(benchmark::State& state)
         for (int i = 0; i < kSmallAssets; ++i)
             loaded[i] = PPtrToObject(ids[i]);
         state.PauseTiming();
-        for (Object* object : loaded)
-        {
-            if (object == nullptr)
-                state.SkipWithError("an object did not load");
-            else
-                DeleteObject(object);
-        }
-        files.UnloadFile(fixture.filePath, true);
+        ForgetLoadedObjects(state, fixture, loaded);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSmallAssets);
