@@ -1,0 +1,13 @@
+// RectOffset: four int32 insets (left, right, top, bottom), the native value behind the managed RectOffset
+// and the border, margin, padding and overflow of GUI styles.
+#pragma once
+
+#include <cstdint>
+
+struct RectOffset
+{
+    int32_t m_Left = 0;
+    int32_t m_Right = 0;
+    int32_t m_Top = 0;
+    int32_t m_Bottom = 0;
+};
