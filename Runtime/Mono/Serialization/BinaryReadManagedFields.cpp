@@ -444,8 +444,9 @@ constexpr ManagedTypeRowFunctions ValueRow()
 template <class Reader, class Element, bool kAlign>
 constexpr ManagedTypeRowFunctions PrimitiveRow()
 {
-    typedef Components<Element, 1, kAlign> Layout;
-    return {&ReadValue<Reader, Layout>, &ReadValueArrayElements<Reader, Layout>, &ReadFixedBuffer<Reader, Element>};
+    // Elements of an array have no alignment between them, only after the last.
+    return {&ReadValue<Reader, Components<Element, 1, kAlign>>,
+            &ReadValueArrayElements<Reader, Components<Element, 1, false>>, &ReadFixedBuffer<Reader, Element>};
 }
 
 template <class Reader, class Native>
