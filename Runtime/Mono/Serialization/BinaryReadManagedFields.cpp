@@ -168,19 +168,27 @@ void ReadValueArrayElements(const TransferCommand& command, ManagedArrayElements
 {
     Reader& reader = GetReader<Reader>(args.state);
     const int32_t count = ReadCount(reader, Layout::kSize);
-    dynamic_array<unsigned char> values(kMemTempAlloc);
-    values.resize_uninitialized(static_cast<size_t>(count) * Layout::kSize);
+    const size_t size = static_cast<size_t>(count) * Layout::kSize;
+    // The field's whole stream is read before the array changes; small arrays need no allocation.
+    unsigned char small[512];
+    dynamic_array<unsigned char> large(kMemTempAlloc);
+    unsigned char* values = small;
+    if (size > sizeof(small))
+    {
+        large.resize_uninitialized(size);
+        values = large.data();
+    }
     constexpr bool kBulk = !kSwapped<Reader> && !kAlignEach && !std::is_same_v<Layout, MatrixComponents>;
     if (kBulk)
     {
         if (count != 0)
-            reader.ReadDirect(values.data(), static_cast<uint32_t>(values.size()));
+            reader.ReadDirect(values, static_cast<uint32_t>(size));
     }
     else
     {
         for (int32_t i = 0; i < count; ++i)
         {
-            Layout::Read(reader, values.data() + static_cast<size_t>(i) * Layout::kSize);
+            Layout::Read(reader, values + static_cast<size_t>(i) * Layout::kSize);
             if (kAlignEach)
                 reader.Align();
         }
@@ -188,8 +196,7 @@ void ReadValueArrayElements(const TransferCommand& command, ManagedArrayElements
     reader.Align();
     ApplyManagedArrayCountRule(*args.arrayRef, count, command.valueClass);
     if (args.arrayRef->array != nullptr && count != 0)
-        std::memcpy(GetManagedArrayElementAddress(args.arrayRef->array, 0, Layout::kSize), values.data(),
-                    values.size());
+        std::memcpy(GetManagedArrayElementAddress(args.arrayRef->array, 0, Layout::kSize), values, size);
 }
 
 template <class Reader>

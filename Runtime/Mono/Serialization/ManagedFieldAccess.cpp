@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Serialization/SerializableManagedFields.h"
 
 namespace
 {
@@ -60,7 +61,8 @@ ManagedFieldOwner GetOrCreateNestedObject(const ManagedFieldOwner& owner, int32_
 void ManagedArrayFieldAccessor::Init(const ManagedTransferState& state, const TransferCommand& command)
 {
     m_ElementClass = command.valueClass;
-    m_IsList = IsGenericListClass(command.declaredClass);
+    // Array commands are of single-dimension arrays or of List`1 (a generic instance): no name test per object.
+    m_IsList = command.declaredTypeKind != kManagedTypeKindSingleDimensionArray;
     if (!m_IsList)
     {
         m_Owner = state.GetOwner();
