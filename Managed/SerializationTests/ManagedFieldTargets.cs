@@ -192,6 +192,20 @@ namespace TolvoSerializationTests
         public ScriptableObject reference;
     }
 
+    [Serializable]
+    public class IntPair
+    {
+        public int x;
+        public int y;
+        [NonSerialized] public bool constructed;
+        public IntPair() { constructed = true; x = 10; y = 20; }
+    }
+
+    public class PairArray : MonoBehaviour
+    {
+        public IntPair[] pairs;
+    }
+
     public class Nested : MonoBehaviour
     {
         public Inner inner;

@@ -227,9 +227,15 @@ void ReadReferenceArrayElements(const TransferCommand& command, ManagedArrayElem
 template <class Reader>
 void ReadNestedArrayElements(const TransferCommand& command, ManagedArrayElementsArgs& args)
 {
-    TakeNestedCommands(command, *args.state.cursor);
+    const TransferCommandCursor elementCommands = TakeNestedCommands(command, *args.state.cursor);
     Reader& reader = GetReader<Reader>(args.state);
-    const int32_t count = ReadCount(reader, kStoredNestedElementMinimumSize);
+    // Every command that reads a value reads at least one byte: the bound keeps what a count may allocate in
+    // proportion to the bytes left.
+    uint32_t minimumSize = 0;
+    for (const TransferCommand* element = elementCommands.begin; element != elementCommands.end; ++element)
+        minimumSize += element->method == nullptr && element->nestedCount == 0 ? 1 : 0;
+    const int32_t count =
+        ReadCount(reader, minimumSize > kStoredNestedElementMinimumSize ? minimumSize : kStoredNestedElementMinimumSize);
     ApplyManagedArrayCountRule(*args.arrayRef, count, command.valueClass);
     if (args.arrayRef->array == nullptr)
         return;

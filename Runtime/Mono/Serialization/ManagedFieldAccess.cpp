@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/SerializableManagedFields.h"
+#include "Runtime/Serialize/BinaryWriteSerializer.h"
 
 namespace
 {
@@ -181,6 +182,24 @@ TransferCommandCursor TakeNestedCommands(const TransferCommand& command, Transfe
     nested.count = command.nestedCount;
     outer.next = nested.end;
     return nested;
+}
+
+void WriteNestedArrayElements(const TransferCommand& command, ManagedArrayElementsArgs& args)
+{
+    TakeNestedCommands(command, *args.state.cursor);
+    BinaryWriteSerializer& writer = *static_cast<BinaryWriteSerializer*>(args.state.transfer);
+    const int32_t length = args.arrayRef->array != nullptr && args.arrayRef->length > 0 ? args.arrayRef->length : 0;
+    writer.TransferPrimitive(length);
+    if (length == 0)
+        return;
+    ManagedArrayElementCursor elements;
+    elements.Init(args.arrayRef, command.valueClass, command);
+    for (int32_t i = 0; i < length; ++i)
+    {
+        elements.index = i;
+        elements.Select();
+        RunNestedTransferCommands(elements.subCursor, args.state.transfer, elements.elementState);
+    }
 }
 
 void CallGUIStyleAfterDeserialize(ManagedObject* style)

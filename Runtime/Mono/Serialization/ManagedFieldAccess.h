@@ -75,6 +75,11 @@ void RunNestedTransferCommands(TransferCommandCursor& cursor, void* transfer, co
 // The cursor over the nestedCount commands after command; the outer cursor moves past them.
 TransferCommandCursor TakeNestedCommands(const TransferCommand& command, TransferCommandCursor& outer);
 
+// The BinaryWriteSerializer's element function of arrays and Lists of nested classes: the length, then every
+// element's commands (a null element is first replaced by a new constructed object, so the written data always
+// holds length complete elements).
+void WriteNestedArrayElements(const TransferCommand& command, ManagedArrayElementsArgs& args);
+
 // Calls "InternalOnAfterDeserialize" (bases included) on a GUIStyle; nothing for null.
 void CallGUIStyleAfterDeserialize(ManagedObject* style);
 // The native object whose address a wrapper (AnimationCurve, Gradient, RectOffset, GUIStyle) holds in its first

@@ -1,6 +1,7 @@
 // Command lists of script classes: the field rules, the shapes of lists (callbacks, nesting, references-only
 // filtering), the depth warning, enums, the table's publication and its slot limit.
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Serialize/BinaryReadSerializer.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
+#include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/Serialization/ManagedFieldAccess.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/BinaryReadManagedFields.h"
 #include "Runtime/Mono/Serialization/ManagedFieldsTestSupport.h"
@@ -207,6 +211,54 @@ TEST_F(ManagedTransferCommandsTest, TwoThreadsBuildingOneClassShareThePublishedT
     }
     bool warned = false;
     EXPECT_EQ(nullptr, GetClassTransferCommandList(nullptr, ManagedBackEndKey{1, 0}, warned));
+}
+
+void WriteInt32(const TransferCommand& command, ManagedTransferState& state)
+{
+    int32_t value = 0;
+    std::memcpy(&value, GetManagedFieldAddress(state, command.offset), sizeof(value));
+    static_cast<BinaryWriteSerializer*>(state.transfer)->TransferPrimitive(value);
+}
+
+void WriteArrayField(const TransferCommand& command, ManagedTransferState& state)
+{
+    RunArrayFieldCommand(command, state, false);
+}
+
+TEST_F(ManagedTransferCommandsTest, TheWritersNestedArrayFunctionWritesCompleteElements)
+{
+    // A writer descriptor for the test: the int32 row, the array frame and the nested-array element function.
+    ManagedBackEnd* writer = CreateManagedBackEnd();
+    FillBinaryReadBackEnd(*writer);
+    writer->entries[kManagedRowInt32].transferValue = &WriteInt32;
+    writer->transferArrayField = &WriteArrayField;
+    writer->nestedEntry.transferArrayElements = &WriteNestedArrayElements;
+    ManagedClass* klass = SerializationTestClass("PairArray");
+    TransferCommandList list;
+    BuildTransferCommandList(writer, {kManagedBackEndBinaryWrite, 0}, klass, list);
+    ASSERT_EQ(3u, list.commands.size());
+
+    ManagedObject* object = CreateManagedObject(klass);
+    ManagedClass* pairClass = SerializationTestClass("IntPair");
+    ManagedArray pairs = CreateManagedArray(pairClass, sizeof(void*), 3);
+    for (uint32_t i : {0u, 2u})
+    {
+        ManagedObject* pair = CreateManagedObject(pairClass);
+        SetFieldValue<int32_t>(pair, "x", static_cast<int32_t>(i));
+        SetFieldValue<int32_t>(pair, "y", static_cast<int32_t>(i) + 100);
+        SetManagedArrayObjectElement(pairs, i, pair);
+    }
+    SetFieldValue(object, "pairs", AsManagedObject(pairs));
+    const std::vector<uint8_t> bytes = WriteBytesWith(
+        [&](BinaryWriteSerializer& serializer) { RunTransferCommands(list, &serializer, object, klass); });
+    ManagedFieldStream expected;
+    expected.Values<int32_t>({3, 0, 100, 10, 20, 2, 102});
+    EXPECT_EQ(expected.Bytes(), bytes);
+    // The null element was replaced by a constructed object, stored into the array.
+    ManagedObject* middle = GetManagedArrayObjectElement(pairs, 1);
+    ASSERT_NE(nullptr, middle);
+    EXPECT_EQ(1, GetFieldValue<uint8_t>(middle, "constructed"));
+    TOLVO_DELETE(writer, kMemSerialization);
 }
 
 void FillNineSlots(ManagedClass* klass, ClassTransferCommands& table, bool& warned)
