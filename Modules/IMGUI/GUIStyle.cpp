@@ -14,15 +14,6 @@ void ReadState(Reader& reader, GUIStyleState& state)
     reader.TransferPrimitive(state.m_TextColor.b);
     reader.TransferPrimitive(state.m_TextColor.a);
 }
-
-template <class Reader>
-void ReadOffset(Reader& reader, RectOffset& offset)
-{
-    reader.TransferPrimitive(offset.m_Left);
-    reader.TransferPrimitive(offset.m_Right);
-    reader.TransferPrimitive(offset.m_Top);
-    reader.TransferPrimitive(offset.m_Bottom);
-}
 } // namespace
 
 template <class Reader>
@@ -33,7 +24,7 @@ void GUIStyle::Read(Reader& reader)
                                  &m_OnFocused})
         ReadState(reader, *state);
     for (RectOffset* offset : {&m_Border, &m_Margin, &m_Padding, &m_Overflow})
-        ReadOffset(reader, *offset);
+        ReadNativeRectOffset(*offset, reader);
     reader.TransferPPtr(m_Font);
     reader.TransferPrimitive(m_FontSize);
     reader.TransferPrimitive(m_FontStyle);

@@ -237,16 +237,7 @@ void ReadNestedArrayElements(const TransferCommand& command, ManagedArrayElement
     const int32_t count =
         ReadCount(reader, minimumSize > kStoredNestedElementMinimumSize ? minimumSize : kStoredNestedElementMinimumSize);
     ApplyManagedArrayCountRule(*args.arrayRef, count, command.valueClass);
-    if (args.arrayRef->array == nullptr)
-        return;
-    ManagedArrayElementCursor elements;
-    elements.Init(args.arrayRef, command.valueClass, command);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        elements.index = i;
-        elements.Select();
-        RunNestedTransferCommands(elements.subCursor, args.state.transfer, elements.elementState);
-    }
+    RunNestedArrayElementCommands(command, args.arrayRef, count, args.state.transfer);
 }
 
 template <class Reader, class Element>

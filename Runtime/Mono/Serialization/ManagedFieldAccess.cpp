@@ -155,6 +155,21 @@ void ManagedArrayElementCursor::Select()
     elementState = ManagedFieldOwner{1, element, elementClass, -1};
 }
 
+void RunNestedArrayElementCommands(const TransferCommand& command, ManagedArrayRef* ref, int32_t count,
+                                   void* transfer)
+{
+    if (count <= 0 || ref->array == nullptr)
+        return;
+    ManagedArrayElementCursor elements;
+    elements.Init(ref, command.valueClass, command);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        elements.index = i;
+        elements.Select();
+        RunNestedTransferCommands(elements.subCursor, transfer, elements.elementState);
+    }
+}
+
 void RunNestedTransferCommands(TransferCommandCursor& cursor, void* transfer, const ManagedFieldOwner& owner)
 {
     ManagedTransferState state;
@@ -190,16 +205,7 @@ void WriteNestedArrayElements(const TransferCommand& command, ManagedArrayElemen
     BinaryWriteSerializer& writer = *static_cast<BinaryWriteSerializer*>(args.state.transfer);
     const int32_t length = args.arrayRef->array != nullptr && args.arrayRef->length > 0 ? args.arrayRef->length : 0;
     writer.TransferPrimitive(length);
-    if (length == 0)
-        return;
-    ManagedArrayElementCursor elements;
-    elements.Init(args.arrayRef, command.valueClass, command);
-    for (int32_t i = 0; i < length; ++i)
-    {
-        elements.index = i;
-        elements.Select();
-        RunNestedTransferCommands(elements.subCursor, args.state.transfer, elements.elementState);
-    }
+    RunNestedArrayElementCommands(command, args.arrayRef, length, args.state.transfer);
 }
 
 void CallGUIStyleAfterDeserialize(ManagedObject* style)

@@ -70,6 +70,10 @@ struct ManagedArrayElementCursor
     void Select();
 };
 
+// Runs the element commands that follow command on each of the first count elements of the ref's array.
+void RunNestedArrayElementCommands(const TransferCommand& command, ManagedArrayRef* ref, int32_t count,
+                                   void* transfer);
+
 // Runs the cursor's remaining commands on owner.
 void RunNestedTransferCommands(TransferCommandCursor& cursor, void* transfer, const ManagedFieldOwner& owner);
 // The cursor over the nestedCount commands after command; the outer cursor moves past them.

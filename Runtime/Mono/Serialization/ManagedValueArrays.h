@@ -42,13 +42,3 @@ bool AssignToManagedWrapper(ManagedObject* wrapper, const RectOffset& value);
 bool AssignToManagedWrapper(ManagedObject* wrapper, const AnimationCurve& value);
 bool AssignToManagedWrapper(ManagedObject* wrapper, const Gradient& value);
 bool AssignToManagedWrapper(ManagedObject* wrapper, const GUIStyle& value);
-
-// The four int32 of a RectOffset through the reader's primitive reads (byte-reversed by the swapped reader).
-template <class Reader>
-void ReadNativeRectOffset(RectOffset& value, Reader& reader)
-{
-    reader.TransferPrimitive(value.m_Left);
-    reader.TransferPrimitive(value.m_Right);
-    reader.TransferPrimitive(value.m_Top);
-    reader.TransferPrimitive(value.m_Bottom);
-}
