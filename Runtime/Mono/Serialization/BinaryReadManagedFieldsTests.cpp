@@ -646,19 +646,28 @@ TEST_P(BinaryReadManagedFieldsTest, FixedBuffersKeepTheirCapacity)
 
 TEST_P(BinaryReadManagedFieldsTest, RefusedCountsGiveEmptyValuesAndFailTheRead)
 {
+    // Counts report the serializer's count message, string lengths its string message.
     const char* const kCountMessage = "Serialized data is corrupted: a stored count of";
+    const char* const kStringMessage =
+        "Serialized string refused: its character count exceeds the stored data or the memory available";
     const struct
     {
         const char* className;
-        int32_t prefixWords; // int32 zeros before the refused count
-        int32_t count;
+        int32_t prefixWords; // int32 zeros before the words
+        std::vector<int32_t> words;
+        bool isString;
     } kCases[] = {
-        {"AllArrays", 0, -1},        // int[]
-        {"AllArrays", 0, 1 << 30},   // int[]
-        {"AllLists", 0, 100000},     // List<int>
-        {"AllArrays", 3, 7},         // string[]: 7 strings do not fit
-        {"AllArrays", 23, 1000},     // AnimationCurve[]
-        {"WithFixedBuffers", 0, -5}, // fixed int buffer
+        {"AllArrays", 0, {-1}, false},                           // int[]
+        {"AllArrays", 0, {1 << 30}, false},                      // int[]
+        {"AllLists", 0, {100000}, false},                        // List<int>
+        {"AllArrays", 3, {1000}, false},                         // string[]: 1000 strings do not fit
+        {"AllArrays", 3, {1, 1 << 20}, true},                    // a string of string[]
+        {"AllArrays", 23, {1000}, false},                        // AnimationCurve[]
+        {"AllArrays", 23, {1, 5000}, false},                     // the keys of a curve
+        {"AllArrays", 31, {1, 1 << 24}, true},                   // the name of a style
+        {"Nested", 11, {1 << 28}, false},                        // an array of classes
+        {"WithFixedBuffers", 0, {-5}, false},                    // fixed int buffer
+        {"WithFixedBuffers", 0, {4, 0, 0, 0, 0, 1 << 29}, false}, // fixed bool buffer
     };
     for (const auto& c : kCases)
     {
@@ -666,11 +675,15 @@ TEST_P(BinaryReadManagedFieldsTest, RefusedCountsGiveEmptyValuesAndFailTheRead)
         ManagedFieldStream s = Stream();
         for (int i = 0; i < c.prefixWords; ++i)
             s.Put<int32_t>(0);
-        s.Put<int32_t>(c.count).Values<int32_t>({0, 0});
+        for (int32_t word : c.words)
+            s.Put<int32_t>(word);
+        // Room for one element of every kind: only the count or length named refuses.
+        for (int i = 0; i < 100; ++i)
+            s.Put<int32_t>(0);
         ManagedObject* object = New(c.className);
         const ReadOutcome outcome = ReadPartly(s, object);
-        EXPECT_TRUE(outcome.failed) << c.className << " " << c.count;
-        EXPECT_TRUE(log.Contains(kCountMessage)) << c.className << " " << c.count;
+        EXPECT_TRUE(outcome.failed) << c.className << " " << c.prefixWords;
+        EXPECT_TRUE(log.Contains(c.isString ? kStringMessage : kCountMessage)) << c.className << " " << c.prefixWords;
     }
     // The refused field holds an empty array, never a half-built one.
     LogTestCapture log;
