@@ -562,6 +562,22 @@ TEST_P(BinaryReadManagedFieldsTest, WrapperArraysKeepTheirObjectsAndStylesRunThe
     EXPECT_EQ(firstStyle, GetManagedArrayObjectElement(styles, 0));
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_EQ(1, GetFieldValue<int32_t>(GetManagedArrayObjectElement(styles, i), "afterDeserializeCalls")) << i;
+
+    // The writing direction: a null element goes out as the default value.
+    ManagedClass* gradientClass = GetEngineManagedClasses()->GetClass(kEngineClass_Gradient);
+    ManagedArray gradients = CreateManagedArray(gradientClass, 8, 2);
+    ManagedObject* gradient = CreateConstructedManagedObject(gradientClass);
+    NativeOf<Gradient>(gradient)->m_Mode = 1;
+    SetManagedArrayObjectElement(gradients, 0, gradient);
+    dynamic_array<Gradient> natives(kMemTempAlloc);
+    CopyManagedGradientsToNative(gradients, 2, natives);
+    ASSERT_EQ(2u, natives.size());
+    EXPECT_EQ(1, natives[0].m_Mode);
+    EXPECT_EQ(0, natives[1].m_Mode);
+    EXPECT_EQ(2, natives[1].m_NumColorKeys);
+    dynamic_array<AnimationCurve> curvesOut(kMemTempAlloc);
+    CopyManagedAnimationCurvesToNative(curves, 2, curvesOut);
+    EXPECT_EQ(2, curvesOut[0].GetKeyCount());
 }
 
 TEST_P(BinaryReadManagedFieldsTest, WrapperFieldsAreAssignedInPlaceAndNullNativesAreNeverWritten)
