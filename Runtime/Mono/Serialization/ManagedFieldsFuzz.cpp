@@ -4,7 +4,7 @@
 // at the first input. Input: byte 0 picks the byte order (bit 0), the callback flag (bit 1) and the class (the
 // rest); the other bytes are the stream, read twice into one object (the second read reuses its arrays and
 // nested objects). Not part of the normal build: configure a clang build with -DTOLVO_BUILD_FUZZERS=ON and build
-// TolvoMono_ManagedFieldsFuzz. Seeds: streams made by the test support's stream writer. CI: -runs=4000
+// TolvoMono_ManagedFieldsFuzz. Seeds: streams made by the test support's stream writer. CI: -runs=2500
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
