@@ -234,8 +234,8 @@ void ReadNestedArrayElements(const TransferCommand& command, ManagedArrayElement
     uint32_t minimumSize = 0;
     for (const TransferCommand* element = elementCommands.begin; element != elementCommands.end; ++element)
         minimumSize += element->method == nullptr && element->nestedCount == 0 ? 1 : 0;
-    const int32_t count =
-        ReadCount(reader, minimumSize > kStoredNestedElementMinimumSize ? minimumSize : kStoredNestedElementMinimumSize);
+    const int32_t count = ReadCount(
+        reader, minimumSize > kStoredNestedElementMinimumSize ? minimumSize : kStoredNestedElementMinimumSize);
     ApplyManagedArrayCountRule(*args.arrayRef, count, command.valueClass);
     RunNestedArrayElementCommands(command, args.arrayRef, count, args.state.transfer);
 }

@@ -254,7 +254,8 @@ TEST_P(BinaryReadManagedFieldsTest, NestedObjectsAreReusedOrCreatedAndStructsRea
     s.Put<int32_t>(12).Byte(7).Align().Put<float>(1.5f);              // innerStruct
     s.Put<int32_t>(2);                                                 // innerArray: 2 elements
     s.Put<int32_t>(21).String("x").Reference(0).Put<int32_t>(22).String("y").Reference(0);
-    s.Put<int32_t>(2).Put<int32_t>(31).Byte(1).Align().Put<float>(3.5f).Put<int32_t>(32).Byte(2).Align().Put<float>(4.5f);
+    s.Put<int32_t>(2).Put<int32_t>(31).Byte(1).Align().Put<float>(3.5f);   // structArray: 2 elements
+    s.Put<int32_t>(32).Byte(2).Align().Put<float>(4.5f);
     s.Put<int32_t>(1).Put<int32_t>(41).String("z").Reference(0);      // innerList
     s.Put<int32_t>(0);                                                 // structList
     s.Put<int32_t>(51).String("v");                                    // onlyValues

@@ -204,7 +204,8 @@ private:
     }
 
     // The element class walked at depth + 1 with the field as enclosing info, into a list of its own.
-    TransferCommandList WalkNested(TransferCommandList& list, ManagedClass* klass, const SerializableFieldInfo& info) const
+    TransferCommandList WalkNested(TransferCommandList& list, ManagedClass* klass,
+                                   const SerializableFieldInfo& info) const
     {
         TransferCommandList nested;
         nested.warned = list.warned;

@@ -174,8 +174,9 @@ TEST_F(ManagedTransferCommandsTest, CallbackResolutionCreatesNoUnconstructedInst
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ((Names{"<before>", "a", "<after>"}), Describe("FinalizingReceiver"));
     ManagedInvocation(FindManagedMethod(SerializationTestClass("CallbackLog"), "CollectAndWait", 0)).InvokeVoid();
-    EXPECT_EQ(0, ManagedInvocation(FindManagedMethod(SerializationTestClass("CallbackLog"), "UnconstructedFinalized", 0))
-                     .InvokeInt32());
+    EXPECT_EQ(0,
+              ManagedInvocation(FindManagedMethod(SerializationTestClass("CallbackLog"), "UnconstructedFinalized", 0))
+                  .InvokeInt32());
 }
 
 TEST_F(ManagedTransferCommandsTest, TwoThreadsBuildingOneClassShareThePublishedTable)

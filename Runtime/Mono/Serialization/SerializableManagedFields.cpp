@@ -166,9 +166,9 @@ const ManagedTypeEntry* FindManagedTypeEntry(const ManagedBackEnd& backEnd, Mana
         if (baseKind == kManagedTypeKindInt64 || baseKind == kManagedTypeKindUInt64)
         {
             const CoreString enumName = GetManagedTypeName(GetManagedClassType(klass));
-            const CoreString message =
-                Format(kUnsupportedEnumFieldFormat, enumName.c_str(), field != nullptr ? GetManagedFieldName(field) : "",
-                       field != nullptr ? GetManagedClassName(GetManagedFieldParentClass(field)) : "");
+            const CoreString message = Format(
+                kUnsupportedEnumFieldFormat, enumName.c_str(), field != nullptr ? GetManagedFieldName(field) : "",
+                field != nullptr ? GetManagedClassName(GetManagedFieldParentClass(field)) : "");
             ReportLogMessage(message.c_str(), kLogModeError);
             return nullptr;
         }
