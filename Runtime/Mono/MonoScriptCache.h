@@ -1,6 +1,6 @@
 // MonoScriptCache's least form: the shared, reference-counted record of one script class that the
-// MonoManager's script-cache registry holds. The script-component issues grow it (method table, kind,
-// execution order, transfer commands) in place.
+// MonoManager's script-cache registry holds, with the class's transfer command table. The script-component
+// issues grow it (method table, kind, execution order) in place.
 #pragma once
 
 #include <atomic>
@@ -8,12 +8,16 @@
 
 #include "Runtime/Mono/ManagedHandles.h"
 
+struct ClassTransferCommands;
+
 struct MonoScriptCache
 {
     ManagedClass* klass = nullptr;
     // The key it is registered under in the MonoManager's registry.
     int32_t key = 0;
     std::atomic<int32_t> referenceCount{1};
+    // The class's command lists, built on first use and published by one compare-and-swap; freed with the cache.
+    std::atomic<ClassTransferCommands*> transferCommands{nullptr};
 };
 
 // A new cache with one reference.
