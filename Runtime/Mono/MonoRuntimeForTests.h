@@ -1,19 +1,35 @@
-// Starts the scripting runtime once per process from a staged data folder (latest runtime layout), creates
-// the MonoManager, loads the engine and test assemblies and runs the class-cache load pass. Used by the
-// runtime tests (MonoTestSupport.h) and the benchmarks.
+// Starts the scripting runtime once per process from a staged data folder (latest runtime layout), then reads
+// a MonoManager from a "globalgamemanagers" fixture that lists the engine, test and game assemblies, which
+// loads them as the player does. Used by the runtime tests (MonoTestSupport.h) and the benchmarks.
 #pragma once
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Tools/SerializedFileWriter/GameManagerFixtures.h"
 
 inline constexpr const char* kRuntimeTestsAssembly = "TolvoRuntimeTests.dll";
 inline constexpr const char* kRuntimeTestsNamespace = "TolvoTests";
 inline constexpr const char* kCoreModuleAssembly = "TolvoEngine.CoreModule.dll";
+inline constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
+
+// The assembly list of the test data: the facade first, engine modules (the test assembly is one), the game.
+struct MonoTestAssembly
+{
+    const char* name;
+    int32_t kind;
+};
+inline constexpr MonoTestAssembly kMonoTestAssemblies[] = {
+    {"TolvoEngine.dll", 2}, {kCoreModuleAssembly, 4}, {kRuntimeTestsAssembly, 4}, {kGameAssembly, 16}};
 
 // The manager is an object of its own class: registered with the test classes of the process.
 inline TestClassRegistration s_MonoManagerTestRegistration([] {
@@ -38,6 +54,40 @@ inline CoreString& MonoTestNativeLibraryFolder()
     return folder;
 }
 
+// A folder of this process for fixture files (under the test temporary folder).
+inline std::string MonoTestFixtureFolder()
+{
+    static const std::string folder = [] {
+        const char* base = std::getenv("TOLVO_TEST_TMP");
+        std::string root = base != nullptr && base[0] != '\0' ? base : "/tmp";
+        CreateDirectoryRecursive(CoreString(root.c_str()));
+        std::string pattern = root + "/tolvo-mono-XXXXXX";
+        return mkdtemp(pattern.data()) != nullptr ? pattern : root;
+    }();
+    return folder;
+}
+
+// Writes a game-managers file holding a MonoManager with the list and reads it back: the manager takes slot 5
+// and its awakening reloads the assemblies from "Managed" of the current folder. The loaded manager.
+inline MonoManager* LoadMonoManagerFixture(const char* fileName, const dynamic_array<CoreString>& names,
+                                           const dynamic_array<int32_t>& kinds)
+{
+    Object* previous = GetGameManagerByIndex(kMonoManagerSlot);
+    auto* source = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassType(), MonoManager::GetClassType(),
+                                                           0, kMemBaseObject, kCreateObjectDefault));
+    source->SetAssemblyList(names, kinds);
+    const CoreString path((MonoTestFixtureFolder() + "/" + fileName).c_str());
+    const bool written = WriteGameManagersFile(path, {{kMonoManagerSlot, source}});
+    DeleteObject(source);
+    SetGameManagerByIndex(kMonoManagerSlot, previous);
+    if (!written)
+        return nullptr;
+    Object* loaded = LoadObjectForInstanceID(
+        GetSerializedObjectManager().PathAndLocalIDToInstanceID(path, kMonoManagerSlot + 1));
+    return loaded != nullptr && loaded->GetType() == MonoManager::GetClassType() ? static_cast<MonoManager*>(loaded)
+                                                                               : nullptr;
+}
+
 // True once the runtime runs in this process with the test assemblies loaded.
 inline bool StartMonoRuntimeForTests()
 {
@@ -57,16 +107,21 @@ inline bool StartMonoRuntimeForTests()
                                    nullptr))
             return false;
         EnsureObjectModelForTests();
-        MonoManager* created = CreateMonoManager();
-        if (created == nullptr)
-            return false;
-        MonoManager& manager = *created;
-        for (const char* name : {kCoreModuleAssembly, "TolvoEngine.dll", kRuntimeTestsAssembly})
+        // Assemblies are found in "Managed" of the current folder, which is the data folder.
+        GetFileSystem().SetCurrentDirectory(CoreString(data.c_str()));
+        dynamic_array<CoreString> names;
+        dynamic_array<int32_t> kinds;
+        for (const MonoTestAssembly& assembly : kMonoTestAssemblies)
         {
-            if (manager.LoadAssembly(CoreString((data + "/Managed/" + name).c_str())) < 0)
-                return false;
+            names.push_back(CoreString(assembly.name));
+            kinds.push_back(assembly.kind);
         }
-        manager.OnAssembliesLoaded();
+        MonoManager* manager = LoadMonoManagerFixture("globalgamemanagers", names, kinds);
+        if (manager == nullptr || manager->GetAssemblyCount() != 4)
+            return false;
+        for (int32_t i = 0; i < 4; ++i)
+            if (manager->GetAssemblyImage(i) == nullptr)
+                return false;
         return true;
     }();
     return s_Started;
