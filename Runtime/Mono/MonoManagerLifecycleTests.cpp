@@ -11,7 +11,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoRuntimeForTests.h"
+#include "Runtime/Mono/MonoRuntimeTestSupport.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PPtrRemapSerializer.h"
 
