@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -88,6 +89,13 @@ inline MonoManager* LoadMonoManagerFixture(const char* fileName, const dynamic_a
                                                                                : nullptr;
 }
 
+// Run right before the runtime starts (a test may put a module's bindings callback into the registry).
+inline void (*&MonoTestBeforeStart())()
+{
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
 // True once the runtime runs in this process with the test assemblies loaded.
 inline bool StartMonoRuntimeForTests()
 {
@@ -101,6 +109,9 @@ inline bool StartMonoRuntimeForTests()
         dynamic_array<CoreString> folders;
         folders.push_back(CoreString((data + "/Managed").c_str()));
         const char* argv[] = {"TolvoMonoTests", nullptr};
+        InstallCoreBindings();
+        if (MonoTestBeforeStart() != nullptr)
+            MonoTestBeforeStart()();
         if (!InitializeMonoRuntime(folders, CoreString((data + "/MonoBleedingEdge/etc").c_str()),
                                    CoreString((data + "/Managed").c_str()),
                                    CoreString((data + "/MonoBleedingEdge/x86/libmonobdwgc-2.0.so").c_str()), 1, argv,

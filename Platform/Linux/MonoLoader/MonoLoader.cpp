@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <map>
 
+#include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
@@ -121,6 +122,8 @@ bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv
     CoreString configFolder = paths.runtimeFolder;
     configFolder += "/etc";
     InstallMonoPlatformServices();
+    // The core's binding files are registered inside the domain set-up.
+    InstallCoreBindings();
     if (!InitializeMonoRuntime(assemblyFolders, configFolder, managed, paths.libraryPath, argc, argv, nullptr))
     {
         ConsolePrintf("%s", kFailedToLoadMonoMessage);
