@@ -65,3 +65,8 @@ function(tolvo_binding_sources library)
     endif()
   endforeach()
 endfunction()
+
+if(TOLVO_BUILD_TESTS)
+  add_test(NAME BindingGeneratorTests
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/Tools/BindingGenerator/generate_bindings_test.py)
+endif()

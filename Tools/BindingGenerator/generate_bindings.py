@@ -537,7 +537,8 @@ def emit_manifest(tables):
 
 def emit_core_registration(tables):
     core = [t for t in tables if t.registry == "core"]
-    out = ["// Generated from the binding tables marked \"registry core\" by %s; do not edit." % GENERATOR,
+    out = ["// Generated from the core's binding tables (%s) by %s; do not edit." % (
+        ", ".join(t.relative for t in core), GENERATOR),
            '#include "Runtime/Export/CoreBindingsRegistration.h"', ""]
     for table in core:
         out.append('#include "%s.gen.h"' % os.path.splitext(table.relative)[0])
