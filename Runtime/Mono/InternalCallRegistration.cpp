@@ -33,8 +33,7 @@ void RegisterAllInternalCalls()
     if (services.registerCoreBindings != nullptr)
         services.registerCoreBindings();
     // Every optional module puts its bindings callback into the registry when it registers.
-    if (services.registerAllModules != nullptr)
-        services.registerAllModules();
+    ModuleRegistry::RegisterInstalledModules();
     ModuleRegistry::Get().GetBindingsCallbacks().Invoke();
 }
 

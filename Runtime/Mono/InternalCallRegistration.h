@@ -22,13 +22,12 @@ struct InternalCallRegistrationServices
 {
     // The core's registration table: every core binding file, in its fixed order (Runtime/Export).
     void (*registerCoreBindings)() = nullptr;
-    // ModuleRegistry::RegisterAllModules, where the executable links the modules (it does its work once).
-    void (*registerAllModules)() = nullptr;
 };
 InternalCallRegistrationServices& GetInternalCallRegistrationServices();
 
-// Once per process, inside the domain set-up: the core's registration table, then module registration, then
-// every bindings callback of the ModuleRegistry, in registration order.
+// Once per process, inside the domain set-up: the core's registration table, then module registration (the
+// installed module list, which does its work once), then every bindings callback of the ModuleRegistry, in
+// registration order.
 void RegisterAllInternalCalls();
 
 // The registrations handed to the runtime so far (for start-up checks and tests).

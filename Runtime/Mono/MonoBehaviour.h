@@ -49,3 +49,6 @@ private:
     ManagedClass* m_ScriptClass = nullptr;
     ManagedObject* m_ManagedInstance = nullptr;
 };
+
+// The kind of the attribute MonoBehaviour's class record carries (a marker; nothing in the core reads it).
+const Type* GetMonoBehaviourAttributeType();
