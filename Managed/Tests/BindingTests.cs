@@ -148,3 +148,54 @@ namespace TolvoTests
         }
     }
 }
+
+namespace TolvoTests
+{
+    // The benchmark's two comparison paths to the same native functions: registered by hand without a
+    // generated wrapper, and imported through P/Invoke from the executable itself.
+    public static class BareCalls
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void Empty();
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void Add_Injected(ref Vector3 a, ref Vector3 b, out Vector3 ret);
+    }
+
+    public static class PInvokeCalls
+    {
+        [System.Runtime.InteropServices.DllImport("__Internal", EntryPoint = "BindingBenchEmpty")]
+        public static extern void Empty();
+        [System.Runtime.InteropServices.DllImport("__Internal", EntryPoint = "BindingBenchAdd")]
+        public static extern void Add(ref Vector3 a, ref Vector3 b, out Vector3 ret);
+    }
+
+    // Loops of n calls, so one invocation from native code is spread over many calls.
+    public static class CallLoops
+    {
+        public static void GeneratedEmpty(int n) { for (int i = 0; i < n; ++i) BindingCalls.Empty(); }
+        public static void BareEmpty(int n) { for (int i = 0; i < n; ++i) BareCalls.Empty(); }
+        public static void PInvokeEmpty(int n) { for (int i = 0; i < n; ++i) PInvokeCalls.Empty(); }
+
+        public static float GeneratedAdd(int n)
+        {
+            var a = new Vector3 { x = 1, y = 2, z = 3 };
+            var step = new Vector3 { x = 0.5f, y = 0.25f, z = 0.125f };
+            for (int i = 0; i < n; ++i) BindingCalls.Add_Injected(ref a, ref step, out a);
+            return a.x;
+        }
+        public static float BareAdd(int n)
+        {
+            var a = new Vector3 { x = 1, y = 2, z = 3 };
+            var step = new Vector3 { x = 0.5f, y = 0.25f, z = 0.125f };
+            for (int i = 0; i < n; ++i) BareCalls.Add_Injected(ref a, ref step, out a);
+            return a.x;
+        }
+        public static float PInvokeAdd(int n)
+        {
+            var a = new Vector3 { x = 1, y = 2, z = 3 };
+            var step = new Vector3 { x = 0.5f, y = 0.25f, z = 0.125f };
+            for (int i = 0; i < n; ++i) PInvokeCalls.Add(ref a, ref step, out a);
+            return a.x;
+        }
+    }
+}

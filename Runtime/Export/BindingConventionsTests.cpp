@@ -75,6 +75,11 @@ TEST_F(BindingConventions, BoolArgumentsAreAnyNonZeroByteAndResultsAreZeroOrOne)
 
 TEST_F(BindingConventions, ObjectsAreReadThroughTheirCachedPointerAndRefusedWhenGone)
 {
+    // Read once from the runtime: the 64-bit object header, where m_CachedPtr sits.
+    EXPECT_EQ(16, g_BindingLayouts.firstFieldOffset);
+    ManagedClass* engineObject = FindManagedClass(kCoreModuleAssembly, "TolvoEngine", "Object");
+    EXPECT_EQ(g_BindingLayouts.firstFieldOffset,
+              GetManagedFieldOffset(GetManagedClassFieldByName(engineObject, "m_CachedPtr")));
     EXPECT_EQ("made from script", CheckString("CreateAndName", "made from script"));
     EXPECT_EQ(1, GetBindingTestRecord().engineCalls);
     // Refused before the engine operation runs, with an empty message.

@@ -59,6 +59,8 @@ const char* const kInstancesFoundDuringReloadMessage =
     "Instances of MonoBehaviour or MonoScript found during assembly reload.";
 const char* const kCompletedReloadFormat = "- Completed reload, in %6.3f seconds\n";
 const char* const kMonoCodegenOption = "mono-codegen";
+const char* const kCachedPtrNotFirstFormat =
+    "TolvoEngine.Object.m_CachedPtr sits at offset %d, not right after the %d-byte object header";
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(MonoManager)
 
@@ -697,6 +699,14 @@ void MonoManager::AwakeFromLoad(int mode)
 void MonoManager::PostLoadEngineAssemblies()
 {
     LoadManagedClassCaches(m_CorlibClasses);
+    // Wrappers read m_CachedPtr at the object header's size, read once from the runtime at start-up (16 on
+    // x86_64); the engine assembly must agree, or every object argument would read the wrong word.
+    ManagedClass* engineObject = FindManagedClassInAssembly(CoreString("Object"), CoreString("TolvoEngine"),
+                                                            CoreString("TolvoEngine.dll"));
+    ManagedField* cachedPtr = engineObject != nullptr ? GetManagedClassFieldByName(engineObject, "m_CachedPtr") : nullptr;
+    if (cachedPtr != nullptr && GetManagedFieldOffset(cachedPtr) != GetManagedLayouts().objectHeaderSize)
+        ErrorString(Format(kCachedPtrNotFirstFormat, GetManagedFieldOffset(cachedPtr),
+                           GetManagedLayouts().objectHeaderSize).c_str());
     const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
     if (table != nullptr && table->GetMethod(kEngineClass_StackTraceUtility_SetProjectFolder) != nullptr)
     {

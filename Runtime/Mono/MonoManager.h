@@ -33,6 +33,7 @@ extern const char* const kReloadAssemblyMultipleTimesMessage; // "Reload Assembl
 extern const char* const kInstancesFoundDuringReloadMessage;  // "Instances of MonoBehaviour or MonoScript ..."
 extern const char* const kCompletedReloadFormat;      // "- Completed reload, in %6.3f seconds\n"
 extern const char* const kMonoCodegenOption;          // boot option "mono-codegen"
+extern const char* const kCachedPtrNotFirstFormat;    // the engine assembly's m_CachedPtr is not the first field
 
 // What the platform layer supplies to the domain set-up (Platform/Linux installs it before start-up).
 struct MonoPlatformServices
