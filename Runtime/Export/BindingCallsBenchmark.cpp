@@ -18,11 +18,13 @@ bool StartRuntime()
     static const bool s_Started = [] {
         MonoTestBeforeStart() = [] {
             ModuleRegistry::Get().GetBindingsCallbacks().Register(&RegisterBindingTestTargetsBindings);
-            // The bare host's registrations: the plain functions themselves, no wrapper.
-            RegisterInternalCall("TolvoTests.BareCalls::Empty", reinterpret_cast<const void*>(&BindingBenchEmpty));
-            RegisterInternalCall("TolvoTests.BareCalls::Add_Injected", reinterpret_cast<const void*>(&BindingBenchAdd));
         };
-        return StartMonoRuntimeForTests();
+        if (!StartMonoRuntimeForTests())
+            return false;
+        // The bare host's registrations: the plain functions themselves, no wrapper (before their first call).
+        RegisterInternalCall("TolvoTests.BareCalls::Empty", reinterpret_cast<const void*>(&BindingBenchEmpty));
+        RegisterInternalCall("TolvoTests.BareCalls::Add_Injected", reinterpret_cast<const void*>(&BindingBenchAdd));
+        return true;
     }();
     return s_Started;
 }
@@ -45,7 +47,7 @@ void RunLoop(benchmark::State& state, const char* method)
         ManagedInvocation call(loop);
         call.Arguments().AddInt32(kCallsPerLoop);
         ManagedException exception = nullptr;
-        call.Invoke(&exception, nullptr);
+        benchmark::DoNotOptimize(call.InvokeObject(&exception));
         if (exception != nullptr)
         {
             state.SkipWithError("the loop threw");

@@ -361,3 +361,16 @@ TEST_F(MonoSearchPathOverride, AMissingFolderKeepsThePathsButResolvesThroughTheC
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_NE(nullptr, manager.GetAssemblyImage(i)) << i;
 }
+
+TEST_F(MonoManagerReload, PlatformAssembliesAreThoseOfTheSearchFoldersAndStackTracesArePostprocessed)
+{
+    const std::string managed = GetMonoTestDataFolder() + "/Managed";
+    EXPECT_TRUE(IsCoreClrPlatformAssembly((managed + "/TolvoEngine.dll").c_str()));
+    EXPECT_TRUE(IsCoreClrPlatformAssembly((GetMonoTestDataFolder() + "\\Managed\\Game.dll").c_str()));
+    EXPECT_FALSE(IsCoreClrPlatformAssembly((GetMonoTestDataFolder() + "/Game.dll").c_str()));
+    // The project folder handed over at load is cut from the paths of a stack trace.
+    CoreString out;
+    const std::string trace = "Player:Update() (at " + GetMonoTestDataFolder() + "/Assets/P.cs:3)\n";
+    PostprocessManagedStacktrace(trace.c_str(), out);
+    EXPECT_STREQ("Player:Update() (at Assets/P.cs:3)\n", out.c_str());
+}
