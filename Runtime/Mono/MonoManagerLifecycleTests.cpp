@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PPtrRemapSerializer.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Serialize/TypeTreeBuildSerializer.h"
 
 namespace
 {
@@ -266,4 +267,50 @@ TEST_F(MonoManagerLifecycle, StoredListsRoundTripInTheirLayoutAndHostileCountsAr
         LogTestCapture capture;
         EXPECT_FALSE(ReadObjectBytes(*manager, hostile)) << c.countOffset << " " << c.count;
     }
+}
+
+TEST_F(MonoManagerLifecycle, TheTypeTreeDescribesVersionThreeAndTheConvertingReaderTakesTheLists)
+{
+    MonoManager* manager = CreateMonoManager();
+    ASSERT_NE(nullptr, manager);
+    MonoScript* script = MakeScript();
+    manager->GetScriptList().Add(script);
+    dynamic_array<CoreString> names;
+    names.push_back(CoreString("TolvoEngine.dll"));
+    dynamic_array<int32_t> kinds;
+    kinds.push_back(4);
+    manager->SetAssemblyList(names, kinds);
+
+    TypeTree tree;
+    BuildObjectTypeTree(*manager, tree, 0);
+    EXPECT_EQ(3, tree.Root().GetNode().m_Version);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        const char* element;
+    };
+    const Field fields[] = {{"m_Scripts", "set", "PPtr<MonoScript>"},
+                            {"m_AssemblyNames", "vector", "string"},
+                            {"m_AssemblyTypes", "vector", "int"}};
+    TypeTreeIterator child = tree.Root().FirstChild();
+    for (const Field& f : fields)
+    {
+        ASSERT_FALSE(child.IsNull()) << f.name;
+        EXPECT_STREQ(f.name, child.Name());
+        EXPECT_STREQ(f.type, child.Type());
+        ASSERT_FALSE(child.ArrayElement().IsNull()) << f.name;
+        EXPECT_STREQ(f.element, child.ArrayElement().Type()) << f.name;
+        child = child.NextSibling();
+    }
+    EXPECT_TRUE(child.IsNull());
+
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*manager);
+    manager->SetAssemblyList(dynamic_array<CoreString>(), dynamic_array<int32_t>());
+    ASSERT_TRUE(ConvertingReadObjectBytes(*manager, tree, bytes));
+    ASSERT_EQ(1u, manager->GetAssemblyNames().size());
+    EXPECT_STREQ("TolvoEngine.dll", manager->GetAssemblyNames()[0].c_str());
+    EXPECT_EQ(std::vector<int32_t>{4}, std::vector<int32_t>(manager->GetAssemblyTypes().begin(),
+                                                             manager->GetAssemblyTypes().end()));
+    EXPECT_EQ(std::vector<int32_t>{script->GetInstanceID()}, IDs(*manager));
 }
