@@ -46,3 +46,11 @@ void MonoBehaviour::AttachScriptOnLoad(MonoBehaviour* behaviour, ManagedClass* k
     if (instance != nullptr)
         behaviour->m_ManagedInstance = BindManagedWrapper(instance, behaviour);
 }
+
+void MonoBehaviour::ReleaseManagedInstanceForReload()
+{
+    if (m_ManagedInstance != nullptr)
+        SetManagedWrapper(nullptr);
+    m_ManagedInstance = nullptr;
+    m_ScriptClass = nullptr;
+}

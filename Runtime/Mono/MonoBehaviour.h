@@ -42,6 +42,8 @@ class MonoBehaviour : public Behaviour
     // the behaviour's wrapper).
     static void AttachScriptOnLoad(MonoBehaviour* behaviour, ManagedClass* klass, ManagedObject* instance,
                                    MonoScript* script);
+    // Before an assembly reload: the managed instance and its class belong to the images being dropped.
+    void ReleaseManagedInstanceForReload();
 
 private:
     PPtr<MonoScript> m_Script;

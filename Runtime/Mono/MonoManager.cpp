@@ -627,6 +627,11 @@ int32_t MonoManager::BeginReloadAssembly(AssemblyReloadState& state)
         ErrorString(kReloadAssemblyMultipleTimesMessage);
 
     Object::FindInstanceIDsOfType(MonoBehaviour::GetClassType(), state.behaviours);
+    for (int32_t id : state.behaviours)
+    {
+        if (Object* behaviour = FindInstanceIDInObjectMap(id))
+            static_cast<MonoBehaviour*>(behaviour)->ReleaseManagedInstanceForReload();
+    }
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::FindObjectsOfType(Object::GetClassType(), objects);
     for (Object* object : objects)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/BootConfig.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -373,4 +374,22 @@ TEST_F(MonoManagerReload, PlatformAssembliesAreThoseOfTheSearchFoldersAndStackTr
     const std::string trace = "Player:Update() (at " + GetMonoTestDataFolder() + "/Assets/P.cs:3)\n";
     PostprocessManagedStacktrace(trace.c_str(), out);
     EXPECT_STREQ("Player:Update() (at Assets/P.cs:3)\n", out.c_str());
+}
+
+TEST_F(MonoManagerReload, BehavioursLoseTheirInstancesAndTheirPresenceIsReported)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(ProduceObject(
+        MonoBehaviour::GetClassType(), MonoBehaviour::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(nullptr, behaviour);
+    ManagedClass* klass = TestClass("Wrapper");
+    MonoBehaviour::AttachScriptOnLoad(behaviour, klass, CreateManagedObject(klass), nullptr);
+    ASSERT_TRUE(behaviour->HasScriptInstance());
+
+    LogTestCapture capture;
+    EXPECT_EQ(0, GetMonoManager().ReloadAssembly());
+    EXPECT_FALSE(behaviour->HasScriptInstance());
+    EXPECT_EQ(nullptr, behaviour->GetScriptClass());
+    ASSERT_EQ(2u, capture.Entries().size());
+    EXPECT_EQ("Instances of MonoBehaviour or MonoScript found during assembly reload.", capture.Entries()[1].message);
+    DeleteObject(behaviour);
 }
