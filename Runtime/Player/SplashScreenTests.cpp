@@ -288,7 +288,8 @@ TEST_F(SplashScreenTest, DrawLayoutsOfTheWorkedExamples)
     EXPECT_NEAR(band.height, 226.8f, 1e-3);
     EXPECT_EQ(device.Quads()[2].pass, 3);
     EXPECT_EQ(m_Services.mainTextures.back(), &g_EngineTexture);
-    EXPECT_EQ(device.calls.front(), "BeginFrame");
+    EXPECT_EQ(device.CallsNamed("BeginFrame").size(), 1u);
+    EXPECT_EQ(device.calls[1], "BeginFrame"); // after the validity check
     EXPECT_EQ(device.calls.back(), "PresentFrame");
 
     // One-logo layout: a logo of aspect 2 at full scale in the box (210, 0, 1500, 1080): 1200 x 600 at (360, 240).
@@ -447,7 +448,7 @@ TEST_F(SplashScreenTest, FramesWithoutLogoVRSplashAndScriptStarts)
     device.Answer("IsValidState", false);
     device.calls.clear();
     SplashScreen::Draw(true);
-    EXPECT_EQ(device.calls, std::vector<std::string>{"HandleInvalidState"});
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"IsValidState", "HandleInvalidState"}));
     device.Answer("IsValidState", true);
 
     // A VR device with a splash of its own finishes the splash without drawing or presenting.
