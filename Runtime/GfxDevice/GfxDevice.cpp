@@ -478,11 +478,11 @@ void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const Rend
     std::memcpy(static_cast<void*>(destination), source, size);
 }
 
-RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
-                                                        int32_t samples, int32_t depth, int32_t dimension,
-                                                        int32_t format, uint32_t flags)
+RenderSurfaceHandle GfxDevice::CreateRenderSurface(bool color, TextureID texture, int32_t width, int32_t height,
+                                                   int32_t samples, int32_t depth, int32_t dimension, int32_t format,
+                                                   uint32_t flags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(true);
+    RenderSurfaceBase* surface = AllocRenderSurface(color);
     surface->flags = flags;
     surface->backBuffer = 0;
     surface->textureID = texture;
@@ -496,34 +496,26 @@ RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID texture, int32
         surface->loadAction = kGfxLoadActionDontCare;
         surface->storeAction = kGfxStoreActionDontCare;
     }
-    if (!CreateColorSurfacePlatform(surface, format))
+    // A failed platform creation is not reported here; the caller sees it in the flags.
+    const bool created = color ? CreateColorSurfacePlatform(surface, format) : CreateDepthSurfacePlatform(surface, format);
+    if (!created)
         surface->flags |= kSurfaceCreateFailed;
     RegisterScaled(surface);
     return surface;
+}
+
+RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
+                                                        int32_t samples, int32_t depth, int32_t dimension,
+                                                        int32_t format, uint32_t flags)
+{
+    return CreateRenderSurface(true, texture, width, height, samples, depth, dimension, format, flags);
 }
 
 RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height,
                                                         int32_t samples, int32_t depth, int32_t dimension,
                                                         int32_t format, uint32_t flags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(false);
-    surface->flags = flags;
-    surface->backBuffer = 0;
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->depth = depth;
-    surface->samples = samples;
-    surface->dim = dimension;
-    if ((flags & kSurfaceCreateMemoryless) != 0 && GetGraphicsCaps().hasMemorylessRenderTextures)
-    {
-        surface->loadAction = kGfxLoadActionDontCare;
-        surface->storeAction = kGfxStoreActionDontCare;
-    }
-    if (!CreateDepthSurfacePlatform(surface, format))
-        surface->flags |= kSurfaceCreateFailed;
-    RegisterScaled(surface);
-    return surface;
+    return CreateRenderSurface(false, texture, width, height, samples, depth, dimension, format, flags);
 }
 
 void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)

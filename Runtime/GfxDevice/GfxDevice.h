@@ -225,6 +225,9 @@ protected:
     void ResetState();
 
 private:
+    RenderSurfaceHandle CreateRenderSurface(bool color, TextureID texture, int32_t width, int32_t height,
+                                            int32_t samples, int32_t depth, int32_t dimension, int32_t format,
+                                            uint32_t flags);
     void ClearForSubPass(const RenderSubPass& subPass, const RenderPassSubPassActions& actions);
 
     StereoState m_Stereo;
