@@ -43,7 +43,8 @@ const char* const kNextSubPassLastMessage = "NextSubPass: Already at the last su
 const char* const kEndRenderPassOutsideMessage = "EndRenderPass: Not inside a renderpass";
 const char* const kResolveNoTargetMessage =
     "Error: Attempting to resolve render surface with no resolve target specified.";
-const char* const kResolveNotAntialiasedMessage = "Error: Attempting to resolve a render surface that isn't antialiased.";
+const char* const kResolveNotAntialiasedMessage =
+    "Error: Attempting to resolve a render surface that isn't antialiased.";
 
 namespace
 {
@@ -497,7 +498,8 @@ RenderSurfaceHandle GfxDevice::CreateRenderSurface(bool color, TextureID texture
         surface->storeAction = kGfxStoreActionDontCare;
     }
     // A failed platform creation is not reported here; the caller sees it in the flags.
-    const bool created = color ? CreateColorSurfacePlatform(surface, format) : CreateDepthSurfacePlatform(surface, format);
+    const bool created =
+        color ? CreateColorSurfacePlatform(surface, format) : CreateDepthSurfacePlatform(surface, format);
     if (!created)
         surface->flags |= kSurfaceCreateFailed;
     RegisterScaled(surface);
@@ -950,7 +952,8 @@ void GfxDevice::BeginRenderPassImpl(const RenderPassSetup& setup)
             const int32_t index = subPass.colorAttachments[j];
             const RenderPassAttachment& attachment = setup.attachments[index];
             actions.colorLoad[j] = DeriveLoad(attachment.loadAction, usage[index].first, i);
-            actions.colorStore[j] = DeriveStore(attachment.storeAction, usage[index].first, i, usage[index].readAsInput);
+            actions.colorStore[j] =
+                DeriveStore(attachment.storeAction, usage[index].first, i, usage[index].readAsInput);
         }
         if (setup.depthAttachment >= 0)
         {
@@ -1034,7 +1037,8 @@ void GfxDevice::EndRenderPassImpl()
 {
     for (const RenderPassAttachment& attachment : m_RenderPass.attachments)
     {
-        if (attachment.storeAction != kGfxStoreActionResolve && attachment.storeAction != kGfxStoreActionStoreAndResolve)
+        if (attachment.storeAction != kGfxStoreActionResolve &&
+            attachment.storeAction != kGfxStoreActionStoreAndResolve)
             continue;
         RenderSurfaceBase* surface = attachment.surface;
         if (surface == nullptr || surface->resolveSurface == nullptr)

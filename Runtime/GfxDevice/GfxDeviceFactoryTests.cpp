@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
@@ -136,7 +137,8 @@ TEST_F(GfxDeviceFactoryTest, ForcedRendererMissingFromTheBuildStopsCreation)
     SetForcedGfxRenderer(21);
     LogTestCapture capture;
     EXPECT_EQ(CreateGfxDevice(), nullptr);
-    EXPECT_TRUE(capture.HasEntry("Forced GfxDevice 'Vulkan' was not built from editor, shaders will not be available\n"));
+    EXPECT_TRUE(
+        capture.HasEntry("Forced GfxDevice 'Vulkan' was not built from editor, shaders will not be available\n"));
     EXPECT_EQ(g_Steps, (std::vector<std::string>{"before creation"})); // neither the build list nor the fallback
 
     // Given "force-gfx-without-build", the forced renderer is tried after the error.
@@ -270,4 +272,29 @@ TEST_F(GfxDeviceFactoryTest, ReloadGraphicsResourcesInBitOrder)
     ReloadGraphicsResources(7);
     EXPECT_EQ(g_Steps, (std::vector<std::string>{"textures", "targets"}));
     EXPECT_EQ(capture.Messages(), (std::vector<std::string>{"Cannot reload shaders on this platform"}));
+}
+
+TEST(GfxDeviceGlobals, EachThreadSeesItsOwnDevice)
+{
+    NullGfxDevice main, worker;
+    SetGfxDevice(&main);
+    GfxDevice* seenOnWorker = nullptr;
+    GfxDevice* fallbackOnWorker = nullptr;
+    bool mainCurrentOnWorker = true;
+    std::thread thread([&] {
+        fallbackOnWorker = GetGfxDeviceOrMain(); // no device of its own yet: the main device
+        SetThreadGfxDevice(&worker);
+        seenOnWorker = GetCurrentThreadGfxDevice();
+        mainCurrentOnWorker = IsMainGfxDeviceCurrent();
+        SetUnderlyingGfxDeviceThread(GetCurrentGfxThreadId());
+    });
+    thread.join();
+    EXPECT_EQ(fallbackOnWorker, &main);
+    EXPECT_EQ(seenOnWorker, &worker);
+    EXPECT_FALSE(mainCurrentOnWorker);
+    EXPECT_EQ(&GetGfxDevice(), &main);
+    EXPECT_TRUE(IsMainGfxDeviceCurrent());
+    EXPECT_FALSE(IsUnderlyingGfxDeviceThread());
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(HasGfxDevice());
 }

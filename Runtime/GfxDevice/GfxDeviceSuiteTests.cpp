@@ -41,11 +41,13 @@ protected:
 
     RenderSurfaceHandle Color(int32_t width = 64, int32_t height = 64, int32_t samples = 1)
     {
-        return Keep(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, samples, 1, 2, 8, 0));
+        const TextureID texture = m_Device->CreateTextureID();
+        return Keep(m_Device->CreateRenderColorSurface(texture, width, height, samples, 1, 2, 8, 0));
     }
     RenderSurfaceHandle Depth(int32_t width = 64, int32_t height = 64, int32_t samples = 1)
     {
-        return Keep(m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), width, height, samples, 1, 2, 142, 0));
+        const TextureID texture = m_Device->CreateTextureID();
+        return Keep(m_Device->CreateRenderDepthSurface(texture, width, height, samples, 1, 2, 142, 0));
     }
     RenderSurfaceHandle Keep(RenderSurfaceHandle surface)
     {
@@ -217,7 +219,8 @@ TEST_P(GfxDeviceSuite, RenderPassStateMachineOnlyReportsOutOfOrderCalls)
     m_Device->EndRenderPass();
     EXPECT_EQ(m_Device->GetCurrentSubPass(), -1);
     EXPECT_EQ(capture.Messages(),
-              (std::vector<std::string>{"NextSubPass: Not inside a renderpass", "EndRenderPass: Not inside a renderpass",
+              (std::vector<std::string>{"NextSubPass: Not inside a renderpass",
+                                        "EndRenderPass: Not inside a renderpass",
                                         "NextSubPass: Already at the last subpass"}));
 }
 
@@ -249,7 +252,8 @@ TEST_P(GfxDeviceSuite, EmulatedPassDerivesLoadAndStoreActions)
     EXPECT_EQ(m_Device->GetActiveRenderDepthSurface(), setup.attachments[3].surface);
     m_Device->EndRenderPass();
     EXPECT_EQ(capture.Messages(),
-              (std::vector<std::string>{"Error: Attempting to resolve render surface with no resolve target specified."}));
+              (std::vector<std::string>{
+                  "Error: Attempting to resolve render surface with no resolve target specified."}));
 
     if (RecordingGfxDevice* recorder = Recorder())
     {

@@ -108,7 +108,8 @@ TEST(GraphicsCapsRecord, RequirementMessages)
         bool sRGB, linear;
         const char* message;
     } cases[] = {
-        {17, 5, 3, 1, true, false, "OpenGL 3.2 is required. Your GPU (Test GPU) or OpenGL drivers only supports OpenGL 3.1"},
+        {17, 5, 3, 1, true, false,
+         "OpenGL 3.2 is required. Your GPU (Test GPU) or OpenGL drivers only supports OpenGL 3.1"},
         {17, 5, 3, 2, true, false, ""},
         {11, 2, 0, 0, true, false, "Your GPU (Test GPU) or driver doesn't support OpenGL ES 3"},
         {11, 2, 2, 0, true, false,

@@ -75,8 +75,9 @@ TEST(NullGfxDevice, ThreadableDevicesRefuseMainThreadShaders)
     NullGfxDevice device;
     LogTestCapture capture;
     device.ThreadableGfxDevice::SetShadersMainThread(nullptr, nullptr);
-    EXPECT_EQ(capture.Messages(), (std::vector<std::string>{
-                                      "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"}));
+    EXPECT_EQ(capture.Messages(),
+              (std::vector<std::string>{
+                  "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"}));
 }
 
 TEST(NullGfxDevice, CapsDescribeAMinimalCapableDevice)

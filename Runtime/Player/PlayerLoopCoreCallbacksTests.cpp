@@ -161,8 +161,8 @@ TEST_F(PlayerLoopCoreTest, WindowedFramesDrawAndPresentByTiming)
     GetGraphicsCaps().requiresBlitToScreen = true; // no screen manager: the argument stays -1
     EXPECT_EQ(FrameCalls(device),
               (std::vector<std::string>{"BeginFrame", "EndAllGeometryJobs", "AdvanceDynamicBuffersFrame 4",
-                                        "CreateDynamicBuffers", "RecycleFinishedGPUFences", "EndFrame", "PresentFrameWithArgument -1", "PresentFrame",
-                                        "ResetFrameStats"}));
+                                        "CreateDynamicBuffers", "RecycleFinishedGPUFences", "EndFrame",
+                                        "PresentFrameWithArgument -1", "PresentFrame", "ResetFrameStats"}));
 }
 
 TEST_F(PlayerLoopCoreTest, BatchModeDrawsAndPresentsNothing)
