@@ -16,6 +16,8 @@
 // whole, arrays as a count given earlier in the row followed by the elements.
 #pragma once
 
+#include <cstdint>
+
 // clang-format off
 #define TOLVO_GFX_DEVICE_SLOT_LIST(X) \
     /* Lifetime, state and jobs */ \
@@ -309,3 +311,26 @@ enum : int32_t
     kGfxDeviceSlotCount = 270,
     kThreadableGfxDeviceSlotCount = 272
 };
+
+// How the threaded client treats a slot (the route column).
+enum GfxSlotRoute : int32_t
+{
+    kGfxSlotRouteCLIENT,
+    kGfxSlotRouteQUEUE,
+    kGfxSlotRouteCOMMIT,
+    kGfxSlotRouteSYNC
+};
+
+struct GfxDeviceSlotInfo
+{
+    int32_t slot;
+    uint32_t command; // 0: never a command
+    GfxSlotRoute route;
+    const char* name;
+};
+
+// Slots 2 to 271 in order (the destructors have no row); null outside.
+const GfxDeviceSlotInfo* GetGfxDeviceSlotInfo(int32_t slot);
+// The operation name of a command id for logs and the worker's "unhandled id" report; null for an id no slot
+// writes.
+const char* GetGfxCommandName(uint32_t command);

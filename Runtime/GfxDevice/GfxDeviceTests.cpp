@@ -295,3 +295,30 @@ TEST(GfxDeviceSlots, ListHoldsEverySlotOnceInOrderWithFiftyEightPure)
     EXPECT_EQ(expected, kThreadableGfxDeviceSlotCount);
     EXPECT_EQ(pure, 58);
 }
+
+TEST(GfxDeviceSlots, NamesAndRoutesForLogsAndTheThreadedDevice)
+{
+    EXPECT_STREQ(GetGfxCommandName(10017), "SetWorldMatrix");
+    EXPECT_STREQ(GetGfxCommandName(10094), "PresentFrame");
+    EXPECT_STREQ(GetGfxCommandName(10191), "EndRenderPassImpl");
+    EXPECT_EQ(GetGfxCommandName(10021), nullptr); // an id no slot writes
+    EXPECT_EQ(GetGfxCommandName(0), nullptr);
+    EXPECT_EQ(GetGfxCommandName(99999), nullptr);
+    ASSERT_NE(GetGfxDeviceSlotInfo(159), nullptr);
+    EXPECT_STREQ(GetGfxDeviceSlotInfo(159)->name, "FinishRendering");
+    EXPECT_EQ(GetGfxDeviceSlotInfo(159)->route, kGfxSlotRouteSYNC);
+    EXPECT_STREQ(GetGfxDeviceSlotInfo(271)->name, "SetShadersThreadable");
+    EXPECT_EQ(GetGfxDeviceSlotInfo(1), nullptr);
+    EXPECT_EQ(GetGfxDeviceSlotInfo(272), nullptr);
+}
+
+TEST_F(GfxDeviceTest, WorldMatrixAndTypeSetsTheOddNegativeScale)
+{
+    RecordingGfxDevice device(false);
+    device.SetWorldMatrixAndType(Translation(1, 0, 0), 4);
+    device.SetWorldMatrixAndType(Translation(2, 0, 0), 3);
+    EXPECT_EQ(device.CallsNamed("SetOddNegativeScale"),
+              (std::vector<std::string>{"SetOddNegativeScale 1", "SetOddNegativeScale 0"}));
+    EXPECT_FLOAT_EQ(device.GetWorldMatrix().m_Data[12], 2.0f);
+    EXPECT_EQ(device.records.front().slot, 28);
+}
