@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -707,8 +709,9 @@ uint32_t GfxDevice::CreateBufferID()
 
 void GfxDevice::IssueXREvent(int32_t kind, intptr_t data)
 {
-    // No XR plug-in interface exists in this player; the event has nowhere to go.
-    GfxIgnoreArguments(kind, data);
+    // Without an XR device the event has nowhere to go.
+    if (VRDevice* vr = GetVRDeviceInterface())
+        vr->IssueGraphicsEvent(kind, data);
 }
 
 // ---- Uploads, context data ----

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -321,4 +323,22 @@ TEST_F(GfxDeviceTest, WorldMatrixAndTypeSetsTheOddNegativeScale)
               (std::vector<std::string>{"SetOddNegativeScale 1", "SetOddNegativeScale 0"}));
     EXPECT_FLOAT_EQ(device.GetWorldMatrix().m_Data[12], 2.0f);
     EXPECT_EQ(device.records.front().slot, 28);
+}
+
+TEST_F(GfxDeviceTest, XREventsReachTheXRDeviceWhenOneIsLoaded)
+{
+    struct XR : VRDevice
+    {
+        bool GetPacesFramesItself() override { return false; }
+        bool GetPresentsItself() override { return false; }
+        bool ShouldShowSplash() override { return false; }
+        void IssueGraphicsEvent(int32_t kind, intptr_t data) override { events.push_back({kind, data}); }
+        std::vector<std::pair<int32_t, intptr_t>> events;
+    } xr;
+    NullGfxDevice device;
+    device.IssueXREvent(1, 5); // no XR device: nothing
+    SetVRDeviceInterface(&xr);
+    IssueXREventOnDevice(device, 7, 9);
+    SetVRDeviceInterface(nullptr);
+    EXPECT_EQ(xr.events, (std::vector<std::pair<int32_t, intptr_t>>{{7, 9}}));
 }
