@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <smmintrin.h>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -348,20 +349,31 @@ const Matrix4x4f* GfxDevice::GetBuiltinMatrixParams()
 
 void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool openGLConventions, bool invertY)
 {
-    float* m = matrix.m_Data;
+    // Column by column with whole-column loads and stores: the matrix is read by a SIMD product right after
+    // this, and scalar stores into a column would stall those loads.
     const bool reverseZ = GetGraphicsCaps().usesReverseZ;
     if (openGLConventions)
     {
         // Clip depth already runs from -1 to 1; only a reversed depth buffer changes it.
-        if (reverseZ)
-            m[2] = -m[2], m[6] = -m[6], m[10] = -m[10], m[14] = -m[14];
+        if (!reverseZ)
+            return;
+        const __m128 flipZ = _mm_set_ps(0.0f, -0.0f, 0.0f, 0.0f);
+        for (int column = 0; column < 4; ++column)
+        {
+            float* c = matrix.m_Data + column * 4;
+            _mm_storeu_ps(c, _mm_xor_ps(_mm_loadu_ps(c), flipZ));
+        }
         return;
     }
-    if (invertY)
-        m[1] = -m[1], m[5] = -m[5], m[9] = -m[9], m[13] = -m[13];
+    const __m128 flipY = invertY ? _mm_set_ps(0.0f, 0.0f, -0.0f, 0.0f) : _mm_setzero_ps();
     const float k = reverseZ ? -0.5f : 0.5f;
     for (int column = 0; column < 4; ++column)
-        m[column * 4 + 2] = k * m[column * 4 + 2] + 0.5f * m[column * 4 + 3];
+    {
+        float* c = matrix.m_Data + column * 4;
+        const float z = k * c[2] + 0.5f * c[3];
+        const __m128 flipped = _mm_xor_ps(_mm_loadu_ps(c), flipY);
+        _mm_storeu_ps(c, _mm_insert_ps(flipped, _mm_set_ss(z), 0x20));
+    }
 }
 
 void GfxDevice::SetStereoRenderingMode(int32_t mode)
