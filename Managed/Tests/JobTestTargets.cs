@@ -57,12 +57,12 @@ namespace TolvoTests
         public TestDeferredContainer Deferred;
     }
 
-    // The runs' job: counts calls and iterations; Hits has one counter per iteration.
+    // The runs' job: the entries count calls; iterations are counted on the native side.
     public struct CountJob
     {
         public int Value;
         [NativeSetThreadIndex] public int ThreadIndex;
-        public TestDeferredContainer Deferred;
+        [ReadOnly] public TestDeferredContainer Deferred;
     }
 
     public static class JobEntries
@@ -72,23 +72,32 @@ namespace TolvoTests
         public static int LastJobIndex;
         public static int LastValue;
         public static int LastDeferredLength;
-        public static int[] Hits;
-        public static int[] RunsByIndex = new int[256];
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool GetWorkStealingRange(ref JobRanges ranges, int jobIndex, out int begin, out int end);
+        // The test counts iterations on the native side.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RecordRange(int begin, int end);
 
-        public static void Reset(int iterations)
+        public static void Reset()
         {
             Calls = 0;
             LastThreadIndex = -1;
             LastJobIndex = -2;
             LastDeferredLength = -1;
-            Hits = new int[iterations];
-            RunsByIndex = new int[256];
         }
-        public static int HitCount(int index) { return Hits[index]; }
-        public static int RunsFor(int index) { return RunsByIndex[index]; }
+        // 0 calls, 1 last thread index, 2 last job index, 3 last value, 4 last deferred length.
+        public static int Read(int which)
+        {
+            switch (which)
+            {
+                case 0: return Calls;
+                case 1: return LastThreadIndex;
+                case 2: return LastJobIndex;
+                case 3: return LastValue;
+                default: return LastDeferredLength;
+            }
+        }
 
         static void Single(ref CountJob job, IntPtr additional, IntPtr header, ref JobRanges ranges, int jobIndex)
         {
@@ -100,17 +109,15 @@ namespace TolvoTests
         static void For(ref CountJob job, IntPtr additional, IntPtr header, ref JobRanges ranges, int jobIndex)
         {
             Interlocked.Increment(ref Calls);
-            Interlocked.Increment(ref RunsByIndex[jobIndex]);
+            LastJobIndex = jobIndex;
             LastDeferredLength = job.Deferred.m_Length;
             int begin, end;
             while (GetWorkStealingRange(ref ranges, jobIndex, out begin, out end))
-                for (int i = begin; i < end; ++i)
-                    Interlocked.Increment(ref Hits[i]);
+                RecordRange(begin, end);
         }
         static void Transform(ref CountJob job, IntPtr additional, IntPtr header, ref JobRanges ranges, int jobIndex)
         {
             Interlocked.Increment(ref Calls);
-            Interlocked.Increment(ref RunsByIndex[jobIndex]);
         }
         static void Throwing(ref CountJob job, IntPtr additional, IntPtr header, ref JobRanges ranges, int jobIndex)
         {
