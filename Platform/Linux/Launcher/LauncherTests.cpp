@@ -14,20 +14,19 @@
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Threads/DebuggingHooks.h"
 #include "Runtime/Threads/WaitTestSupport.h"
+#include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
 namespace
 {
-class LauncherTest : public testing::Test
+class LauncherTest : public TestTemporaryFolder
 {
 protected:
     void SetUp() override
     {
-        const char* base = getenv("TOLVO_TEST_TMP");
-        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/tolvo-launch-XXXXXX";
-        std::filesystem::create_directories(std::filesystem::path(pattern).parent_path());
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Folder = pattern;
-        m_Record = m_Folder + "/argv.txt";
+        TestTemporaryFolder::SetUp();
+        m_Folder = m_Root + "/bin";
+        std::filesystem::create_directories(m_Folder);
+        m_Record = m_Root + "/argv.txt";
         // Writes the argument count and each argument on a line, then renames: the file appears complete.
         std::ofstream script(m_Folder + "/xdg-open");
         script << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } > \"" << m_Record
@@ -35,14 +34,12 @@ protected:
         script.close();
         std::filesystem::permissions(m_Folder + "/xdg-open", std::filesystem::perms::owner_all);
         const char* path = getenv("PATH");
-        m_OldPath = path != nullptr ? path : "";
-        setenv("PATH", (m_Folder + ":" + m_OldPath).c_str(), 1);
+        SetVariable("PATH", m_Folder + ":" + (path != nullptr ? path : ""));
     }
     void TearDown() override
     {
-        setenv("PATH", m_OldPath.c_str(), 1);
         SetDefaultApplicationOpener(nullptr);
-        std::filesystem::remove_all(m_Folder);
+        TestTemporaryFolder::TearDown();
     }
     std::string WaitForRecord()
     {
@@ -53,7 +50,7 @@ protected:
         std::filesystem::remove(m_Record);
         return text.str();
     }
-    std::string m_Folder, m_Record, m_OldPath;
+    std::string m_Folder, m_Record;
 };
 } // namespace
 
