@@ -72,8 +72,10 @@ TEST(ProfilerBlockPool, KeepsReleasedBlocksBelowTheKeepFreeLimitAndReportsCrossi
         pool.Release(held[i]);
         EXPECT_EQ(pool.GetTotalBytes(), kept ? before : before - capacity);
         const uint32_t midpoint = (0x1000000 + 0x100000) / 2;
-        const bool crossedDown = !kept && before - capacity <= midpoint && midpoint < before;
-        EXPECT_EQ(crossings.reports.size(), crossedDown ? 2u : crossings.reports.size());
+        if (!kept && before - capacity <= midpoint && midpoint < before)
+        {
+            EXPECT_EQ(crossings.reports.size(), 2u); // reported on the freeing that crossed, not later
+        }
     }
     EXPECT_EQ(crossings.reports, std::vector<bool>({true, false}));
 }
