@@ -113,7 +113,6 @@ void InitializeJobRanges(JobRanges& ranges)
     }
     for (int32_t job = 0; job < jobs; ++job)
         CurrentPhase(ranges, job).store(0, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
 }
 
 bool GetWorkStealingRange(JobRanges& ranges, int32_t job, int32_t& begin, int32_t& end)
