@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/KilnCompilerService.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Threads/SpinReadWriteLock.h"
 
 const char* const kJobThreadIndexNotIntFormat = "%s uses [NativeSetThreadIndex], but the field is not an instance int.";
 const char* const kJobReadOnlyAndWriteOnlyFormat = "%s can not be marked with both [ReadOnly] and [WriteOnly].";
@@ -50,51 +52,9 @@ const uint32_t kFieldAttributeStatic = 0x10;
 // Value types cannot contain themselves; the bound only guards against a runtime that says otherwise.
 const int kMaxWalkDepth = 64;
 
-const int32_t kRegistryWriterHeld = -15;
 std::atomic<int32_t> s_RegistryWord{0};
 dynamic_array<JobReflectionData*>* s_Registry = nullptr;
 std::atomic<int32_t> s_NextID{0};
-
-void Pause()
-{
-    __builtin_ia32_pause();
-}
-
-class RegistryReadLock
-{
-public:
-    RegistryReadLock()
-    {
-        int32_t value = s_RegistryWord.load(std::memory_order_relaxed);
-        for (;;)
-        {
-            if (value == kRegistryWriterHeld)
-            {
-                Pause();
-                value = s_RegistryWord.load(std::memory_order_relaxed);
-                continue;
-            }
-            if (s_RegistryWord.compare_exchange_weak(value, value + 1, std::memory_order_acquire))
-                return;
-        }
-    }
-    ~RegistryReadLock() { s_RegistryWord.fetch_sub(1, std::memory_order_release); }
-};
-
-class RegistryWriteLock
-{
-public:
-    RegistryWriteLock()
-    {
-        int32_t expected = 0;
-        while (!s_RegistryWord.compare_exchange_weak(expected, kRegistryWriterHeld, std::memory_order_acquire))
-        {
-            expected = 0;
-            Pause();
-        }
-    }
-    ~RegistryWriteLock() { s_RegistryWord.store(0, std::memory_order_release); }
-};
 
 dynamic_array<JobReflectionData*>& Registry()
 {
@@ -351,11 +311,15 @@ JobReflectionData* RegisterJobReflectionData(const dynamic_array<int32_t>* lists
     data->id = s_NextID.fetch_add(kJobEntryVariantCount, std::memory_order_relaxed);
     data->domain = anyDelegate || IsManagedDomainActive() ? GetCurrentManagedDomain() : nullptr;
     {
-        RegistryWriteLock lock;
+        SpinWriteLock lock(s_RegistryWord);
         Registry().push_back(data);
     }
-    // The job compiler would be asked for every given entry here (id + variant, this host's pointer width,
-    // SetCompiledJobFunction as delivery); the player has no compiler, so nothing is requested.
+    // The job compiler is asked for every given entry; the player's compiler accepts and never delivers.
+    for (int32_t variant = 0; variant < kJobEntryVariantCount; ++variant)
+        if (data->invokeMethods[variant] != nullptr)
+            GetKilnCompilerService()->RequestCompilation(data->invokeMethods[variant], data->id + variant,
+                                                         kCompiledJobPointerWidth, &SetCompiledJobFunction,
+                                                         &KilnCompilerLogCallback, nullptr);
     return data;
 }
 
@@ -400,7 +364,7 @@ void SetCompiledJobFunction(int32_t entryID, int32_t pointerWidth, void* functio
         return;
     const int32_t variant = entryID % kJobEntryVariantCount;
     const int32_t id = entryID - variant;
-    RegistryReadLock lock;
+    SpinReadLock lock(s_RegistryWord);
     if (s_Registry == nullptr)
         return;
     for (JobReflectionData* data : *s_Registry)
@@ -420,7 +384,7 @@ void ReleaseJobReflectionData()
     // Jobs still collected in the dispatcher may hold records: hand them to the queue before freeing.
     if (JobBatchDispatcher* dispatcher = GetGlobalJobBatchDispatcher())
         dispatcher->KickJobs();
-    RegistryWriteLock lock;
+    SpinWriteLock lock(s_RegistryWord);
     for (JobReflectionData* data : *s_Registry)
     {
         for (ManagedGCHandle& handle : data->methodHandles)
@@ -434,6 +398,6 @@ void ReleaseJobReflectionData()
 
 int32_t GetJobReflectionDataCount()
 {
-    RegistryReadLock lock;
+    SpinReadLock lock(s_RegistryWord);
     return s_Registry != nullptr ? static_cast<int32_t>(s_Registry->size()) : 0;
 }

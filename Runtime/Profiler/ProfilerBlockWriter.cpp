@@ -11,8 +11,6 @@ using namespace ProfilerFormat;
 
 namespace
 {
-const uint32_t kSpinHeld = 0xFFFFFFF1u;
-
 // Packs little-endian values into a message buffer.
 class MessageBytes
 {
@@ -54,22 +52,10 @@ int64_t GetProfilerTime()
     return static_cast<int64_t>(now.tv_sec) * 1000000 + static_cast<int64_t>(now.tv_usec);
 }
 
-ProfilerBlockWriter::Lock::Lock(ProfilerBlockWriter& writer) : m_Writer(writer), m_Held(writer.m_NeedsLock)
+ProfilerBlockWriter::Lock::Lock(ProfilerBlockWriter& writer)
 {
-    if (!m_Held)
-        return;
-    uint32_t expected = 0;
-    while (!m_Writer.m_SpinLock.compare_exchange_weak(expected, kSpinHeld, std::memory_order_acquire))
-    {
-        expected = 0;
-        __builtin_ia32_pause();
-    }
-}
-
-ProfilerBlockWriter::Lock::~Lock()
-{
-    if (m_Held)
-        m_Writer.m_SpinLock.store(0, std::memory_order_release);
+    if (writer.m_NeedsLock)
+        m_Guard.emplace(writer.m_SpinLock);
 }
 
 void ProfilerBlockWriter::CloseCurrentBlock()

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
+#include "Runtime/Threads/SpinReadWriteLock.h"
 
 struct ProfilerBlock;
 class ProfilerMarker;
@@ -118,11 +120,9 @@ protected:
     {
     public:
         explicit Lock(ProfilerBlockWriter& writer);
-        ~Lock();
 
     private:
-        ProfilerBlockWriter& m_Writer;
-        bool m_Held;
+        std::optional<SpinLockGuard> m_Guard;
     };
     friend class Lock;
 

@@ -9,27 +9,8 @@
 #include "Runtime/Profiler/ProfilerBlockPool.h"
 #include "Runtime/Profiler/ProfilerDispatcher.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Threads/SpinReadWriteLock.h"
 
-namespace
-{
-class SpinGuard
-{
-public:
-    explicit SpinGuard(std::atomic<uint32_t>& word) : m_Word(word)
-    {
-        uint32_t expected = 0;
-        while (!m_Word.compare_exchange_weak(expected, 0xFFFFFFF1u, std::memory_order_acquire))
-        {
-            expected = 0;
-            __builtin_ia32_pause();
-        }
-    }
-    ~SpinGuard() { m_Word.store(0, std::memory_order_release); }
-
-private:
-    std::atomic<uint32_t>& m_Word;
-};
-} // namespace
 
 ProfilerStream::ProfilerStream(MemoryLabel label, Profiler* profiler, ProfilerMarkerRegistry* registry,
                                ProfilerDispatcher* dispatcher)
@@ -119,7 +100,7 @@ void ProfilerStream::WriteMarkerInfos()
     {
         if (m_NewMarkers.empty())
             return;
-        SpinGuard guard(m_NewMarkersLock);
+        SpinLockGuard guard(m_NewMarkersLock);
         markers = m_NewMarkers;
         m_NewMarkers.clear();
     }
@@ -130,7 +111,7 @@ void ProfilerStream::WriteMarkerInfos()
 void ProfilerStream::OnMarkerCreated(const void* stream, ProfilerMarker* marker)
 {
     ProfilerStream* self = const_cast<ProfilerStream*>(static_cast<const ProfilerStream*>(stream));
-    SpinGuard guard(self->m_NewMarkersLock);
+    SpinLockGuard guard(self->m_NewMarkersLock);
     self->m_NewMarkers.push_back(marker);
 }
 
