@@ -142,10 +142,10 @@ public:
     void FlushAllThreads();
     void DisableAndDrop();
 
-    int32_t GetFrameIndex() const { return m_FrameIndex; }
+    int32_t GetFrameIndex() const { return m_FrameIndex.load(std::memory_order_relaxed); }
     uint64_t GetMainThreadID() const { return m_MainThreadID; }
     bool IsActive() const { return GetActive() == this; }
-    bool IsGPUProfilingActive() const { return m_GPUProfilingActive; }
+    bool IsGPUProfilingActive() const { return m_GPUProfilingActive.load(std::memory_order_relaxed); }
     ProfilerDispatcher* GetDispatcher() const { return m_Dispatcher; }
     ProfilerBlockPool* GetBlockPool() const { return m_Pool; }
     ProfilerFileStream* GetFileStream() const { return m_FileStream; }
@@ -172,8 +172,9 @@ private:
     ProfilerThreadBuffer* ActiveBuffer();
 
     bool m_GPUProfilingRequested = false;
-    bool m_GPUProfilingActive = false;
-    int32_t m_FrameIndex = -1;
+    // Read by sample writers and the pool's threshold report on any thread.
+    std::atomic<bool> m_GPUProfilingActive{false};
+    std::atomic<int32_t> m_FrameIndex{-1};
     dynamic_array<ThreadEntry*> m_Threads;
     ReadWriteLock m_ThreadsLock;
     ProfilerDispatcher* m_Dispatcher = nullptr;

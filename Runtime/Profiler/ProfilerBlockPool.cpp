@@ -38,18 +38,27 @@ ProfilerBlockPool::~ProfilerBlockPool()
 
 void ProfilerBlockPool::SetKeepFreeLimit(uint32_t bytes)
 {
-    m_KeepFreeLimit = bytes > m_InitialBytes ? bytes : m_InitialBytes;
+    m_KeepFreeLimit.store(bytes > m_InitialBytes ? bytes : m_InitialBytes, std::memory_order_relaxed);
 }
 
 void ProfilerBlockPool::SetOverflowThreshold(uint32_t bytes)
 {
-    m_OverflowThreshold = bytes > m_KeepFreeLimit ? bytes : m_KeepFreeLimit;
+    const uint32_t keep = GetKeepFreeLimit();
+    m_OverflowThreshold.store(bytes > keep ? bytes : keep, std::memory_order_relaxed);
 }
 
 void ProfilerBlockPool::SetThresholdCallback(ThresholdCallback callback, void* userData)
 {
-    m_Callback = callback;
-    m_CallbackUserData = userData;
+    // Cleared first and set last, so a writer never pairs a callback with another one's user data.
+    m_Callback.store(nullptr, std::memory_order_release);
+    m_CallbackUserData.store(userData, std::memory_order_release);
+    m_Callback.store(callback, std::memory_order_release);
+}
+
+void ProfilerBlockPool::Report(bool crossedUpward)
+{
+    if (ThresholdCallback callback = m_Callback.load(std::memory_order_acquire))
+        callback(crossedUpward, m_CallbackUserData.load(std::memory_order_acquire));
 }
 
 ProfilerBlock* ProfilerBlockPool::NewDescriptor()
@@ -69,8 +78,9 @@ ProfilerBlock* ProfilerBlockPool::MakeBlock(uint32_t size)
     block->capacity = size;
     block->references.store(1, std::memory_order_relaxed);
     const uint64_t old = m_TotalBytes.fetch_add(size, std::memory_order_acq_rel);
-    if (m_Callback != nullptr && old <= m_OverflowThreshold && m_OverflowThreshold < old + size)
-        m_Callback(true, m_CallbackUserData);
+    const uint64_t threshold = GetOverflowThreshold();
+    if (old <= threshold && threshold < old + size)
+        Report(true);
     return block;
 }
 
@@ -82,9 +92,9 @@ void ProfilerBlockPool::FreeBlock(ProfilerBlock* block)
     block->capacity = 0;
     m_SpareDescriptors->Push(block);
     const uint64_t old = m_TotalBytes.fetch_sub(capacity, std::memory_order_acq_rel);
-    const uint64_t midpoint = (static_cast<uint64_t>(m_OverflowThreshold) + m_KeepFreeLimit) / 2;
-    if (m_Callback != nullptr && old - capacity <= midpoint && midpoint < old)
-        m_Callback(false, m_CallbackUserData);
+    const uint64_t midpoint = (static_cast<uint64_t>(GetOverflowThreshold()) + GetKeepFreeLimit()) / 2;
+    if (old - capacity <= midpoint && midpoint < old)
+        Report(false);
 }
 
 ProfilerBlock* ProfilerBlockPool::Acquire(uint32_t minimumSize)
@@ -111,7 +121,7 @@ void ProfilerBlockPool::Release(ProfilerBlock* block)
 {
     if (block == nullptr)
         return;
-    if (m_FreeBytes.load(std::memory_order_acquire) < m_KeepFreeLimit)
+    if (m_FreeBytes.load(std::memory_order_acquire) < GetKeepFreeLimit())
     {
         m_FreeBytes.fetch_add(block->capacity, std::memory_order_acq_rel);
         m_FreeList->Push(block);

@@ -49,8 +49,8 @@ public:
 
     uint32_t GetFreeBytes() const { return m_FreeBytes.load(std::memory_order_relaxed); }
     uint32_t GetTotalBytes() const { return m_TotalBytes.load(std::memory_order_relaxed); }
-    uint32_t GetKeepFreeLimit() const { return m_KeepFreeLimit; }
-    uint32_t GetOverflowThreshold() const { return m_OverflowThreshold; }
+    uint32_t GetKeepFreeLimit() const { return m_KeepFreeLimit.load(std::memory_order_relaxed); }
+    uint32_t GetOverflowThreshold() const { return m_OverflowThreshold.load(std::memory_order_relaxed); }
     uint32_t GetBlockSize() const { return m_BlockSize; }
 
 private:
@@ -65,10 +65,12 @@ private:
     std::atomic<uint32_t> m_FreeBytes{0};
     std::atomic<uint32_t> m_TotalBytes{0};
     uint32_t m_InitialBytes;
-    uint32_t m_KeepFreeLimit;
-    uint32_t m_OverflowThreshold;
+    // Limits and callback change on the owner's thread while writers on any thread read them.
+    std::atomic<uint32_t> m_KeepFreeLimit;
+    std::atomic<uint32_t> m_OverflowThreshold;
     uint32_t m_BlockSize;
-    ThresholdCallback m_Callback = nullptr;
-    void* m_CallbackUserData = nullptr;
+    std::atomic<ThresholdCallback> m_Callback{nullptr};
+    std::atomic<void*> m_CallbackUserData{nullptr};
+    void Report(bool crossedUpward);
     MemoryLabel m_Label;
 };

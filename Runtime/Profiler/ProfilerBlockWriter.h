@@ -106,8 +106,9 @@ public:
     // Tag, 32-bit length, then the bytes, continued across blocks when they do not fit.
     void WriteMetadataPayload(uint8_t tag, const void* data, uint32_t length);
 
-    bool m_Disabled = false;
-    bool m_NeedsLock = true;
+    // Changed by the profiler on other threads (registration, destruction) while the owner writes.
+    std::atomic<bool> m_Disabled{false};
+    std::atomic<bool> m_NeedsLock{true};
     uint64_t m_ThreadID = ~0ull;
 
     // Test access to the block machinery's state.
