@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sched.h>
 
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -57,14 +58,32 @@ struct SlotChainInitializer
     }
 } s_SlotChainInitializer;
 
+// Pauses, and now and then gives the processor away: with up to 128 threads waiting on one word, the thread
+// that holds it must still get to run.
+class SlotBackoff
+{
+public:
+    void Wait()
+    {
+        if ((++m_Spins & 63) == 0)
+            sched_yield();
+        else
+            __builtin_ia32_pause();
+    }
+
+private:
+    uint32_t m_Spins = 0;
+};
+
 int32_t AcquireSlot()
 {
+    SlotBackoff backoff;
     for (;;)
     {
         int32_t head = s_SlotHead.load(std::memory_order_acquire);
         if (head < 0)
         {
-            __builtin_ia32_pause();
+            backoff.Wait();
             continue;
         }
         if (!s_SlotHead.compare_exchange_weak(head, kSlotListBusy, std::memory_order_acquire))
@@ -77,12 +96,13 @@ int32_t AcquireSlot()
 
 void ReleaseSlot(int32_t slot)
 {
+    SlotBackoff backoff;
     for (;;)
     {
         int32_t head = s_SlotHead.load(std::memory_order_acquire);
         if (head == kSlotListBusy)
         {
-            __builtin_ia32_pause();
+            backoff.Wait();
             continue;
         }
         if (!s_SlotHead.compare_exchange_weak(head, kSlotListBusy, std::memory_order_acquire))

@@ -247,11 +247,23 @@ TEST_F(ManagedJobsTest, A129thConcurrentRunWaitsForASlot)
         int seen = s_MaxSlot.load();
         while (slot > seen && !s_MaxSlot.compare_exchange_weak(seen, slot)) {}
         s_Entered.fetch_add(1);
-        while (!s_Release.load())
-            std::this_thread::yield();
+        s_Release.wait(false); // sleeps: 128 waiting runs must not starve the rest of the machine
     };
     JobReflectionData* reflection = MakeReflection(4, false, reinterpret_cast<void*>(entry), {{kJobListThreadIndex, {0}}});
     std::vector<std::thread> runs;
+    // Whatever happens below, the runs are let go and joined.
+    struct ReleaseRuns
+    {
+        std::vector<std::thread>& runs;
+        ~ReleaseRuns()
+        {
+            s_Release = true;
+            s_Release.notify_all();
+            for (std::thread& run : runs)
+                if (run.joinable())
+                    run.join();
+        }
+    } releaseRuns{runs};
     std::vector<std::array<int32_t, 1>> datas(kManagedJobExecutionSlotCount + 1);
     for (int i = 0; i < kManagedJobExecutionSlotCount; ++i)
         runs.emplace_back([&, i] { ExecuteManagedJobWithData(datas[i].data(), nullptr, nullptr, reflection, kJobEntryRun); });
@@ -266,6 +278,7 @@ TEST_F(ManagedJobsTest, A129thConcurrentRunWaitsForASlot)
         std::this_thread::yield();
     EXPECT_EQ(s_Entered.load(), kManagedJobExecutionSlotCount);
     s_Release = true;
+    s_Release.notify_all();
     for (std::thread& run : runs)
         run.join();
     EXPECT_EQ(s_Entered.load(), kManagedJobExecutionSlotCount + 1);
