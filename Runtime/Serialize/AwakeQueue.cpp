@@ -180,21 +180,25 @@ void AwakeQueue::SortAll()
 
 void AwakeQueue::RegisterObjects(const Item* items, uint32_t count)
 {
-    // The id maps are far larger than the cache: fetch the buckets a few objects ahead.
-    constexpr uint32_t kPrefetchDistance = 8;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.resize_uninitialized(count);
     for (uint32_t i = 0; i < count; ++i)
-    {
-        if (i + kPrefetchDistance < count)
-            Object::PrefetchRegistration(items[i + kPrefetchDistance].id, items[i + kPrefetchDistance].type);
-        Object::CacheTypeAndRegister(items[i].object);
-    }
+        objects[i] = items[i].object;
+    Object::CacheTypesAndRegister(objects.data(), count);
 }
 
 void AwakeQueue::RegisterAll()
 {
-    ObjectMapAutoLock lock;
+    // One batch in list order: objects sharing an id are registered in the order the lists give them.
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.reserve(GetCount());
     for (const dynamic_array<Item>& list : m_Lists)
-        RegisterObjects(list.data(), list.size());
+    {
+        for (const Item& item : list)
+            objects.push_back(item.object);
+    }
+    ObjectMapAutoLock lock;
+    Object::CacheTypesAndRegister(objects.data(), objects.size());
 }
 
 void AwakeQueue::AwakeAllSorted()
