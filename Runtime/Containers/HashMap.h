@@ -151,9 +151,14 @@ public:
     {
         if (m_Free >= count)
             return;
-        GrowOrPurge();
-        while (m_Free < count && bucket_count() <= 0x40000000u)
-            Grow();
+        // Growth doubles from 64 buckets, or purges at the size when half the used buckets are deleted; the
+        // table those steps end at is built in one rebuild (its live elements are what the steps would move).
+        uint64_t buckets = bucket_count();
+        if (buckets == 0 || m_Count >= buckets / 3)
+            buckets = buckets == 0 ? uint64_t{kHashMapMinimumBucketCount} : buckets * 2;
+        while (buckets * 2 / 3 < static_cast<uint64_t>(m_Count) + count && buckets < 0x80000000ull)
+            buckets *= 2;
+        Rehash(static_cast<uint32_t>(buckets));
     }
 
     // Marks the bucket deleted; free is unchanged, so deleted buckets count against growth until the table is

@@ -88,8 +88,14 @@ void SortByInstanceID(dynamic_array<AwakeQueue::Item>& list)
 void AwakeList(const dynamic_array<AwakeQueue::Item>& list, int mode, bool restrictMessages)
 {
     const uint32_t previous = restrictMessages ? SetExecutionRestrictions(GetExecutionRestrictions() | kExecutionRestrictionNoSendMessage) : 0;
+    // Each id is looked up again (an awake call may destroy objects queued after it): in a large batch the map's
+    // buckets are fetched a few objects ahead.
+    constexpr uint32_t kPrefetchDistance = 8;
+    HashMap<int32_t, Object*>& map = GetInstanceIDToObjectMap();
     for (uint32_t i = 0; i < list.size(); ++i)
     {
+        if (i + kPrefetchDistance < list.size())
+            map.prefetch(list[i + kPrefetchDistance].id);
         if (Object* object = ResolveItem(list[i]))
             object->AwakeFromLoad(mode);
     }
