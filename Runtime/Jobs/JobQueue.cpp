@@ -105,7 +105,8 @@ struct RecordCache
     RecordCache* next = nullptr;
     bool registered = false;
 
-    void FlushLocked()
+    // By the owning thread while the pools exist, or under s_PoolMutex once no queue uses them.
+    void Flush()
     {
         jobs.Flush(s_FreeJobs);
         groups.Flush(s_FreeGroups);
@@ -127,7 +128,7 @@ RecordCache::~RecordCache()
     if (!registered)
         return;
     if (s_PoolUsers > 0)
-        FlushLocked();
+        Flush();
     for (RecordCache** link = &s_RecordCaches; *link != nullptr; link = &(*link)->next)
     {
         if (*link == this)
@@ -161,7 +162,7 @@ static RecordCache* CurrentRecordCache()
 static void FreePoolRecords()
 {
     for (RecordCache* cache = s_RecordCaches; cache != nullptr; cache = cache->next)
-        cache->FlushLocked();
+        cache->Flush();
     for (LockFreeStackNode* node = s_FreeGroups->PopAll(); node != nullptr;)
     {
         LockFreeQueueNode* queueNode = static_cast<LockFreeQueueNode*>(node);
@@ -267,23 +268,24 @@ static void RecycleGroup(JobGroup* group)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Ready lists. Each is a work-stealing ring (Chase and Lev): its owner pushes and pops at the bottom without a
-// lock, other threads take the oldest job from the top with one compare-and-swap. The list of the threads that
-// are not workers has no fixed owner: a thread owns it while it holds its owner lock, which they take only for a
-// push or a pop of their own (so it is nearly always free). Jobs that find the ring full, or the owner lock held,
-// go to a spin-locked overflow chain beside it, which any thread takes from, half at a time.
+// lock, other threads take the oldest job from the top with one compare-and-swap. The ring of the list shared by
+// the threads that are not workers belongs to the main thread (the one that schedules most); the others push to
+// the spin-locked overflow chain beside it, as does an owner that finds its ring full, and any thread takes from
+// an overflow chain, half at a time.
 // Every list also counts the jobs scheduled minus the jobs run by its threads; their sum is the pending count.
 
 static const int64_t kReadyRingSize = 1024;
 
 struct JobQueue::ReadyList
 {
+    // Both ends on one line: idle threads read both when they look for work, and the owner then loses one line,
+    // not two.
     alignas(64) std::atomic<int64_t> top{0};
-    alignas(64) std::atomic<int64_t> bottom{0};
-    std::atomic<JobInfo*> ring[kReadyRingSize];
-    // The owner's own line: the lock of the shared list, and the top as the owner last read it (never above the
-    // real one, so a push that fits by it fits).
-    alignas(64) std::atomic<uint32_t> ownerLock{0};
-    int64_t ownerTop = 0;
+    std::atomic<int64_t> bottom{0};
+    alignas(64) std::atomic<JobInfo*> ring[kReadyRingSize];
+    // On the owner's own line: the top as the owner last read it (never above the real one, so a push that fits
+    // by it fits).
+    alignas(64) int64_t ownerTop = 0;
     alignas(64) std::atomic<uint32_t> overflowLock{0};
     std::atomic<uint32_t> overflowCount{0};
     JobInfo* overflowHead = nullptr;
@@ -301,11 +303,6 @@ struct JobQueue::ReadyList
                 Thread::Sleep(0.0);
         }
     }
-    bool TryLockOwner()
-    {
-        return ownerLock.load(std::memory_order_relaxed) == 0 && ownerLock.exchange(1, std::memory_order_acquire) == 0;
-    }
-    void UnlockOwner() { ownerLock.store(0, std::memory_order_release); }
 
     bool HasJobs() const
     {
@@ -336,6 +333,9 @@ struct JobQueue::ReadyList
     // Owner only: the newest job of the ring, or null.
     JobInfo* OwnerPop()
     {
+        // The owner's bottom is exact and a stale top is only lower: an empty look needs no store.
+        if (bottom.load(std::memory_order_relaxed) <= top.load(std::memory_order_relaxed))
+            return nullptr;
         const int64_t b = bottom.load(std::memory_order_relaxed) - 1;
         bottom.store(b, std::memory_order_seq_cst);
         int64_t t = top.load(std::memory_order_seq_cst);
@@ -737,17 +737,17 @@ int JobQueue::HomeList() const
     return t_HomeQueue == this ? t_HomeList : m_WorkerCount;
 }
 
+bool JobQueue::OwnsRing(int home) const
+{
+    return home < m_WorkerCount || Thread::CurrentThreadIsMainThread();
+}
+
 void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t jobCount)
 {
     const int home = HomeList();
     ReadyList& list = m_ReadyLists[home];
-    if (home < m_WorkerCount)
+    if (OwnsRing(home))
         list.OwnerPush(first, last, jobCount);
-    else if (list.TryLockOwner())
-    {
-        list.OwnerPush(first, last, jobCount);
-        list.UnlockOwner();
-    }
     else
         list.OverflowPush(first, last, jobCount);
     WakeWorkers(static_cast<int32_t>(jobCount));
@@ -780,18 +780,11 @@ JobInfo* JobQueue::FindReadyJob(bool* moreLeft)
     ReadyList& own = m_ReadyLists[home];
     JobInfo* job = nullptr;
     uint32_t taken = 0;
-    if (home < m_WorkerCount)
+    const bool ownsRing = OwnsRing(home);
+    if (ownsRing)
         job = own.OwnerPop();
-    else if (own.bottom.load(std::memory_order_relaxed) > own.top.load(std::memory_order_relaxed))
-    {
-        if (own.TryLockOwner())
-        {
-            job = own.OwnerPop();
-            own.UnlockOwner();
-        }
-        else
-            job = own.Steal();
-    }
+    else
+        job = own.Steal();
     if (job == nullptr)
         job = own.OverflowTake(false, &taken);
     ReadyList* source = &own;
@@ -813,7 +806,7 @@ JobInfo* JobQueue::FindReadyJob(bool* moreLeft)
             JobInfo* last = rest;
             while (last->Next() != nullptr)
                 last = last->Next();
-            if (home < m_WorkerCount)
+            if (ownsRing)
                 own.OwnerPush(rest, last, taken - 1);
             else
                 own.OverflowPush(rest, last, taken - 1);
@@ -1290,6 +1283,9 @@ void JobQueue::WorkerLoop()
         }
         if (sleep)
         {
+            // A sleeping worker's records would be out of reach of the threads that schedule: they go back first.
+            if (RecordCache* cache = CurrentRecordCache())
+                cache->Flush();
             m_Semaphore.WaitForSignal();
             polled = false;
         }

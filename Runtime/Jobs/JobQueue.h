@@ -110,6 +110,8 @@ private:
     bool HasQueuedWork() const;
     // The calling thread's own ready list: its worker list, or the shared one of threads that are not workers.
     int HomeList() const;
+    // Whether the calling thread pushes and pops at the bottom of its home list's ring.
+    bool OwnsRing(int home) const;
     bool AnyReady() const;
     void CountPending(int32_t change);
     // A ready job for the calling thread: its own newest, else the oldest of another list (or half of that list's

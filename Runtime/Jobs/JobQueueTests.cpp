@@ -81,13 +81,15 @@ TEST_F(JobQueueTest, FenceStaysDoneAfterItsGroupIsReused)
     SyncFence(first);
     EXPECT_FALSE(first.IsSet());
     EXPECT_TRUE(IsFenceDone(old));
-    // Schedule until the recycled group comes back (it may first rest in a worker's cache of records): its new
-    // fence is the old version + 2 per reuse.
+    // Schedule until the recycled group comes back: its new fence is the old version + 2 per reuse. A group rests
+    // in the cache of records of the thread that finished it, so the jobs are left to the workers, whose caches
+    // hand their oldest records back to the shared pool as they fill.
     JobFence again;
     bool reused = false;
     for (int i = 0; i < 5000 && !reused; ++i)
     {
         ScheduleJob(again, &Increment, &counter, kScheduleImmediate);
+        ASSERT_TRUE(WaitUntil([&] { return IsFenceDone(again); }));
         if (again.group == old.group)
         {
             reused = true;
