@@ -47,6 +47,25 @@ inline uintptr_t& MarkerOf(void* block)
 }
 } // namespace
 
+// A counter that one thread writes and any thread reads: plain loads and stores, no read-modify-write.
+class OwnerCounter
+{
+public:
+    operator size_t() const { return m_Value.load(std::memory_order_relaxed); }
+    OwnerCounter& operator=(size_t value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    OwnerCounter& operator+=(size_t value) { return *this = *this + value; }
+    OwnerCounter& operator-=(size_t value) { return *this = *this - value; }
+    OwnerCounter& operator++() { return *this += 1; }
+    OwnerCounter& operator--() { return *this -= 1; }
+
+private:
+    std::atomic<size_t> m_Value{0};
+};
+
 struct StripedHeapAllocator::ThreadCache
 {
     struct Bin
@@ -60,18 +79,10 @@ struct StripedHeapAllocator::ThreadCache
     ThreadCache* nextOfOwner;
     ThreadCache* nextOfThread;
     uint32_t generation;
-    size_t bytes;
-    size_t blocks;
-    // Copies of bytes and blocks for statistics queries on other threads.
-    std::atomic<size_t> publishedBytes;
-    std::atomic<size_t> publishedBlocks;
+    // Bytes and blocks held: written by the owning thread only, read by statistics queries on any thread.
+    OwnerCounter bytes;
+    OwnerCounter blocks;
     Bin bins[kClassCount];
-
-    void Publish()
-    {
-        publishedBytes.store(bytes, std::memory_order_relaxed);
-        publishedBlocks.store(blocks, std::memory_order_relaxed);
-    }
 };
 
 namespace
@@ -212,8 +223,8 @@ StripedHeapAllocator::ThreadCache* StripedHeapAllocator::AcquireThreadCache()
     }
     for (ThreadCache::Bin& bin : cache->bins)
         bin = ThreadCache::Bin{nullptr, 0};
-    cache->bytes = cache->blocks = 0;
-    cache->Publish();
+    cache->bytes = 0;
+    cache->blocks = 0;
     cache->generation = m_FlushGeneration.load(std::memory_order_relaxed);
     cache->owner.store(this, std::memory_order_relaxed);
     cache->prevOfOwner = nullptr;
@@ -267,8 +278,8 @@ void StripedHeapAllocator::FlushCache(ThreadCache& cache)
         bin = ThreadCache::Bin{nullptr, 0};
         ReturnChain(head);
     }
-    cache.bytes = cache.blocks = 0;
-    cache.Publish();
+    cache.bytes = 0;
+    cache.blocks = 0;
 }
 
 void StripedHeapAllocator::FlushHalfOfClass(ThreadCache& cache, uint32_t sizeClass)
@@ -286,7 +297,7 @@ void StripedHeapAllocator::FlushHalfOfClass(ThreadCache& cache, uint32_t sizeCla
         NextOf(last) = nullptr;
     for (void* block = rest; block != nullptr; block = NextOf(block))
         cache.bytes -= DynamicHeapAllocator::UsedPoolBlockSize(block);
-    cache.blocks -= bin.count - keep;
+    cache.blocks -= static_cast<size_t>(bin.count - keep);
     bin.count = keep;
     ReturnChain(rest);
 }
@@ -333,7 +344,6 @@ void* StripedHeapAllocator::AllocateAndRefill(ThreadCache& cache, uint32_t sizeC
         cache.bytes += blockSize;
         ++cache.blocks;
     }
-    cache.Publish();
     return first;
 }
 
@@ -354,7 +364,6 @@ void* StripedHeapAllocator::Allocate(size_t size, size_t alignment)
             cache->bytes -= MarkerOf(block) - (reinterpret_cast<uintptr_t>(this) ^ kCachedMarker);
             MarkerOf(block) = 0;
             --cache->blocks;
-            cache->Publish();
             return block;
         }
     }
@@ -389,7 +398,6 @@ bool StripedHeapAllocator::TryDeallocate(void* ptr)
             FlushCache(*cache);
         else if (__builtin_expect(bin.count > kCacheBlocksPerClass, 0))
             FlushHalfOfClass(*cache, sizeClass);
-        cache->Publish();
         return true;
     }
     DynamicHeapAllocator* own = GetCurrentStripe();
@@ -445,7 +453,7 @@ size_t StripedHeapAllocator::SumCached(bool bytes) const
 {
     size_t total = 0;
     for (ThreadCache* cache = m_ThreadCaches; cache != nullptr; cache = cache->nextOfOwner)
-        total += (bytes ? cache->publishedBytes : cache->publishedBlocks).load(std::memory_order_relaxed);
+        total += bytes ? size_t(cache->bytes) : size_t(cache->blocks);
     return total;
 }
 

@@ -42,7 +42,9 @@ struct RecordList
 
     void Push(LockFreeStack* pool, LockFreeStackNode* node)
     {
-        StoreNextNode(node, head);
+        // Released: a dequeuer still holding this node as a stale queue head may follow the link, and must then
+        // see the node it leads to as that node's last writer left it.
+        __atomic_store_n(&node->next, head, __ATOMIC_RELEASE);
         head = node;
         if (++count > kCachedRecordLimit)
         {
