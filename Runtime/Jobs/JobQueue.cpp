@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <time.h>
 
@@ -436,9 +437,11 @@ static int64_t MonotonicNanoseconds()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Calls ready() between pause instructions for up to the given time; true as soon as it answers true.
+// Calls ready() between pause instructions for up to the given time; true as soon as it answers true. With
+// yieldBetweenLooks the thread also offers its processor after every look: on a machine with more runnable
+// threads than processors an idle worker must not keep the thread that schedules (or waits) off its processor.
 template <class Ready>
-static bool SpinFor(int64_t nanoseconds, int pausesPerLook, const Ready& ready)
+static bool SpinFor(int64_t nanoseconds, int pausesPerLook, bool yieldBetweenLooks, const Ready& ready)
 {
     if (nanoseconds <= 0)
         return false;
@@ -450,6 +453,8 @@ static bool SpinFor(int64_t nanoseconds, int pausesPerLook, const Ready& ready)
         {
             if (ready())
                 return true;
+            if (yieldBetweenLooks)
+                sched_yield();
             for (int pause = 0; pause < pausesPerLook; ++pause)
                 CpuPause();
         }
@@ -1189,7 +1194,7 @@ bool JobQueue::PollForWork(int slot)
     if (GetIdleSpinTime() <= 0)
         return false;
     m_PollingWorkers.fetch_add(1);
-    const bool found = SpinFor(GetIdleSpinTime(), kPollPausesPerLook, [this] { return HasQueuedWork(); });
+    const bool found = SpinFor(GetIdleSpinTime(), kPollPausesPerLook, true, [this] { return HasQueuedWork(); });
     if (found)
     {
         // Staggered start: every poller sees a new job at the same moment, and if all of them raced for it the
@@ -1209,7 +1214,7 @@ bool JobQueue::PollForWork(int slot)
 
 bool JobQueue::SpinForGroup(const JobGroup* group, uint32_t runningTag) const
 {
-    return SpinFor(GetIdleSpinTime(), 1,
+    return SpinFor(GetIdleSpinTime(), 1, false,
                    [this, group, runningTag] { return group->LoadTag() != runningTag || AnyReady(); });
 }
 
