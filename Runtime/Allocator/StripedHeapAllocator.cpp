@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/ThreadCacheRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -29,13 +30,6 @@ constexpr uintptr_t kCachedMarker = 0x7468726561644361ull;
 // A refill takes about this many bytes from the stripe at once (at least one block, at most kRefillBlocks).
 constexpr size_t kRefillBytes = 16384;
 constexpr uint32_t kRefillBlocks = 8;
-
-Mutex& CacheRegistryMutex()
-{
-    alignas(Mutex) static unsigned char s_Storage[sizeof(Mutex)];
-    static Mutex* const s_Mutex = new (s_Storage) Mutex();
-    return *s_Mutex;
-}
 
 inline void*& NextOf(void* block)
 {
@@ -66,19 +60,14 @@ private:
     std::atomic<size_t> m_Value{0};
 };
 
-struct StripedHeapAllocator::ThreadCache
+struct StripedHeapAllocator::ThreadCache : ThreadCacheLinks<StripedHeapAllocator, StripedHeapAllocator::ThreadCache>
 {
     struct Bin
     {
         void* head;
         uint32_t count;
     };
-    // Null once the allocator has been destroyed (or the cache released); the owning thread then reuses it.
-    std::atomic<StripedHeapAllocator*> owner;
-    ThreadCache* prevOfOwner;
-    ThreadCache* nextOfOwner;
-    ThreadCache* nextOfThread;
-    uint32_t generation;
+    uint32_t generation = 0;
     // Bytes and blocks held: written by the owning thread only, read by statistics queries on any thread.
     OwnerCounter bytes;
     OwnerCounter blocks;
@@ -87,36 +76,7 @@ struct StripedHeapAllocator::ThreadCache
 
 namespace
 {
-// Plain thread-locals, so the fast paths read them without a TLS initialisation guard.
-thread_local StripedHeapAllocator::ThreadCache* t_LastCache = nullptr;
-thread_local StripedHeapAllocator::ThreadCache* t_ThreadCaches = nullptr;
-thread_local bool t_CachesExited = false;
-} // namespace
-
-// Empties and releases the thread's caches when it exits; constructed on the first cache a thread creates.
-struct StripedThreadCaches
-{
-    bool armed = false;
-    ~StripedThreadCaches()
-    {
-        Mutex::AutoLock lock(CacheRegistryMutex());
-        t_LastCache = nullptr;
-        t_CachesExited = true; // frees later in this thread's exit go to the stripes directly
-        for (StripedHeapAllocator::ThreadCache* cache = t_ThreadCaches; cache != nullptr;)
-        {
-            StripedHeapAllocator::ThreadCache* next = cache->nextOfThread;
-            if (StripedHeapAllocator* owner = cache->owner.load(std::memory_order_relaxed))
-                owner->ReleaseThreadCacheLocked(cache);
-            SystemFree(cache);
-            cache = next;
-        }
-        t_ThreadCaches = nullptr;
-    }
-};
-
-namespace
-{
-thread_local StripedThreadCaches t_ThreadExit;
+using CacheRegistry = ThreadCacheRegistry<StripedHeapAllocator, StripedHeapAllocator::ThreadCache>;
 } // namespace
 
 StripedHeapAllocator::StripedHeapAllocator(const char* name, DynamicHeapAllocator* const* stripes, int count)
@@ -137,13 +97,8 @@ StripedHeapAllocator::StripedHeapAllocator(const char* name, DynamicHeapAllocato
 
 StripedHeapAllocator::~StripedHeapAllocator()
 {
-    {
-        // Blocks cached by other threads die with the stripes' pools; their caches are only detached here.
-        Mutex::AutoLock lock(CacheRegistryMutex());
-        for (ThreadCache* cache = m_ThreadCaches; cache != nullptr; cache = cache->nextOfOwner)
-            cache->owner.store(nullptr, std::memory_order_relaxed);
-        m_ThreadCaches = nullptr;
-    }
+    // Blocks cached by other threads die with the stripes' pools; their caches are only detached here.
+    CacheRegistry::DetachAll(m_ThreadCaches);
     for (int i = 0; i < m_StripeCount; ++i)
         m_Stripes[i]->~DynamicHeapAllocator();
 }
@@ -176,8 +131,8 @@ DynamicHeapAllocator* StripedHeapAllocator::FindOwner(const void* ptr) const
 
 inline StripedHeapAllocator::ThreadCache* StripedHeapAllocator::CurrentCache()
 {
-    ThreadCache* cache = t_LastCache;
-    if (__builtin_expect(cache == nullptr || cache->owner.load(std::memory_order_relaxed) != this, 0))
+    ThreadCache* cache = CacheRegistry::Last(this);
+    if (__builtin_expect(cache == nullptr, 0))
         cache = AcquireThreadCache();
     if (cache != nullptr &&
         __builtin_expect(cache->generation != m_FlushGeneration.load(std::memory_order_relaxed), 0))
@@ -190,65 +145,23 @@ inline StripedHeapAllocator::ThreadCache* StripedHeapAllocator::CurrentCache()
 
 StripedHeapAllocator::ThreadCache* StripedHeapAllocator::AcquireThreadCache()
 {
-    if (t_CachesExited)
-        return nullptr;
-    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
-    {
-        if (cache->owner.load(std::memory_order_relaxed) == this)
-        {
-            t_LastCache = cache;
-            return cache;
-        }
-    }
-    t_ThreadExit.armed = true; // registers the thread-exit release
-    Mutex::AutoLock lock(CacheRegistryMutex());
-    ThreadCache* cache = nullptr;
-    for (ThreadCache* candidate = t_ThreadCaches; candidate != nullptr; candidate = candidate->nextOfThread)
-    {
-        if (candidate->owner.load(std::memory_order_relaxed) == nullptr)
-        {
-            cache = candidate;
-            break;
-        }
-    }
-    if (cache == nullptr)
-    {
-        // From the C library: the manager may route back into this allocator.
-        void* memory = SystemAlignedAlloc(sizeof(ThreadCache));
-        if (memory == nullptr)
-            return nullptr;
-        cache = new (memory) ThreadCache();
-        cache->nextOfThread = t_ThreadCaches;
-        t_ThreadCaches = cache;
-    }
-    for (ThreadCache::Bin& bin : cache->bins)
-        bin = ThreadCache::Bin{nullptr, 0};
-    cache->bytes = 0;
-    cache->blocks = 0;
-    cache->generation = m_FlushGeneration.load(std::memory_order_relaxed);
-    cache->owner.store(this, std::memory_order_relaxed);
-    cache->prevOfOwner = nullptr;
-    cache->nextOfOwner = m_ThreadCaches;
-    if (m_ThreadCaches)
-        m_ThreadCaches->prevOfOwner = cache;
-    m_ThreadCaches = cache;
-    t_LastCache = cache;
-    return cache;
+    const uint32_t generation = m_FlushGeneration.load(std::memory_order_relaxed);
+    return CacheRegistry::Acquire(
+        this, m_ThreadCaches, sizeof(ThreadCache), [](const ThreadCache&) { return true; },
+        [](void* memory) { return new (memory) ThreadCache(); },
+        [generation](ThreadCache& cache) {
+            for (ThreadCache::Bin& bin : cache.bins)
+                bin = ThreadCache::Bin{nullptr, 0};
+            cache.bytes = 0;
+            cache.blocks = 0;
+            cache.generation = generation;
+        });
 }
 
 void StripedHeapAllocator::ReleaseThreadCacheLocked(ThreadCache* cache)
 {
     FlushCache(*cache);
-    if (cache->prevOfOwner)
-        cache->prevOfOwner->nextOfOwner = cache->nextOfOwner;
-    else
-        m_ThreadCaches = cache->nextOfOwner;
-    if (cache->nextOfOwner)
-        cache->nextOfOwner->prevOfOwner = cache->prevOfOwner;
-    cache->prevOfOwner = cache->nextOfOwner = nullptr;
-    cache->owner.store(nullptr, std::memory_order_relaxed);
-    if (t_LastCache == cache)
-        t_LastCache = nullptr;
+    CacheRegistry::Unlink(cache, m_ThreadCaches);
 }
 
 namespace
@@ -457,73 +370,62 @@ size_t StripedHeapAllocator::SumCached(bool bytes) const
     return total;
 }
 
-#define TOLVO_SUM_STRIPES(getter)                                                                                      \
-    size_t total = 0;                                                                                                  \
-    for (int i = 0; i < m_StripeCount; ++i)                                                                            \
-        total += m_Stripes[i]->getter();                                                                               \
-    return total
+size_t StripedHeapAllocator::SumStripes(size_t (AllocatorBase::*getter)() const) const
+{
+    size_t total = 0;
+    for (int i = 0; i < m_StripeCount; ++i)
+        total += (m_Stripes[i]->*getter)();
+    return total;
+}
+
+size_t StripedHeapAllocator::SumStripesLessCached(size_t (AllocatorBase::*getter)() const, bool bytes) const
+{
+    Mutex::AutoLock lock(ThreadCacheRegistryMutex());
+    const size_t cached = SumCached(bytes);
+    const size_t total = SumStripes(getter);
+    return total > cached ? total - cached : 0;
+}
 
 size_t StripedHeapAllocator::GetAllocatedMemorySize() const
 {
-    Mutex::AutoLock lock(CacheRegistryMutex());
-    const size_t cached = SumCached(true);
-    size_t total = 0;
-    for (int i = 0; i < m_StripeCount; ++i)
-        total += m_Stripes[i]->GetAllocatedMemorySize();
-    return total > cached ? total - cached : 0;
+    return SumStripesLessCached(&AllocatorBase::GetAllocatedMemorySize, true);
 }
 
 size_t StripedHeapAllocator::GetNumberOfAllocations() const
 {
-    Mutex::AutoLock lock(CacheRegistryMutex());
-    const size_t cached = SumCached(false);
-    size_t total = 0;
-    for (int i = 0; i < m_StripeCount; ++i)
-        total += m_Stripes[i]->GetNumberOfAllocations();
-    return total > cached ? total - cached : 0;
+    return SumStripesLessCached(&AllocatorBase::GetNumberOfAllocations, false);
 }
 
 size_t StripedHeapAllocator::GetReservedMemorySize() const
 {
-    TOLVO_SUM_STRIPES(GetReservedMemorySize);
+    return SumStripes(&AllocatorBase::GetReservedMemorySize);
 }
 
 size_t StripedHeapAllocator::GetPeakAllocatedMemorySize() const
 {
-    TOLVO_SUM_STRIPES(GetPeakAllocatedMemorySize);
+    return SumStripes(&AllocatorBase::GetPeakAllocatedMemorySize);
 }
 
 size_t StripedHeapAllocator::GetBookkeepingMemorySize() const
 {
-    TOLVO_SUM_STRIPES(GetBookkeepingMemorySize);
+    return SumStripes(&AllocatorBase::GetBookkeepingMemorySize);
 }
-
-#undef TOLVO_SUM_STRIPES
 
 size_t StripedHeapAllocator::GetThreadCachedBlockCount() const
 {
-    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
-        if (cache->owner.load(std::memory_order_relaxed) == this)
-            return cache->blocks;
-    return 0;
+    const ThreadCache* cache = CacheRegistry::Find(this);
+    return cache != nullptr ? size_t(cache->blocks) : 0;
 }
 
 size_t StripedHeapAllocator::GetThreadCachedBytes() const
 {
-    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
-        if (cache->owner.load(std::memory_order_relaxed) == this)
-            return cache->bytes;
-    return 0;
+    const ThreadCache* cache = CacheRegistry::Find(this);
+    return cache != nullptr ? size_t(cache->bytes) : 0;
 }
 
 void StripedHeapAllocator::ThreadCleanup()
 {
-    {
-        Mutex::AutoLock lock(CacheRegistryMutex());
-        for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
-            if (cache->owner.load(std::memory_order_relaxed) == this)
-                ReleaseThreadCacheLocked(cache);
-    }
+    CacheRegistry::ReleaseCurrent(this);
     for (int i = 0; i < m_StripeCount; ++i)
         m_Stripes[i]->ThreadCleanup();
 }
@@ -532,13 +434,10 @@ void StripedHeapAllocator::FrameMaintenance(bool cleanup)
 {
     // Every cache empties itself at its thread's next call; the calling thread's at once.
     m_FlushGeneration.fetch_add(1, std::memory_order_relaxed);
-    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
+    if (ThreadCache* cache = CacheRegistry::Find(this))
     {
-        if (cache->owner.load(std::memory_order_relaxed) == this)
-        {
-            FlushCache(*cache);
-            cache->generation = m_FlushGeneration.load(std::memory_order_relaxed);
-        }
+        FlushCache(*cache);
+        cache->generation = m_FlushGeneration.load(std::memory_order_relaxed);
     }
     for (int i = 0; i < m_StripeCount; ++i)
         m_Stripes[i]->FrameMaintenance(cleanup);

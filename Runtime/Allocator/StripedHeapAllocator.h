@@ -21,6 +21,8 @@
 #include "Runtime/Allocator/AllocatorBase.h"
 
 class DynamicHeapAllocator;
+template <class Owner, class Cache>
+class ThreadCacheRegistry;
 
 class StripedHeapAllocator : public AllocatorBase
 {
@@ -66,7 +68,7 @@ public:
     struct ThreadCache;
 
 private:
-    friend struct StripedThreadCaches;
+    friend class ThreadCacheRegistry<StripedHeapAllocator, ThreadCache>;
     // The stripe holding ptr, the calling thread's own asked first; null when none does.
     DynamicHeapAllocator* FindOwner(const void* ptr) const;
     ThreadCache* CurrentCache();
@@ -79,6 +81,9 @@ private:
     void ReleaseThreadCacheLocked(ThreadCache* cache);
     bool IsCachedBlock(const ThreadCache& cache, void* ptr, size_t blockSize) const;
     size_t SumCached(bool bytes) const;
+    size_t SumStripes(size_t (AllocatorBase::*getter)() const) const;
+    // The stripes' sum less what the thread caches hold (bytes or blocks), read under the registry mutex.
+    size_t SumStripesLessCached(size_t (AllocatorBase::*getter)() const, bool bytes) const;
 
     DynamicHeapAllocator* m_Stripes[kMaxStripes] = {};
     int m_StripeCount = 0;
