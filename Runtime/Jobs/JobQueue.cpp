@@ -1,7 +1,10 @@
 #include "Runtime/Jobs/JobQueue.h"
 
+#include <linux/membarrier.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <time.h>
 
@@ -463,6 +466,31 @@ static bool SpinFor(int64_t nanoseconds, int pausesPerLook, bool yieldBetweenLoo
     }
 }
 
+// The work a thread publishes and its look at the wake count (WakeWorkers) need a full barrier between them, or a
+// worker going to sleep could miss the work while the scheduler misses the sleeper. Where the kernel offers it,
+// that barrier is paid by the worker going to sleep instead (a process-wide barrier, rare and off the hot path):
+// scheduling then looks without one. Elsewhere the scheduler fences.
+static bool RegisterSleepBarrier()
+{
+    const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0);
+    if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+        return false;
+    return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
+}
+
+static bool HasSleepBarrier()
+{
+    static const bool s_Registered = RegisterSleepBarrier();
+    return s_Registered;
+}
+
+// Orders every running thread's earlier memory accesses before the caller's later ones.
+static void SleepBarrier()
+{
+    if (syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) != 0)
+        FullMemoryBarrier();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The calling thread's wait semaphore (only the main thread sleeps on it while it waits for a group).
 
@@ -540,6 +568,7 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
     m_Sentinel = AllocateGroup();
     m_Sentinel->SetSentinel(true);
     m_DefaultDependency = JobFence(m_Sentinel, m_Sentinel->LoadTag() + 2);
+    m_HasSleepBarrier = HasSleepBarrier();
 
     if (m_WorkerCount == 0)
         return;
@@ -632,7 +661,14 @@ JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, const JobFence& dependency
     group->chunkSize = 0;
     group->dependency = dependency;
     group->scheduleMode = 0;
+    // Only the list head changes here: the tag stays what holders of the group's old fences compare against, and
+    // nothing else looks at an unscheduled group, so one plain word does (a 16-byte swap would be a full barrier
+    // on a line that another thread wrote last). Sanitizer builds keep the pair's own accessor.
+#if defined(TOLVO_TSAN)
     group->state.StorePrivate(first, group->LoadTag());
+#else
+    __atomic_store_n(&group->state.value.pointer, static_cast<void*>(first), __ATOMIC_RELAXED);
+#endif
     return group;
 }
 
@@ -712,20 +748,31 @@ void JobQueue::WakeWorkers(int32_t jobCount)
     int32_t add = jobCount < m_WorkerCount ? jobCount : m_WorkerCount;
     if (add <= 0)
         return;
-    // The work was published before the fence. With the wake count at its limit no worker sleeps, and one that
-    // is about to uses up a wake-up after this look (so it looks for work again and finds this): nothing to do,
-    // and the count's line, written only when workers sleep or wake, is usually in this thread's cache.
+    // With the wake count at its limit no worker sleeps, and one that is about to uses up a wake-up after this
+    // look (so it looks for work again and finds this one); with as many workers polling as jobs, the pollers take
+    // them. Either way there is nothing to do, and the lines read are written only when workers sleep, wake or
+    // start and stop polling. Workers pay the barrier when they stop polling or go to sleep.
+    if (m_HasSleepBarrier)
+    {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (m_WakeCount.load(std::memory_order_relaxed) >= m_WakeLimit ||
+            m_PollingWorkers.load(std::memory_order_relaxed) >= add)
+            return;
+    }
     FullMemoryBarrier();
-    int32_t old = m_WakeCount.load();
-    if (old >= m_WakeLimit)
+    if (m_WakeCount.load() >= m_WakeLimit)
         return;
     // Workers polling for work take these jobs without a post. The poller count is read after the fence; a
     // poller looks for work again after leaving the count (a full barrier), so none is left unseen; and a worker
     // that takes a job while more wait passes the wake-up on.
-    const int32_t polling = m_PollingWorkers.load();
-    add -= polling;
-    if (add <= 0)
-        return;
+    add -= m_PollingWorkers.load();
+    if (add > 0)
+        AddWakeUps(add);
+}
+
+void JobQueue::AddWakeUps(int32_t add)
+{
+    int32_t old = m_WakeCount.load();
     int32_t desired;
     do
     {
@@ -1208,7 +1255,10 @@ bool JobQueue::PollForWork(int slot)
     if (found)
         return true;
     // A scheduler that saw this worker polling skipped its post; it published its work before that look, and
-    // this look comes after leaving the count (a full barrier), so it finds the work.
+    // this look comes after leaving the count and a full barrier (the process-wide one where schedulers look
+    // without a fence of their own), so it finds the work.
+    if (m_HasSleepBarrier)
+        SleepBarrier();
     return HasQueuedWork();
 }
 
@@ -1293,6 +1343,14 @@ void JobQueue::WorkerLoop()
             // A sleeping worker's records would be out of reach of the threads that schedule: they go back first.
             if (RecordCache* cache = CurrentRecordCache())
                 cache->Flush();
+            // Work published by a scheduler that looked at the wake count without a fence of its own is seen
+            // after this barrier; then this worker wakes itself (as a scheduler would have) instead of sleeping.
+            if (m_HasSleepBarrier)
+            {
+                SleepBarrier();
+                if (HasQueuedWork())
+                    AddWakeUps(1);
+            }
             m_Semaphore.WaitForSignal();
             polled = false;
         }

@@ -103,6 +103,8 @@ private:
     void AttachToDependency(JobInfo* first, JobInfo* last, uint32_t jobCount, JobFence dependency);
     void PushReady(JobInfo* first, JobInfo* last, uint32_t jobCount);
     void WakeWorkers(int32_t jobCount);
+    // Raises the wake count by add (at most to the limit) and posts for the sleepers that frees.
+    void AddWakeUps(int32_t add);
     // An idle worker polls for up to the idle spin time for a ready job, a deferred group or a quit request (true
     // when one showed up) before it goes to sleep. Polling workers are counted, and work scheduled while some
     // poll needs no post: see WakeWorkers.
@@ -130,6 +132,8 @@ private:
     int m_WorkerCount = 0;
     Thread* m_Workers = nullptr;
     int32_t m_WakeLimit = 0;
+    // Whether workers going to sleep pay the scheduling barrier (see WakeWorkers).
+    bool m_HasSleepBarrier = false;
     std::atomic<int32_t> m_QuitMode{kRunning};
     std::atomic<int64_t> m_IdleSpinNanoseconds{0};
     const char* m_GroupName = nullptr;
