@@ -296,6 +296,8 @@ struct JobQueue::ReadyList
     std::atomic<uint32_t> overflowCount{0};
     JobInfo* overflowHead = nullptr;
     alignas(64) std::atomic<int32_t> pending{0};
+    // The ring owner's share of it, written only by the owner (no read-modify-write, so no barrier).
+    alignas(64) std::atomic<int32_t> ownerPending{0};
 
     static void SpinLock(std::atomic<uint32_t>& lock)
     {
@@ -544,6 +546,19 @@ static bool TryAttach(JobGroup* group, JobInfo* first, JobInfo* last, uint32_t e
     return false;
 }
 
+// Sets the state of a group that no other thread can reach yet except through the fences of its earlier uses,
+// whose holders only read the tag: plain word stores do, where a 16-byte swap would be a full barrier on a line
+// that another thread wrote last. Sanitizer builds keep the pair's own accessor (they pair by the whole pair).
+static void StorePrivateState(JobGroup* group, JobInfo* head, uint32_t tag)
+{
+#if defined(TOLVO_TSAN)
+    group->state.StorePrivate(head, tag);
+#else
+    __atomic_store_n(&group->state.value.pointer, static_cast<void*>(head), __ATOMIC_RELAXED);
+    __atomic_store_n(&group->state.value.tag, tag, __ATOMIC_RELEASE);
+#endif
+}
+
 bool JobQueue::IsDone(const JobFence& fence)
 {
     if (!HasDependency(fence))
@@ -661,14 +676,7 @@ JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, const JobFence& dependency
     group->chunkSize = 0;
     group->dependency = dependency;
     group->scheduleMode = 0;
-    // Only the list head changes here: the tag stays what holders of the group's old fences compare against, and
-    // nothing else looks at an unscheduled group, so one plain word does (a 16-byte swap would be a full barrier
-    // on a line that another thread wrote last). Sanitizer builds keep the pair's own accessor.
-#if defined(TOLVO_TSAN)
-    group->state.StorePrivate(first, group->LoadTag());
-#else
-    __atomic_store_n(&group->state.value.pointer, static_cast<void*>(first), __ATOMIC_RELAXED);
-#endif
+    StorePrivateState(group, first, group->LoadTag());
     return group;
 }
 
@@ -819,13 +827,19 @@ int32_t JobQueue::GetPendingJobCount() const
 {
     int64_t total = 0;
     for (int i = 0; i < m_ReadyListCount; ++i)
-        total += m_ReadyLists[i].pending.load(std::memory_order_relaxed);
+        total += m_ReadyLists[i].pending.load(std::memory_order_relaxed) +
+                 m_ReadyLists[i].ownerPending.load(std::memory_order_relaxed);
     return static_cast<int32_t>(total);
 }
 
 void JobQueue::CountPending(int32_t change)
 {
-    m_ReadyLists[HomeList()].pending.fetch_add(change, std::memory_order_relaxed);
+    const int home = HomeList();
+    ReadyList& list = m_ReadyLists[home];
+    if (OwnsRing(home))
+        list.ownerPending.store(list.ownerPending.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+    else
+        list.pending.fetch_add(change, std::memory_order_relaxed);
 }
 
 JobInfo* JobQueue::FindReadyJob(bool* moreLeft)
@@ -929,7 +943,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     if (mode & kScheduleImmediate)
     {
         JobInfo* first = static_cast<JobInfo*>(group->state.LoadPointer());
-        group->state.StorePrivate(nullptr, tag + 1);
+        StorePrivateState(group, nullptr, tag + 1);
         AttachToDependency(first, group->lastJob, jobCount, group->dependency);
         return fence;
     }
@@ -961,7 +975,7 @@ JobFence JobQueue::ScheduleCombinedGroup(JobFunc* completion, void* userData, co
     CountPending(count);
     group->scheduleMode = kScheduleImmediate;
     JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer());
-    group->state.StorePrivate(nullptr, tag + 1);
+    StorePrivateState(group, nullptr, tag + 1);
     // Without a completion function, the no-op jobs of fences that are already done are counted off here in one
     // step rather than each taking a trip through the ready stack. They stay counted in the group until then, so
     // the group cannot finish (and be recycled) while this loop still reads it.
