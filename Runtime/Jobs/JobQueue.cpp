@@ -65,7 +65,13 @@ struct RecordList
             count -= kCachedRecordBatch;
         }
     }
-    // Records mostly come back from other threads, so each is a cache miss: the next one is fetched ahead.
+    // Records mostly come back from other threads, so each is a cache miss: the next one is fetched ahead, for
+    // writing (a plain prefetch would fetch it shared, and the first write would miss again).
+    static void PrefetchForWrite(const void* record)
+    {
+        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(record)));
+    }
+
     LockFreeStackNode* Pop(LockFreeStack* pool)
     {
         if (LockFreeStackNode* node = head)
@@ -73,7 +79,7 @@ struct RecordList
             head = LoadNextNode(node);
             --count;
             if (head != nullptr)
-                __builtin_prefetch(head, 1);
+                PrefetchForWrite(head);
             return node;
         }
         if (reserve == nullptr)
@@ -83,7 +89,7 @@ struct RecordList
         {
             reserve = LoadNextNode(node);
             if (reserve != nullptr)
-                __builtin_prefetch(reserve, 1);
+                PrefetchForWrite(reserve);
         }
         return node;
     }
