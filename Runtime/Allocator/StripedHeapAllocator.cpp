@@ -25,7 +25,9 @@ uint32_t CurrentStripeSlot()
 
 constexpr uint32_t kClassCount = DynamicHeapAllocator::kSizeClassCount;
 // Word 1 of a cached block: the allocator's address, scrambled, plus the block's size (so taking a block reads
-// only its first line). Only a hint that a block is cached: the list says for sure.
+// only its first line). Every way out of a cache clears it, so a block that carries it is in some thread's cache:
+// freeing it again is a double free, reported and refused whichever thread's cache holds it. (A live block whose
+// second word happens to hold this exact value would be refused too: a 64-bit coincidence.)
 constexpr uintptr_t kCachedMarker = 0x7468726561644361ull;
 // A refill takes about this many bytes from the stripe at once (at least one block, at most kRefillBlocks).
 constexpr size_t kRefillBytes = 16384;
@@ -215,17 +217,9 @@ void StripedHeapAllocator::FlushHalfOfClass(ThreadCache& cache, uint32_t sizeCla
     ReturnChain(rest);
 }
 
-bool StripedHeapAllocator::IsCachedBlock(const ThreadCache& cache, void* ptr, size_t blockSize) const
+bool StripedHeapAllocator::IsCachedBlock(void* ptr, size_t blockSize) const
 {
-    if (MarkerOf(ptr) != (reinterpret_cast<uintptr_t>(this) ^ kCachedMarker) + blockSize)
-        return false;
-    for (void* block = cache.bins[DynamicHeapAllocator::SizeClassFloor(blockSize)].head; block != nullptr;
-         block = NextOf(block))
-    {
-        if (block == ptr)
-            return true;
-    }
-    return false;
+    return MarkerOf(ptr) == (reinterpret_cast<uintptr_t>(this) ^ kCachedMarker) + blockSize;
 }
 
 void* StripedHeapAllocator::AllocateAndRefill(ThreadCache& cache, uint32_t sizeClass)
@@ -294,7 +288,7 @@ bool StripedHeapAllocator::TryDeallocate(void* ptr)
         ThreadCache* cache = blockSize != 0 && blockSize <= kCachedSizeLimit ? CurrentCache() : nullptr;
         if (cache == nullptr)
             return mapped->TryDeallocate(ptr); // reports a block that is not one in use
-        if (__builtin_expect(IsCachedBlock(*cache, ptr, blockSize), 0))
+        if (__builtin_expect(IsCachedBlock(ptr, blockSize), 0))
         {
             ReportLogMessage(DynamicHeapAllocator::kInvalidFreeMessage, kLogModeError);
             return true;

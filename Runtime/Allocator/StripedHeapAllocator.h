@@ -79,7 +79,8 @@ private:
     void FlushHalfOfClass(ThreadCache& cache, uint32_t sizeClass);
     // Under the registry mutex: empties the cache into the stripes and unlinks it.
     void ReleaseThreadCacheLocked(ThreadCache* cache);
-    bool IsCachedBlock(const ThreadCache& cache, void* ptr, size_t blockSize) const;
+    // Whether the block carries the mark of a block resting in a cache of this allocator.
+    bool IsCachedBlock(void* ptr, size_t blockSize) const;
     size_t SumCached(bool bytes) const;
     size_t SumStripes(size_t (AllocatorBase::*getter)() const) const;
     // The stripes' sum less what the thread caches hold (bytes or blocks), read under the registry mutex.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -213,6 +215,16 @@ TEST(StripedHeapAllocator, ACachedBlockFreedAgainIsReportedAndNotCachedTwice)
         "DynamicHeapAllocator: a block was freed twice or is not the start of a block; it is left alone."))
         << capture.All();
     EXPECT_EQ(heap.GetThreadCachedBlockCount(), cached);
+    // Freed again on another thread, whose own cache does not hold it: refused all the same.
+    size_t otherCached = 1;
+    std::thread([&] {
+        heap.Deallocate(block);
+        otherCached = heap.GetThreadCachedBlockCount();
+    }).join();
+    EXPECT_EQ(otherCached, 0u);
+    const std::vector<std::string> messages = capture.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), DynamicHeapAllocator::kInvalidFreeMessage), 2)
+        << capture.All();
     void* first = heap.Allocate(1000, 16);
     void* second = heap.Allocate(1000, 16);
     EXPECT_NE(first, second);
