@@ -1,10 +1,6 @@
 #include "Runtime/Jobs/JobQueue.h"
 
-#include <linux/membarrier.h>
 #include <pthread.h>
-#include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <time.h>
 
@@ -430,6 +426,8 @@ static void NoOpJob(void*)
 {
 }
 
+// How many fences ahead a combined group fetches the fences' groups.
+static const uint32_t kFencePrefetchDistance = 8;
 // Parallel-for claims per record (see CreateJobGroupForEach).
 static const uint32_t kForEachChunksPerRecord = 4;
 // Hold-back of polling workers that see new work (see PollForWork).
@@ -448,11 +446,9 @@ static int64_t MonotonicNanoseconds()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Calls ready() between pause instructions for up to the given time; true as soon as it answers true. With
-// yieldBetweenLooks the thread also offers its processor after every look: on a machine with more runnable
-// threads than processors an idle worker must not keep the thread that schedules (or waits) off its processor.
+// Calls ready() between pause instructions for up to the given time; true as soon as it answers true.
 template <class Ready>
-static bool SpinFor(int64_t nanoseconds, int pausesPerLook, bool yieldBetweenLooks, const Ready& ready)
+static bool SpinFor(int64_t nanoseconds, int pausesPerLook, const Ready& ready)
 {
     if (nanoseconds <= 0)
         return false;
@@ -464,39 +460,12 @@ static bool SpinFor(int64_t nanoseconds, int pausesPerLook, bool yieldBetweenLoo
         {
             if (ready())
                 return true;
-            if (yieldBetweenLooks)
-                sched_yield();
             for (int pause = 0; pause < pausesPerLook; ++pause)
                 CpuPause();
         }
         if (MonotonicNanoseconds() - start >= nanoseconds)
             return ready();
     }
-}
-
-// The work a thread publishes and its look at the wake count (WakeWorkers) need a full barrier between them, or a
-// worker going to sleep could miss the work while the scheduler misses the sleeper. Where the kernel offers it,
-// that barrier is paid by the worker going to sleep instead (a process-wide barrier, rare and off the hot path):
-// scheduling then looks without one. Elsewhere the scheduler fences.
-static bool RegisterSleepBarrier()
-{
-    const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0);
-    if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
-        return false;
-    return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
-}
-
-static bool HasSleepBarrier()
-{
-    static const bool s_Registered = RegisterSleepBarrier();
-    return s_Registered;
-}
-
-// Orders every running thread's earlier memory accesses before the caller's later ones.
-static void SleepBarrier()
-{
-    if (syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) != 0)
-        FullMemoryBarrier();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -589,7 +558,6 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
     m_Sentinel = AllocateGroup();
     m_Sentinel->SetSentinel(true);
     m_DefaultDependency = JobFence(m_Sentinel, m_Sentinel->LoadTag() + 2);
-    m_HasSleepBarrier = HasSleepBarrier();
 
     if (m_WorkerCount == 0)
         return;
@@ -762,17 +730,10 @@ void JobQueue::WakeWorkers(int32_t jobCount)
     int32_t add = jobCount < m_WorkerCount ? jobCount : m_WorkerCount;
     if (add <= 0)
         return;
-    // With the wake count at its limit no worker sleeps, and one that is about to uses up a wake-up after this
-    // look (so it looks for work again and finds this one); with as many workers polling as jobs, the pollers take
-    // them. Either way there is nothing to do, and the lines read are written only when workers sleep, wake or
-    // start and stop polling. Workers pay the barrier when they stop polling or go to sleep.
-    if (m_HasSleepBarrier)
-    {
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (m_WakeCount.load(std::memory_order_relaxed) >= m_WakeLimit ||
-            m_PollingWorkers.load(std::memory_order_relaxed) >= add)
-            return;
-    }
+    // The work was published before the fence. With the wake count at its limit no worker sleeps, and one that
+    // is about to uses up a wake-up after this look (so it looks for work again and finds this one): nothing to
+    // do. The count's line is written only when workers sleep or wake, so while they are all awake this is a read
+    // from this thread's own cache.
     FullMemoryBarrier();
     if (m_WakeCount.load() >= m_WakeLimit)
         return;
@@ -988,9 +949,15 @@ JobFence JobQueue::ScheduleCombinedGroup(JobFunc* completion, void* userData, co
     JobInfo* doneFirst = nullptr;
     JobInfo* doneLast = nullptr;
     uint32_t doneCount = 0;
+    // Each fence's group was last written by the thread that ran it: its line is fetched a few fences ahead.
+    const uint32_t fenceCount = group->fenceCount;
+    for (uint32_t i = 0; i < kFencePrefetchDistance && i < fenceCount; ++i)
+        __builtin_prefetch(group->fenceArray[i].group);
     for (uint32_t i = 0; job != nullptr; ++i)
     {
         JobInfo* next = job->Next();
+        if (i + kFencePrefetchDistance < fenceCount)
+            __builtin_prefetch(group->fenceArray[i + kFencePrefetchDistance].group);
         if (completion == nullptr && IsDone(group->fenceArray[i]))
         {
             job->SetNext(doneFirst);
@@ -1261,7 +1228,7 @@ bool JobQueue::PollForWork(int slot)
     if (GetIdleSpinTime() <= 0)
         return false;
     m_PollingWorkers.fetch_add(1);
-    const bool found = SpinFor(GetIdleSpinTime(), kPollPausesPerLook, true, [this] { return HasQueuedWork(); });
+    const bool found = SpinFor(GetIdleSpinTime(), kPollPausesPerLook, [this] { return HasQueuedWork(); });
     if (found)
     {
         // Staggered start: every poller sees a new job at the same moment, and if all of them raced for it the
@@ -1275,16 +1242,13 @@ bool JobQueue::PollForWork(int slot)
     if (found)
         return true;
     // A scheduler that saw this worker polling skipped its post; it published its work before that look, and
-    // this look comes after leaving the count and a full barrier (the process-wide one where schedulers look
-    // without a fence of their own), so it finds the work.
-    if (m_HasSleepBarrier)
-        SleepBarrier();
+    // this look comes after leaving the count (a full barrier), so it finds the work.
     return HasQueuedWork();
 }
 
 bool JobQueue::SpinForGroup(const JobGroup* group, uint32_t runningTag) const
 {
-    return SpinFor(GetIdleSpinTime(), 1, false,
+    return SpinFor(GetIdleSpinTime(), 1,
                    [this, group, runningTag] { return group->LoadTag() != runningTag || AnyReady(); });
 }
 
@@ -1363,14 +1327,6 @@ void JobQueue::WorkerLoop()
             // A sleeping worker's records would be out of reach of the threads that schedule: they go back first.
             if (RecordCache* cache = CurrentRecordCache())
                 cache->Flush();
-            // Work published by a scheduler that looked at the wake count without a fence of its own is seen
-            // after this barrier; then this worker wakes itself (as a scheduler would have) instead of sleeping.
-            if (m_HasSleepBarrier)
-            {
-                SleepBarrier();
-                if (HasQueuedWork())
-                    AddWakeUps(1);
-            }
             m_Semaphore.WaitForSignal();
             polled = false;
         }

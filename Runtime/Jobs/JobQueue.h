@@ -132,8 +132,6 @@ private:
     int m_WorkerCount = 0;
     Thread* m_Workers = nullptr;
     int32_t m_WakeLimit = 0;
-    // Whether workers going to sleep pay the scheduling barrier (see WakeWorkers).
-    bool m_HasSleepBarrier = false;
     std::atomic<int32_t> m_QuitMode{kRunning};
     std::atomic<int64_t> m_IdleSpinNanoseconds{0};
     const char* m_GroupName = nullptr;
