@@ -188,6 +188,15 @@ bool BundleCreateOperation::VerifyCrc()
     return true;
 }
 
+void BundleCreateOperation::AdoptArchive(ArchiveReader* archive, const CoreString& dataPath, bool dataInCache)
+{
+    ReleaseArchive();
+    ReleaseBundleDataFolder(m_DataPath, m_DataInCache);
+    m_Archive = archive;
+    m_DataPath = dataPath;
+    m_DataInCache = dataInCache;
+}
+
 void BundleCreateOperation::ReleaseArchive()
 {
     if (m_Archive != nullptr)

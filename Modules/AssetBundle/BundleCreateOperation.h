@@ -87,6 +87,9 @@ public:
     bool GetCompatibilityChecksEnabled() const { return m_CompatibilityChecks; }
     void SetCompatibilityChecksEnabled(bool enabled) { m_CompatibilityChecks = enabled; }
     bool HasArchive() const { return m_Archive != nullptr; }
+    // Takes over an archive that is already open (one reference) and the data folder it lives in: the
+    // main-thread step then creates the bundle from it as from a fresh open.
+    void AdoptArchive(ArchiveReader* archive, const CoreString& dataPath, bool dataInCache);
     const CoreString& GetDataPath() const { return m_DataPath; }
     bool IsDataInCache() const { return m_DataInCache; }
 
@@ -153,6 +156,8 @@ public:
     bool OnNodesRead(ArchiveConverter& converter, ArchiveReader& reader) override;
 
 protected:
+    std::atomic<float> m_ConverterProgress{0.0f};
+
     bool PrepareCacheOutput();
     bool PrepareMemoryOutput();
     CoreString CreateTemporaryDataFolder(const CoreString& base);
@@ -166,7 +171,6 @@ private:
     ArchiveConverter* m_Converter = nullptr;
     // Feeding, finishing and cancelling take it: a cancel may come from another thread than the feeder.
     mutable Mutex m_ConverterLock;
-    std::atomic<float> m_ConverterProgress{0.0f};
     CacheFileLock m_LockFile;
     CoreString m_CacheEntryPath;
     bool m_ConverterThreaded = false;
