@@ -2,7 +2,7 @@
 
 #include "Modules/AssetBundle/AssetBundle.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/BuildTypeHashServices.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Strings/StringFormat.h"
 
@@ -31,15 +31,17 @@ bool CheckSerializedFileTypeHashes(const CoreString& filePath, const CoreString&
     // Type trees let the reader convert any layout.
     if (file == nullptr || file->AreTypeTreesEnabled())
         return true;
-    const BuildSettings* settings = GetBuildSettingsOrNull();
+    const BuildTypeHashServices& built = GetBuildTypeHashServices();
     for (const TypeTableEntry& entry : file->GetTypes())
     {
         if (entry.type == nullptr || SerializedObjectFile::IsClassIDRemapped(entry.type))
             continue;
         const bool isScript = entry.type->IsDerivedFrom(MonoBehaviour::GetClassType());
         Hash128 current;
-        if (settings != nullptr)
-            current = isScript ? settings->GetScriptTypeHash(entry.scriptHash) : settings->GetRuntimeClassHash(entry.type);
+        if (isScript && built.scriptTypeHash != nullptr)
+            current = built.scriptTypeHash(entry.scriptHash);
+        else if (!isScript && built.runtimeClassHash != nullptr)
+            current = built.runtimeClassHash(entry.type);
         if (current == entry.typeHash)
             continue;
         error = Format(isScript ? kBundleIncompatibleScriptsMessage : kBundleIncompatibleClassesMessage,

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <list>
+#include <map>
 
 #include "Modules/AssetBundle/AssetBundle.h"
 #include "Modules/AssetBundle/AssetBundleCompatibility.h"
@@ -20,11 +22,13 @@
 #include "Runtime/Loading/LoadingFileTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Threads/WaitTestSupport.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/ManagedStreamServices.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
 namespace
@@ -32,6 +36,53 @@ namespace
 class BundleCreateTest : public BundleLoadingTest
 {
 };
+
+// A managed stream as the scripting runtime presents it: bytes in a vector, byte arrays as vectors; and the
+// runtime's GC handles counted, so that every handle taken is seen freed exactly once.
+struct FakeStream
+{
+    std::vector<uint8_t> bytes;
+    int64_t position = 0;
+    std::list<std::vector<uint8_t>> arrays;
+    std::map<int32_t, int> freed;
+    int32_t nextHandle = 100;
+    int taken = 0;
+    ManagedObject* Object() { return reinterpret_cast<ManagedObject*>(this); }
+};
+FakeStream* g_Stream = nullptr;
+
+ManagedStreamServices FakeStreamServices()
+{
+    ManagedStreamServices services;
+    services.read = [](ManagedObject* buffer, int32_t offset, int32_t count, ManagedObject*, int32_t* bytesRead) {
+        std::vector<uint8_t>& array = *reinterpret_cast<std::vector<uint8_t>*>(buffer);
+        const int64_t left = static_cast<int64_t>(g_Stream->bytes.size()) - g_Stream->position;
+        const int32_t n = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(left, count)));
+        std::copy_n(g_Stream->bytes.begin() + g_Stream->position, n, array.begin() + offset);
+        g_Stream->position += n;
+        *bytesRead = n;
+        return true;
+    };
+    services.seek = [](int64_t offset, int32_t origin, ManagedObject*, int64_t* newPosition) {
+        const int64_t base = origin == kManagedSeekBegin ? 0
+                             : origin == kManagedSeekEnd ? static_cast<int64_t>(g_Stream->bytes.size())
+                                                         : g_Stream->position;
+        g_Stream->position = base + offset;
+        *newPosition = g_Stream->position;
+        return true;
+    };
+    services.length = [](ManagedObject*, int64_t* length) {
+        *length = static_cast<int64_t>(g_Stream->bytes.size());
+        return true;
+    };
+    services.createByteArray = [](int32_t length) {
+        g_Stream->arrays.emplace_back(static_cast<size_t>(length));
+        return reinterpret_cast<ManagedObject*>(&g_Stream->arrays.back());
+    };
+    services.byteArrayData = [](ManagedObject* array) { return reinterpret_cast<std::vector<uint8_t>*>(array)->data(); };
+    services.attachThreadIfNeeded = [](ManagedDomain*) {};
+    return services;
+}
 } // namespace
 
 TEST(BundleCreateResultTest, EveryCodeHasItsStandardText)
@@ -320,22 +371,40 @@ TEST_F(BundleCreateTest, RuntimeCompatibilityAndTypeHashChecks)
                  error.c_str());
     DeleteObject(bundle);
 
-    // A file without type trees: its stored hash must equal the build's.
+    // A file without type trees: every stored hash must equal the build's; the first mismatch in file order
+    // names its kind. The behaviour's entry comes first.
+    MonoBehaviour* behaviour = MakeTestObject<MonoBehaviour>();
     Object* asset = MakeTestObject<FileTestAsset>("h");
-    const CoreString path = CorePath("hashes.file");
-    SerializedFileWriter writer(path);
-    writer.AddObject(*asset, 1);
+    SerializedFileWriter writer(CorePath("hashes.file"));
+    writer.AddObject(*behaviour, 1);
+    writer.AddObject(*asset, 2);
     ASSERT_TRUE(writer.BuildLayout());
+    DeleteObject(behaviour);
     DeleteObject(asset);
-    Hash128 stored;
+    Hash128 stored, script;
     stored.hashData.bytes[3] = 9;
+    script.hashData.bytes[5] = 4;
+    for (auto& type : writer.GetLayout().types)
+    {
+        type.typeHash = stored;
+        type.scriptHash = script;
+    }
+    const char* const scripts = "The AssetBundle 'n' could not be loaded because it references scripts that are not "
+                                "compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.";
+    const char* const classes = "The AssetBundle 'n' could not be loaded because it contains run-time classes of "
+                                "incompatible version. Rebuild the AssetBundle to fix this error.";
     struct Case
     {
         bool trees;
-        bool buildMatches;
-        bool passes;
+        bool classMatches;
+        bool scriptMatches;
+        const char* text; // null: passes
     };
-    const Case cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+    const Case cases[] = {{true, false, false, nullptr},
+                          {false, true, true, nullptr},
+                          {false, false, true, classes},
+                          {false, true, false, scripts},
+                          {false, false, false, scripts}};
     BuildSettings* previous = GetBuildSettingsOrNull();
     BuildSettings* settings = MakeTestObject<BuildSettings>();
     SetGameManagerByIndex(kBuildSettingsSlot, settings);
@@ -344,19 +413,15 @@ TEST_F(BundleCreateTest, RuntimeCompatibilityAndTypeHashChecks)
     {
         const CoreString file = CorePath(Format("hashes%d.file", index++).c_str());
         writer.GetLayout().typeTreesEnabled = c.trees;
-        for (auto& type : writer.GetLayout().types)
-            type.typeHash = stored;
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         ASSERT_TRUE(writer.WriteToBytes(bytes));
         ASSERT_TRUE(WriteBytesToFile(file, bytes));
         m_Paths.push_back(file);
-        settings->runtimeClassHashes[FileTestAsset::GetClassType()] = c.buildMatches ? stored : Hash128();
+        settings->runtimeClassHashes[FileTestAsset::GetClassType()] = c.classMatches ? stored : Hash128();
+        settings->scriptHashes[script] = c.scriptMatches ? stored : Hash128();
         CoreString text("kept");
-        EXPECT_EQ(c.passes, CheckSerializedFileTypeHashes(file, CoreString("n"), text)) << index;
-        EXPECT_STREQ(c.passes ? "kept"
-                              : "The AssetBundle 'n' could not be loaded because it contains run-time classes of "
-                                "incompatible version. Rebuild the AssetBundle to fix this error.",
-                     text.c_str());
+        EXPECT_EQ(c.text == nullptr, CheckSerializedFileTypeHashes(file, CoreString("n"), text)) << index;
+        EXPECT_STREQ(c.text == nullptr ? "kept" : c.text, text.c_str()) << index;
     }
     SetGameManagerByIndex(kBuildSettingsSlot, previous);
     DeleteObject(settings);
@@ -539,4 +604,89 @@ TEST_F(BundleCreateTest, UnloadingWithOrWithoutObjectsAndAllBundlesInNameOrder)
     GetAllLoadedAssetBundles(all);
     EXPECT_TRUE(all.empty());
     DeleteObject(orphan);
+}
+
+TEST_F(BundleCreateTest, ManagedStreamSourceOpensInPlaceOrConvertsAndFreesEachHandleOnce)
+{
+    FakeStream stream;
+    g_Stream = &stream;
+    SetManagedStreamServices(FakeStreamServices());
+    const ManagedGCHandleRuntime previous = GetManagedGCHandleRuntime();
+    GetManagedGCHandleRuntime().newStrong = [](ManagedObject*) {
+        ++g_Stream->taken;
+        return g_Stream->nextHandle++;
+    };
+    GetManagedGCHandleRuntime().free = [](int32_t handle) { ++g_Stream->freed[handle]; };
+    GetManagedGCHandleRuntime().getTarget = [](int32_t) { return g_Stream->Object(); };
+
+    for (BundleCompression compression : {BundleCompression::kLZ4Chunked, BundleCompression::kLZMAStreamed})
+    {
+        const bool inPlace = compression == BundleCompression::kLZ4Chunked;
+        stream.bytes = Bytes(WriteBundle(inPlace ? "stream4" : "streamm", compression));
+        stream.position = 0;
+        stream.freed.clear();
+        stream.taken = 0;
+        auto* operation = CreateAsyncOperation<BundleManagedStreamCreateOperation>(kMemTempAlloc, stream.Object(), 0u);
+        EXPECT_STREQ("IO.Stream", operation->GetBundleName().c_str());
+        operation->RunSynchronously();
+        Loaded loaded = Finish(operation);
+        ASSERT_NE(nullptr, loaded.bundle) << loaded.error.c_str();
+        EXPECT_EQ(inPlace, loaded.dataPath.empty());
+        // The bundle read in place keeps reading the stream through its archive until it is unloaded.
+        Object* asset = PPtrToObject(loaded.bundle->GetPathRange(CoreString("assets/b")).first->second.asset.GetInstanceID());
+        ASSERT_NE(nullptr, asset);
+        EXPECT_STREQ("b", asset->GetName());
+        UnloadAssetBundle(loaded.bundle, true);
+        // The operation's, one per file over the stream and the files' read buffers: each freed once.
+        EXPECT_LE(3, stream.taken);
+        EXPECT_EQ(static_cast<size_t>(stream.taken), stream.freed.size());
+        for (const auto& handle : stream.freed)
+            EXPECT_EQ(1, handle.second) << handle.first;
+    }
+    GetManagedGCHandleRuntime() = previous;
+    SetManagedStreamServices(ManagedStreamServices());
+    g_Stream = nullptr;
+}
+
+TEST_F(BundleCreateTest, ProgressIsNineTenthsConversionAndOneOnceTheBundleExists)
+{
+    struct Probe : BundleStreamCreateOperation
+    {
+        explicit Probe(MemoryLabel label) : BundleStreamCreateOperation(label) {}
+        void SetConverterProgress(float value) { m_ConverterProgress.store(value); }
+    };
+    Probe* probe = CreateAsyncOperation<Probe>(kMemTempAlloc);
+    probe->SetConverterProgress(0.5f);
+    probe->SetProgress(0.0f);
+    EXPECT_FLOAT_EQ(0.45f, probe->GetProgress());
+    probe->SetProgress(1.0f);
+    EXPECT_FLOAT_EQ(0.55f, probe->GetProgress());
+    probe->Cancel();
+    probe->Release();
+
+    Loaded loaded = LoadMemory(Bytes(WriteBundle("progress", BundleCompression::kLZ4Chunked)));
+    ASSERT_NE(nullptr, loaded.bundle);
+    UnloadAssetBundle(loaded.bundle, true);
+}
+
+TEST_F(BundleCreateTest, CacheWithoutATemporaryFolderFallsBackToMemory)
+{
+    const std::vector<uint8_t> bytes = Bytes(WriteBundle("notemp", BundleCompression::kLZMAStreamed));
+    const CoreString url("http://example.com/notemp.bundle");
+    GetCachingManager();
+    // A file where the temporary area should be: no locked folder can be made there.
+    std::filesystem::create_directories(Path("xdg-cache/tolvo3d/AssetBundles.cache"));
+    WriteText(Path("xdg-cache/tolvo3d/AssetBundles.cache/Temp"), "in the way");
+    LogTestCapture log;
+    auto* download = CreateAsyncOperation<BundleCachedCreateOperation>(kMemDefault, url);
+    download->SetCachedVersion(url, CoreString("notemp"), Hash128());
+    ASSERT_TRUE(download->FeedStream(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(download->FinishStream()) << download->GetErrorMessage().c_str();
+    download->FinishOnMainThread();
+    Loaded loaded = Finish(download);
+    ASSERT_NE(nullptr, loaded.bundle);
+    EXPECT_FALSE(loaded.dataInCache);
+    EXPECT_EQ(0u, std::string(loaded.dataPath.c_str()).find("mem:/CAB-notemp"));
+    EXPECT_TRUE(log.HasEntry(kLogTypeWarning, "Couldn't create temporary cache directory ''!"));
+    UnloadAssetBundle(loaded.bundle, true);
 }

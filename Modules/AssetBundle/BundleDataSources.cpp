@@ -100,7 +100,7 @@ BundleManagedStreamCreateOperation::BundleManagedStreamCreateOperation(MemoryLab
     : BundleStreamCreateOperation(label),
       m_Stream(stream),
       m_ReadBufferSize(readBufferSize),
-      m_Domain(GetCurrentManagedDomain())
+      m_Domain(IsManagedDomainActive() ? GetCurrentManagedDomain() : nullptr)
 {
     SetBundleName(CoreString(kBundleStreamSourceName));
 }
