@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,14 +49,20 @@ struct CreateFixture
         // The memory output asks the caching manager for its compression switch: keep it in this folder.
         setenv("HOME", folder.c_str(), 1);
         setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
-        // Text-like bytes that LZ4 shrinks to about a third.
-        std::vector<uint8_t> resource(kResourceBytes);
+        // Words of a small vocabulary in random order: text that LZ4 shrinks by matches.
+        static const char* const kWords[] = {"bundle ", "asset ", "texture ", "mesh ", "material ", "shader ",
+                                             "scene ", "prefab ", "audio ", "clip ", "script ", "sprite ",
+                                             "atlas ", "font ", "animation ", "controller "};
+        std::vector<uint8_t> resource;
+        resource.reserve(kResourceBytes + 16);
         uint32_t state = 12345;
-        for (size_t i = 0; i < resource.size(); ++i)
+        while (resource.size() < kResourceBytes)
         {
             state = state * 1103515245u + 12345u;
-            resource[i] = static_cast<uint8_t>("etaoin shrdlu cmfwyp"[(state >> 16) % 20]);
+            const char* word = kWords[(state >> 16) % 16];
+            resource.insert(resource.end(), word, word + std::strlen(word));
         }
+        resource.resize(kResourceBytes);
         lz4Path = (folder + "/bench4.bundle").c_str();
         storedPath = (folder + "/benchs.bundle").c_str();
         ready = Write(lz4Path, "CAB-bench4", resource, BundleCompression::kLZ4Chunked) &&
@@ -81,8 +89,13 @@ struct CreateFixture
     static uint32_t Crc(ArchiveReader& reader, std::vector<uint8_t>* keep)
     {
         std::vector<uint8_t> bytes(reader.GetDataStreamSize());
-        uint64_t got = 0;
-        reader.ReadAt(0, bytes.size(), bytes.data(), &got);
+        for (uint64_t at = 0; at < bytes.size();)
+        {
+            uint64_t got = 0;
+            if (!reader.ReadAt(at, std::min<uint64_t>(32768, bytes.size() - at), bytes.data() + at, &got) || got == 0)
+                break;
+            at += got;
+        }
         const uint32_t crc = CRC32Finalize(CRC32Update(CRC32Begin(), bytes.data(), bytes.size()));
         if (keep != nullptr)
             keep->swap(bytes);
@@ -218,7 +231,7 @@ void BM_VerifyCrcStoredBundle(benchmark::State& state)
     for (auto _ : state)
     {
         if (!operation->VerifyCrc())
-            state.SkipWithError("the CRC did not match");
+            state.SkipWithError(operation->GetErrorMessage().c_str());
     }
     operation->Cancel();
     operation->Release();

@@ -159,6 +159,12 @@ bool BundleCreateOperation::VerifyCrc()
     if (m_ExpectedCrc == 0)
         return true;
     const uint64_t total = m_Archive->GetDataStreamSize();
+    // The file may have been released after the open: held for the whole pass.
+    if (!m_Archive->AcquireFile())
+    {
+        SetResult(kBundleCreateReadFailed, nullptr);
+        return false;
+    }
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
     buffer.resize_uninitialized(kCrcBufferSize);
     uint32_t crc = CRC32Begin();
@@ -172,6 +178,7 @@ bool BundleCreateOperation::VerifyCrc()
         crc = CRC32Update(crc, buffer.data(), static_cast<size_t>(got));
         position += got;
     }
+    m_Archive->ReleaseFile();
     // A CRC over part of the data proves nothing: data that cannot be read fails the load as such.
     if (position < total)
     {

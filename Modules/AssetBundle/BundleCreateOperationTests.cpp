@@ -216,27 +216,31 @@ TEST_F(BundleCreateTest, ArchivesReadInPlaceOrConvertedIntoMemoryLoadTheSameBund
 TEST_F(BundleCreateTest, CrcCoversDecompressedDataWhetherReadInPlaceConvertedOrFromMemory)
 {
     const CoreString lz4 = WriteBundle("crc", BundleCompression::kLZ4Chunked, {}, "4");
+    const CoreString stored = WriteBundle("crc", BundleCompression::kNone, {}, "s");
     const CoreString lzma = WriteBundle("crc", BundleCompression::kLZMAStreamed, {}, "m");
     const uint32_t crc = DataCrc(lz4);
     ASSERT_EQ(crc, DataCrc(lzma)); // recompression keeps the CRC it must match
     struct Case
     {
-        int source; // 0 file LZ4 in place, 1 file LZMA converted, 2 memory (LZ4 bytes copied through)
+        int source; // 0 file LZ4 in place, 1 file LZMA converted, 2 memory (LZ4 bytes copied through), 3 stored
         uint32_t expected;
         int32_t result;
     };
     const Case cases[] = {{0, 0, 0},   {0, crc, 0},   {0, crc ^ 1, kBundleCreateInvalidCrc},
                           {1, 0, 0},   {1, crc, 0},   {1, crc ^ 1, kBundleCreateInvalidCrc},
-                          {2, 0, 0},   {2, crc, 0},   {2, crc ^ 1, kBundleCreateInvalidCrc}};
+                          {2, 0, 0},   {2, crc, 0},   {2, crc ^ 1, kBundleCreateInvalidCrc},
+                          {3, crc, 0},   {3, crc ^ 1, kBundleCreateInvalidCrc}};
     for (const Case& c : cases)
     {
         LogTestCapture log;
-        Loaded loaded = c.source == 2 ? LoadMemory(Bytes(lz4), c.expected) : LoadFile(c.source == 0 ? lz4 : lzma, c.expected);
+        Loaded loaded = c.source == 2 ? LoadMemory(Bytes(lz4), c.expected)
+                                      : LoadFile(c.source == 0 ? lz4 : c.source == 1 ? lzma : stored, c.expected);
         EXPECT_EQ(c.result, loaded.result) << c.source << " " << loaded.error.c_str();
         EXPECT_EQ(c.result == 0, loaded.bundle != nullptr);
         if (c.result != 0)
         {
-            const char* name = c.source == 2 ? "Memory" : c.source == 0 ? "crc4.bundle" : "crcm.bundle";
+            const char* names[] = {"crc4.bundle", "crcm.bundle", "Memory", "crcs.bundle"};
+            const char* name = names[c.source];
             const std::string text = std::string("CRC Mismatch. Provided ") + Format("%x", crc ^ 1).c_str() +
                                      ", calculated " + Format("%x", crc).c_str() +
                                      " from data. Will not load AssetBundle '" + name + "'";
@@ -689,4 +693,81 @@ TEST_F(BundleCreateTest, CacheWithoutATemporaryFolderFallsBackToMemory)
     EXPECT_EQ(0u, std::string(loaded.dataPath.c_str()).find("mem:/CAB-notemp"));
     EXPECT_TRUE(log.HasEntry(kLogTypeWarning, "Couldn't create temporary cache directory ''!"));
     UnloadAssetBundle(loaded.bundle, true);
+}
+
+namespace
+{
+// An operation that holds back everything queued after it until its activation is allowed (as a scene load
+// does); with an inner action run inside its own main-thread step.
+class HeldOperation : public LoadOperation
+{
+public:
+    explicit HeldOperation(MemoryLabel label) : LoadOperation(label) {}
+    void Perform() override {}
+    bool GetAllowSceneActivation() const override { return m_Allow; }
+    void SetAllowSceneActivation(bool allow) override { m_Allow = allow; }
+    void IntegrateMainThread() override
+    {
+        if (inner)
+            inner();
+    }
+    std::function<void()> inner;
+
+private:
+    bool m_Allow = false;
+};
+} // namespace
+
+TEST_F(BundleCreateTest, WaitingForARequestForcesHeldActivationsAndStopsWhereANestedWaitMayNot)
+{
+    const bool ownQueue = GetBackgroundJobQueuePtr() == nullptr;
+    if (ownQueue)
+        CreateBackgroundJobQueue();
+    const CoreString first = WriteBundle("held", BundleCompression::kLZMAStreamed);
+    const CoreString second = WriteBundle("nested", BundleCompression::kLZ4Chunked);
+    BackgroundLoadManager& manager = GetBackgroundLoadManager();
+
+    // Behind a held activation a frame's pass makes no progress: the wait continues as a blocking load.
+    HeldOperation* held = CreateAsyncOperation<HeldOperation>(kMemDefault);
+    manager.QueueOperation(held);
+    manager.UpdatePreloading();
+    auto* file = CreateAsyncOperation<BundleFileCreateOperation>(kMemDefault);
+    file->SetPath(first);
+    file->StartAsync();
+    WaitForBundleCreateOperation(*file);
+    EXPECT_TRUE(file->IsDone());
+    EXPECT_TRUE(held->IsDone());
+    Loaded loaded = Finish(file);
+    ASSERT_NE(nullptr, loaded.bundle);
+    UnloadAssetBundle(loaded.bundle, true);
+    held->Release();
+
+    // Inside another operation's main-thread step, a wait behind an operation it may not complete returns
+    // with the request still pending (and the loading manager's warning); the request completes later.
+    LogTestCapture log;
+    HeldOperation* outer = CreateAsyncOperation<HeldOperation>(kMemDefault);
+    outer->SetAllowSceneActivation(true);
+    HeldOperation* blocker = CreateAsyncOperation<HeldOperation>(kMemDefault);
+    BundleFileCreateOperation* inner = nullptr;
+    bool doneInside = true;
+    outer->inner = [&] {
+        manager.QueueOperation(blocker);
+        inner = CreateAsyncOperation<BundleFileCreateOperation>(kMemDefault);
+        inner->SetPath(second);
+        inner->StartAsync();
+        WaitForBundleCreateOperation(*inner);
+        doneInside = inner->IsDone();
+    };
+    manager.QueueOperation(outer);
+    manager.WaitForAllOperations();
+    ASSERT_NE(nullptr, inner);
+    EXPECT_FALSE(doneInside);
+    EXPECT_TRUE(inner->IsDone()); // the outer blocking wait went on and completed it
+    Loaded later = Finish(inner);
+    ASSERT_NE(nullptr, later.bundle) << later.error.c_str();
+    UnloadAssetBundle(later.bundle, true);
+    outer->Release();
+    blocker->Release();
+    if (ownQueue)
+        DestroyBackgroundJobQueue();
 }
