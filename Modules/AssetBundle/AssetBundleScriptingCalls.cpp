@@ -14,12 +14,29 @@ void DisableCreateRequestCompatibilityChecks(BundleCreateOperation& operation)
     operation.SetCompatibilityChecksEnabled(false);
 }
 
-BundleFileCreateOperation* StartLoadFromFile(const CoreString& path, uint32_t crc, uint64_t offset)
+namespace
 {
-    auto* operation = CreateAsyncOperation<BundleFileCreateOperation>(kMemDefault);
+// Asynchronous forms under "Default", synchronous ones under "TempAlloc".
+BundleFileCreateOperation* MakeFileOperation(MemoryLabel label, const CoreString& path, uint32_t crc, uint64_t offset)
+{
+    auto* operation = CreateAsyncOperation<BundleFileCreateOperation>(label);
     operation->SetExpectedCrc(crc);
     operation->SetPath(path);
     operation->SetOffset(offset);
+    return operation;
+}
+
+AssetBundle* TakeBundle(BundleCreateOperation* operation)
+{
+    AssetBundle* bundle = ResolveCreatedBundle(*operation);
+    operation->Release();
+    return bundle;
+}
+} // namespace
+
+BundleFileCreateOperation* StartLoadFromFile(const CoreString& path, uint32_t crc, uint64_t offset)
+{
+    BundleFileCreateOperation* operation = MakeFileOperation(kMemDefault, path, crc, offset);
     operation->StartAsync();
     return operation;
 }
@@ -42,22 +59,9 @@ BundleManagedStreamCreateOperation* StartLoadFromStream(ManagedObject* stream, u
     return operation;
 }
 
-namespace
-{
-AssetBundle* TakeBundle(BundleCreateOperation* operation)
-{
-    AssetBundle* bundle = ResolveCreatedBundle(*operation);
-    operation->Release();
-    return bundle;
-}
-} // namespace
-
 AssetBundle* LoadFromFile(const CoreString& path, uint32_t crc, uint64_t offset)
 {
-    auto* operation = CreateAsyncOperation<BundleFileCreateOperation>(kMemTempAlloc);
-    operation->SetExpectedCrc(crc);
-    operation->SetPath(path);
-    operation->SetOffset(offset);
+    BundleFileCreateOperation* operation = MakeFileOperation(kMemTempAlloc, path, crc, offset);
     operation->RunSynchronously();
     return TakeBundle(operation);
 }

@@ -20,6 +20,7 @@
 #include "Modules/AssetBundle/BundleDataSources.h"
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
+#include "Runtime/Serialize/Archive/ArchiveTestSupport.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -49,20 +50,7 @@ struct CreateFixture
         // The memory output asks the caching manager for its compression switch: keep it in this folder.
         setenv("HOME", folder.c_str(), 1);
         setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
-        // Words of a small vocabulary in random order: text that LZ4 shrinks by matches.
-        static const char* const kWords[] = {"bundle ", "asset ", "texture ", "mesh ", "material ", "shader ",
-                                             "scene ", "prefab ", "audio ", "clip ", "script ", "sprite ",
-                                             "atlas ", "font ", "animation ", "controller "};
-        std::vector<uint8_t> resource;
-        resource.reserve(kResourceBytes + 16);
-        uint32_t state = 12345;
-        while (resource.size() < kResourceBytes)
-        {
-            state = state * 1103515245u + 12345u;
-            const char* word = kWords[(state >> 16) % 16];
-            resource.insert(resource.end(), word, word + std::strlen(word));
-        }
-        resource.resize(kResourceBytes);
+        const std::vector<uint8_t> resource = ArchiveTest::Text(kResourceBytes);
         lz4Path = (folder + "/bench4.bundle").c_str();
         storedPath = (folder + "/benchs.bundle").c_str();
         ready = Write(lz4Path, "CAB-bench4", resource, BundleCompression::kLZ4Chunked) &&
