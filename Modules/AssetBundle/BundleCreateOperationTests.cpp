@@ -496,6 +496,18 @@ TEST_F(BundleCreateTest, CachedDownloadIsCommittedToItsEntryAndFoundThereNextTim
     EXPECT_NE(std::string::npos, entry.find("/cached/" + std::string(Hash128ToString(hash).c_str())));
     EXPECT_TRUE(std::filesystem::exists(entry + "/__data"));
     EXPECT_TRUE(std::filesystem::exists(entry + "/__info"));
+    {
+        // Rewritten from LZMA into LZ4 blocks of at most 128 KiB (the caching manager's compression is on).
+        ArchiveReader data(kMemFile);
+        ASSERT_EQ(0, data.OpenFromPath(CoreString((entry + "/__data").c_str()), 0));
+        for (const ArchiveBlock& block : data.GetBlockTable().blocks)
+        {
+            EXPECT_LE(block.uncompressedSize, 131072u);
+            EXPECT_FALSE(IsBlockStreamed(block));
+            EXPECT_TRUE(GetBlockCompression(block) == kCompressionLZ4 || GetBlockCompression(block) == kCompressionNone);
+        }
+        data.ReleaseFile();
+    }
     std::string info = ReadText(entry + "/__info");
     EXPECT_EQ(0u, info.find("-1\n"));
     EXPECT_NE(std::string::npos, info.find("\n1\n__data"));
@@ -650,6 +662,13 @@ TEST_F(BundleCreateTest, ManagedStreamSourceOpensInPlaceOrConvertsAndFreesEachHa
     GetManagedGCHandleRuntime() = previous;
     SetManagedStreamServices(ManagedStreamServices());
     g_Stream = nullptr;
+
+    // A stream that cannot be read fails the load as such.
+    LogTestCapture log;
+    auto* none = CreateAsyncOperation<BundleManagedStreamCreateOperation>(kMemTempAlloc, nullptr, 0u);
+    none->RunSynchronously();
+    EXPECT_EQ(kBundleCreateReadFailed, Finish(none).result);
+    EXPECT_TRUE(log.HasEntry(kLogTypeError, "Failed to read data for the AssetBundle 'IO.Stream'."));
 }
 
 TEST_F(BundleCreateTest, ProgressIsNineTenthsConversionAndOneOnceTheBundleExists)
