@@ -9,9 +9,24 @@ TOLVO_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
+namespace
+{
+// An attribute of its own kind that no core code reads: a marker of script behaviours.
+const Type g_MonoBehaviourAttributeType;
+const TypeAttribute kMonoBehaviourAttributes[] = {{&g_MonoBehaviourAttributeType, nullptr}};
+} // namespace
+
+const Type* GetMonoBehaviourAttributeType()
+{
+    return &g_MonoBehaviourAttributeType;
+}
+
 void MonoBehaviour::RegisterClass(const char* module)
 {
-    RegisterType(MakeTypeRegistrationInfo<MonoBehaviour>("MonoBehaviour", 114, module, false, true));
+    TypeRegistrationInfo info = MakeTypeRegistrationInfo<MonoBehaviour>("MonoBehaviour", 114, module, false, true);
+    info.attributes = kMonoBehaviourAttributes;
+    info.attributeCount = 1;
+    RegisterType(info);
 }
 
 MonoScript* MonoBehaviour::GetScript() const
@@ -30,4 +45,12 @@ void MonoBehaviour::AttachScriptOnLoad(MonoBehaviour* behaviour, ManagedClass* k
     // Without a class there is nothing to run; an instance given anyway is kept as the wrapper.
     if (instance != nullptr)
         behaviour->m_ManagedInstance = BindManagedWrapper(instance, behaviour);
+}
+
+void MonoBehaviour::ReleaseManagedInstanceForReload()
+{
+    if (m_ManagedInstance != nullptr)
+        SetManagedWrapper(nullptr);
+    m_ManagedInstance = nullptr;
+    m_ScriptClass = nullptr;
 }

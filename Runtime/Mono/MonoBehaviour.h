@@ -42,6 +42,8 @@ class MonoBehaviour : public Behaviour
     // the behaviour's wrapper).
     static void AttachScriptOnLoad(MonoBehaviour* behaviour, ManagedClass* klass, ManagedObject* instance,
                                    MonoScript* script);
+    // Before an assembly reload: the managed instance and its class belong to the images being dropped.
+    void ReleaseManagedInstanceForReload();
 
 private:
     PPtr<MonoScript> m_Script;
@@ -49,3 +51,6 @@ private:
     ManagedClass* m_ScriptClass = nullptr;
     ManagedObject* m_ManagedInstance = nullptr;
 };
+
+// The kind of the attribute MonoBehaviour's class record carries (a marker; nothing in the core reads it).
+const Type* GetMonoBehaviourAttributeType();
