@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingManagedInstance.h"
 
@@ -107,6 +108,9 @@ ManagedClass* ClassOfObject(Object* object)
 
 void RegisterAssetBundleBindings()
 {
+    // Without a runtime (tools, tests of the module registry) there is nothing to register with.
+    if (!IsMonoRuntimeLoaded())
+        return;
     GetAssetBundleScripting() = AssetBundleScripting{&ClassForType, &IsManagedSubclassOfClass, &ClassOfObject};
     RegisterAssetBundleModuleBindings();
 }

@@ -8,6 +8,7 @@
 #include "Modules/AssetBundle/BundleTestSupport.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Startup/ModuleRegistry.h"
 
@@ -63,6 +64,27 @@ TEST_F(AssetBundleBindingsTest, ThirtyOneCallsRegisteredInTheSpecifiedOrder)
     EXPECT_EQ("TolvoEngine.AssetBundle::LoadFromStreamInternal", names[16]);
     EXPECT_EQ("TolvoEngine.AssetBundle::GetAllScenePaths", names[29]);
     EXPECT_EQ("TolvoEngine.AssetBundleUtility::PatchAssetBundles", names[30]);
+
+    // Each declared in the module's assembly as an internal call, and registered.
+    auto lookup = reinterpret_cast<void* (*)(void*)>(LookupMonoRuntimeSymbol("mono_lookup_internal_call"));
+    ASSERT_NE(nullptr, lookup);
+    for (const std::string& name : names)
+    {
+        const size_t colons = name.find("::");
+        const std::string type = name.substr(0, colons);
+        const size_t dot = type.rfind('.');
+        ManagedClass* klass = FindManagedClass("TolvoEngine.AssetBundleModule.dll", type.substr(0, dot).c_str(),
+                                               type.substr(dot + 1).c_str());
+        ASSERT_NE(nullptr, klass) << name;
+        ManagedMethod* method = nullptr;
+        dynamic_array<ManagedMethod*> methods;
+        GetManagedClassMethods(klass, methods);
+        for (ManagedMethod* m : methods)
+            if (name.substr(colons + 2) == GetManagedMethodName(m))
+                method = m;
+        ASSERT_NE(nullptr, method) << name << " has no C# declaration";
+        EXPECT_NE(nullptr, lookup(method)) << name << " is not registered";
+    }
 }
 
 TEST_F(AssetBundleBindingsTest, ScriptsLoadQueryAndUnloadBundlesFromFilesAndMemory)
