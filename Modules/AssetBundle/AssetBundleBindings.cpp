@@ -87,6 +87,12 @@ uint32_t ArrayLength(ManagedObject* array)
     return array != nullptr ? GetManagedArrayLength(reinterpret_cast<ManagedArray>(array)) : 0;
 }
 
+// The bytes of a managed byte array (a valid pointer also when it is empty).
+const void* ArrayBytes(ManagedObject* array, uint32_t length)
+{
+    return length != 0 ? GetManagedArrayElementAddress(reinterpret_cast<ManagedArray>(array), 0, 1) : "";
+}
+
 ManagedObject* ArrayElement(ManagedObject* array, uint32_t index)
 {
     return *GetManagedArrayObjectSlot(reinterpret_cast<ManagedArray>(array), index);
@@ -187,8 +193,8 @@ ManagedObject* AssetBundle_LoadFromMemoryAsync_Custom(ManagedObject* binary, uin
     if (binary == nullptr)
         return nullptr;
     const uint32_t length = ArrayLength(binary);
-    const void* bytes = length != 0 ? GetManagedArrayElementAddress(reinterpret_cast<ManagedArray>(binary), 0, 1) : "";
-    return WrapOperation(StartLoadFromMemory(bytes, length, crc), kManagedClass_AssetBundle_AssetBundleCreateRequest);
+    return WrapOperation(StartLoadFromMemory(ArrayBytes(binary, length), length, crc),
+                         kManagedClass_AssetBundle_AssetBundleCreateRequest);
 }
 
 AssetBundle* AssetBundle_LoadFromMemory_Custom(ManagedObject* binary, uint32_t crc, ManagedException&)
@@ -196,8 +202,7 @@ AssetBundle* AssetBundle_LoadFromMemory_Custom(ManagedObject* binary, uint32_t c
     if (binary == nullptr)
         return nullptr;
     const uint32_t length = ArrayLength(binary);
-    const void* bytes = length != 0 ? GetManagedArrayElementAddress(reinterpret_cast<ManagedArray>(binary), 0, 1) : "";
-    return LoadFromMemory(bytes, length, crc);
+    return LoadFromMemory(ArrayBytes(binary, length), length, crc);
 }
 
 ManagedObject* AssetBundle_LoadFromStreamAsyncInternal_Custom(ManagedObject* stream, uint32_t crc,
