@@ -790,3 +790,27 @@ TEST_F(BundleCreateTest, WaitingForARequestForcesHeldActivationsAndStopsWhereANe
     if (ownQueue)
         DestroyBackgroundJobQueue();
 }
+
+TEST_F(BundleCreateTest, ConvertedCopyFollowsTheCachingCompressionSwitch)
+{
+    const std::vector<uint8_t> bytes = Bytes(WriteBundle("switch", BundleCompression::kLZMAStreamed));
+    for (bool compressed : {true, false})
+    {
+        GetCachingManager().SetCompressionEnabled(compressed);
+        Loaded loaded = LoadMemory(bytes);
+        ASSERT_NE(nullptr, loaded.bundle);
+        ArchiveReader data(kMemFile);
+        ASSERT_EQ(0, data.OpenFromPath(AppendPathName(loaded.dataPath, CoreString("__data")), 0));
+        for (const ArchiveBlock& block : data.GetBlockTable().blocks)
+        {
+            EXPECT_FALSE(IsBlockStreamed(block) && GetBlockCompression(block) != kCompressionNone);
+            if (!compressed)
+            {
+                EXPECT_EQ(uint32_t(kCompressionNone), GetBlockCompression(block));
+            }
+        }
+        data.ReleaseFile();
+        UnloadAssetBundle(loaded.bundle, true);
+    }
+    GetCachingManager().SetCompressionEnabled(true);
+}
