@@ -542,6 +542,9 @@ Object* LoadObjectForInstanceID(InstanceID id)
 {
     if (id <= 0)
         return nullptr;
+    // An object already in memory is the answer; reading it again would make a second object with its id.
+    if (Object* object = ProbeLive(id))
+        return object;
     return GetSerializedObjectManager().LoadObjectForInstanceID(id);
 }
 
