@@ -1,0 +1,63 @@
+// The managed half of coroutines: the values a coroutine yields to tell the engine when to resume it and the
+// handle of a running coroutine. Native code reads the fields named here (m_Seconds, m_Ptr) by name.
+using System;
+using System.Runtime.InteropServices;
+
+namespace TolvoEngine
+{
+    [StructLayout(LayoutKind.Sequential)]
+    public partial class YieldInstruction {}
+
+    // The engine reads the seconds from the first instance field.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed partial class WaitForSeconds
+    {
+        internal float m_Seconds;
+        public WaitForSeconds(float seconds) { m_Seconds = seconds; }
+    }
+
+    public sealed partial class WaitForFixedUpdate {}
+
+    public sealed partial class WaitForEndOfFrame {}
+
+    // Made by the engine without a constructor; the first instance field is the native record, which the
+    // finalizer hands back (the engine frees it on the main thread).
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed partial class Coroutine
+    {
+        internal IntPtr m_Ptr;
+        Coroutine() {}
+
+        ~Coroutine()
+        {
+            if (m_Ptr != IntPtr.Zero)
+                ReleaseNativeRecord(m_Ptr);
+        }
+
+        // The internal call is bound with the bindings of MonoBehaviour; a process without them leaves the
+        // record to the engine.
+        static void ReleaseNativeRecord(IntPtr ptr)
+        {
+            try
+            {
+                ReleaseCoroutine(ptr);
+            }
+            catch (MissingMethodException)
+            {
+            }
+            catch (System.Security.SecurityException)
+            {
+            }
+        }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void ReleaseCoroutine(IntPtr ptr);
+    }
+
+    // The first instance field is the native operation.
+    [StructLayout(LayoutKind.Sequential)]
+    public partial class AsyncOperation
+    {
+        internal IntPtr m_Ptr;
+    }
+}
