@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
+#include <functional>
 
 #include "Modules/AssetBundle/AssetBundleModule.h"
+#include "Modules/AssetBundle/AssetBundleNames.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Loading/LoadingFileTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -56,13 +57,19 @@ protected:
         DestroyBackgroundLoadManager();
         DestroyAssetBundleManager();
         GetAssetBundleScripting() = AssetBundleScripting{};
-        LoadingFileTest::TearDown();
+        LoadingFileTest::TearDown(); // unloads the files before their archives go
+        for (ArchiveReader* archive : m_Archives)
+            UnmountBundleArchive(archive);
     }
 
     // The bundle at local id 1; a behaviour at 2, assets named a0, a1, a2 at 3, 4, 5. Entries: "assets/b"
     // (the behaviour, slice {2}), "assets/one" (3, slice {3, 4}), "assets/one" (4, slice {4}), "assets/two"
-    // (5, slice {5, 3}); the main asset is 5 with its slice. Returns the bundle loaded back from the file.
-    AssetBundle* WriteTestBundle(bool explicitLayout = false)
+    // (5, slice {5, 3}); the main asset is 5 with its slice. edit may change the bundle before it is written
+    // (assets[i] is local id i + 2). The bundle's file goes into an archive, mounted under "archive:/" as a
+    // game mounts a downloaded bundle; returns the bundle loaded back through it.
+    AssetBundle* WriteTestBundle(bool explicitLayout = false,
+                                 BundleCompression compression = BundleCompression::kLZ4Chunked,
+                                 const std::function<void(AssetBundle&, const std::vector<Object*>&)>& edit = {})
     {
         AssetBundle* bundle = MakeTestObject<AssetBundle>("bundle");
         bundle->m_AssetBundleName.AssignText("textures", kMemString);
@@ -81,18 +88,27 @@ protected:
         entry("assets/one", 4, 3, 1);
         entry("assets/two", 5, 4, 2);
         bundle->m_MainAsset = AssetInfo{4, 2, PPtr<Object>(assets[3]->GetInstanceID())};
-        m_Path = CorePath(Format("CAB-%d", m_Files++).c_str());
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(WriteAssetBundleFileBytes(m_Path, *bundle, assets, bytes));
+        if (edit)
+            edit(*bundle, assets);
+        const CoreString internalName = Format("CAB-%d", m_Files++).c_str();
+        m_Path = GetBundleArchiveFilePath(internalName, internalName);
+        const CoreString archivePath = CorePath(Format("%s.bundle", internalName.c_str()).c_str());
+        EXPECT_TRUE(WriteAssetBundleArchive(archivePath, internalName, *bundle, assets, {}, compression));
         for (Object* object : assets)
             DeleteObject(object);
         DeleteObject(bundle);
-        std::ofstream(m_Path.c_str(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              static_cast<std::streamsize>(bytes.size()));
+        ArchiveReader* archive = MountBundleArchive(archivePath);
+        EXPECT_NE(archive, nullptr);
+        if (archive == nullptr)
+            return nullptr;
+        m_Archives.push_back(archive);
         m_Paths.push_back(m_Path);
         AssetBundle* loaded = dynamic_cast<AssetBundle*>(PPtrToObject(IDOf(m_Path, 1)));
         if (loaded != nullptr)
+        {
+            loaded->m_Archive = archive;
             GetAssetBundleManager()->RegisterAssetBundle(loaded);
+        }
         return loaded;
     }
     InstanceID ID(int64_t local) { return IDOf(m_Path, local); }
@@ -107,23 +123,30 @@ protected:
 
     CoreString m_Path;
     int m_Files = 0;
+    std::vector<ArchiveReader*> m_Archives;
 };
 }
 
+// Through an archive of each kind, as a game reads a downloaded bundle.
 TEST_F(AssetBundleLoadTest, MainAssetLoadsWithItsSlice)
 {
-    AssetBundle* bundle = WriteTestBundle();
-    ASSERT_NE(bundle, nullptr);
-    EXPECT_FALSE(InMemory(5));
-    Object* main = LoadMainAsset(*bundle);
-    ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->GetInstanceID(), ID(5));
-    EXPECT_TRUE(InMemory(3)); // its slice came with it, closed over the slices of what it lists
-    EXPECT_TRUE(InMemory(4));
-    EXPECT_FALSE(InMemory(2));
-    EXPECT_EQ(LoadMainAsset(*bundle), main);
-    bundle->m_MainAsset = AssetInfo{};
-    EXPECT_EQ(LoadMainAsset(*bundle), nullptr);
+    for (BundleCompression compression :
+         {BundleCompression::kNone, BundleCompression::kLZ4Chunked, BundleCompression::kLZMAStreamed})
+    {
+        AssetBundle* bundle = WriteTestBundle(false, compression);
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_FALSE(InMemory(5));
+        Object* main = LoadMainAsset(*bundle);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetInstanceID(), ID(5));
+        EXPECT_STREQ(static_cast<FileTestAsset*>(main)->GetName(), "a2");
+        EXPECT_TRUE(InMemory(3)); // its slice came with it, closed over the slices of what it lists
+        EXPECT_TRUE(InMemory(4));
+        EXPECT_FALSE(InMemory(2));
+        EXPECT_EQ(LoadMainAsset(*bundle), main);
+        bundle->m_MainAsset = AssetInfo{};
+        EXPECT_EQ(LoadMainAsset(*bundle), nullptr);
+    }
 }
 
 TEST_F(AssetBundleLoadTest, LoadsByNameAndTypeAndFiltersBehavioursByScriptClass)
@@ -162,14 +185,47 @@ TEST_F(AssetBundleLoadTest, LoadsByNameAndTypeAndFiltersBehavioursByScriptClass)
     EXPECT_TRUE(InMemory(2));
 }
 
-TEST_F(AssetBundleLoadTest, ExplicitLayoutLoadsTheStoredSlices)
+// An entry whose slice is stored as {5, 4, 3}: with an explicit layout the objects load exactly in the stored
+// order and nothing else comes along; otherwise the asset first, then the closed slice sorted by local id.
+TEST_F(AssetBundleLoadTest, ExplicitLayoutLoadsTheStoredSliceInStoredOrder)
 {
-    AssetBundle* bundle = WriteTestBundle(true);
-    ASSERT_NE(bundle, nullptr);
-    std::vector<Object*> found;
-    LoadAssetWithSubAssets(*bundle, "assets/one", ClassOf(FileTestAsset::GetClassType()), found);
-    EXPECT_EQ(IDs(found), (std::vector<InstanceID>{ID(3), ID(4)}));
-    EXPECT_FALSE(InMemory(5));
+    const struct
+    {
+        bool explicitLayout;
+        const char* path;
+        std::vector<std::string> awakened;
+    } cases[] = {
+        {true, "Assets/All", {"a2", "a1", "a0"}},
+        {false, "assets/all", {"a0", "a1", "a2"}},
+    };
+    for (const auto& c : cases)
+    {
+        AssetBundle* bundle = WriteTestBundle(c.explicitLayout, BundleCompression::kLZ4Chunked,
+                                              [&](AssetBundle& b, const std::vector<Object*>& assets) {
+                                                  const int32_t start = static_cast<int32_t>(b.m_PreloadTable.size());
+                                                  for (int local : {5, 4, 3})
+                                                      b.m_PreloadTable.push_back(
+                                                          PPtr<Object>(assets[local - 2]->GetInstanceID()));
+                                                  b.m_Container.emplace(
+                                                      CoreString(c.path),
+                                                      AssetInfo{start, 3, PPtr<Object>(assets[1]->GetInstanceID())});
+                                              });
+        ASSERT_NE(bundle, nullptr);
+        AwakeLog().clear();
+        std::vector<Object*> found;
+        LoadAssetWithSubAssets(*bundle, c.path, ClassOf(FileTestAsset::GetClassType()), found);
+        EXPECT_EQ(IDs(found), (std::vector<InstanceID>{ID(3)})) << c.explicitLayout;
+        std::vector<std::string> awakened;
+        for (const std::string& entry : AwakeLog())
+            awakened.push_back(entry.substr(0, entry.find(':')));
+        EXPECT_EQ(awakened, c.awakened) << c.explicitLayout;
+        EXPECT_FALSE(InMemory(2));
+        // Explicit layouts keep stored paths as they are: the lower-cased path finds nothing.
+        if (c.explicitLayout)
+        {
+            EXPECT_EQ(LoadAsset(*bundle, "assets/all", ClassOf(FileTestAsset::GetClassType())), nullptr);
+        }
+    }
 }
 
 TEST_F(AssetBundleLoadTest, RequestsLoadOnTheLoadingThreadAndHoldTheirObjects)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/ScriptingRuntimeBindings.h"
+#include "Runtime/Mono/Serialization/ManagedValueTypeCalls.h"
 #include "Runtime/Startup/ModuleRegistry.h"
 
 namespace
@@ -12,6 +13,7 @@ int32_t s_RegisteredCount = 0;
 
 const InternalCallTable* const kInternalCallTables[] = {
     &GetScriptingRuntimeInternalCallTable(),
+    &GetManagedValueTypeInternalCallTable(),
 };
 } // namespace
 

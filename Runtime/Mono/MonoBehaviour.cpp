@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptRenderHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Serialization/BinaryReadManagedFields.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedFieldRenames.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -796,4 +797,10 @@ void* MonoBehaviour::GetExistingAudioFilterDSP()
 void MonoBehaviour::SetAudioFilterBypass(bool bypass)
 {
     (void)bypass;
+}
+
+void MonoBehaviour::TransferScriptFields(BinaryReadSerializer& serializer)
+{
+    if (ManagedObject* instance = GetInstance())
+        TransferManagedFields(serializer, instance, GetClass(), m_ScriptCache);
 }

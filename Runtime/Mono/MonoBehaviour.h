@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingManagedInstance.h"
 #include "Runtime/Strings/CoreString.h"
 
+class BinaryReadSerializer;
 class MonoScript;
 class RenderTexture;
 struct ManagedObject;
@@ -147,6 +148,13 @@ private:
     void CallUpdateMethod(int32_t slot);
     template <class Serializer>
     void TransferOwnFields(Serializer& serializer, InstanceID& script);
+    // The script instance's own serializable fields through managed-field serialization (binary read; the
+    // other back ends join with their issue).
+    void TransferScriptFields(BinaryReadSerializer& serializer);
+    template <class Serializer>
+    void TransferScriptFields(Serializer&)
+    {
+    }
 
     PPtr<MonoScript> m_Script;
     CoreString m_Name;
@@ -179,6 +187,7 @@ void MonoBehaviour::TransferOwnFields(Serializer& serializer, InstanceID& script
 
 // The own fields (the Behaviour part, m_Script, m_Name); a reader then binds the script it read, keeping the
 // instance when the script did not change, and a reference remap that changes the script binds the new one.
+// The script instance's fields follow.
 template <class Serializer>
 void MonoBehaviour::Serialize(Serializer& serializer)
 {
@@ -196,5 +205,7 @@ void MonoBehaviour::Serialize(Serializer& serializer)
         TransferOwnFields(serializer, script);
         if (serializer.IsReading())
             AssignScript(script);
+        if (GetInstance() != nullptr)
+            TransferScriptFields(serializer);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 
 MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, int32_t key)
 {
@@ -28,6 +29,7 @@ void ReleaseScriptCache(MonoScriptCache* cache)
             manager->ReleaseScriptCacheEntry(cache->key);
         return;
     }
+    DestroyClassTransferCommands(cache->transferCommands.exchange(nullptr, std::memory_order_acquire));
     TOLVO_DELETE(cache, kMemScriptManager);
 }
 

@@ -1,6 +1,6 @@
 // MonoScriptCache: the shared, reference-counted record of one script class that the MonoManager's
-// script-cache registry holds: the class, its registry key and the class's method table (slots, kind and
-// execution order). The script-cache issue adds the signature checks in place.
+// script-cache registry holds: the class, its registry key, the class's method table (slots, kind and
+// execution order) and its transfer command table. The script-cache issue adds the signature checks in place.
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,8 @@
 
 class Object;
 
+struct ClassTransferCommands;
+
 struct MonoScriptCache
 {
     ManagedClass* klass = nullptr;
@@ -18,6 +20,8 @@ struct MonoScriptCache
     int32_t key = 0;
     std::atomic<int32_t> referenceCount{1};
     ScriptMethodTable methodTable;
+    // The class's command lists, built on first use and published by one compare-and-swap; freed with the cache.
+    std::atomic<ClassTransferCommands*> transferCommands{nullptr};
 };
 
 // A new cache with one reference.

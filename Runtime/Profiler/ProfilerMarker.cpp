@@ -47,6 +47,15 @@ ProfilerMarker::ProfilerMarker(const char* name, uint16_t category, uint16_t fla
     s_MarkerList = this;
 }
 
+void ProfilerMarker::ChangeFlags(uint16_t clear, uint16_t set)
+{
+    uint16_t flags = m_Flags.load(std::memory_order_relaxed);
+    while (!m_Flags.compare_exchange_weak(flags, static_cast<uint16_t>((flags & ~clear) | set),
+                                          std::memory_order_relaxed))
+    {
+    }
+}
+
 ProfilerMarker* GetProfilerMarkerList()
 {
     return s_MarkerList;

@@ -39,20 +39,23 @@ public:
     ProfilerMarker& operator=(const ProfilerMarker&) = delete;
 
     const CoreString& GetName() const { return m_Name; }
-    uint16_t GetCategory() const { return m_Category; }
-    uint16_t GetFlags() const { return m_Flags; }
+    // Flags and category are read and changed from any thread (lookups, recorders, enabling, promotion).
+    uint16_t GetCategory() const { return m_Category.load(std::memory_order_relaxed); }
+    uint16_t GetFlags() const { return m_Flags.load(std::memory_order_relaxed); }
     // 0 until the registry has numbered the marker.
     uint32_t GetID() const { return m_ID; }
     void SetID(uint32_t id) { m_ID = id; }
-    void SetFlags(uint16_t flags) { m_Flags = flags; }
-    void SetCategory(uint16_t category) { m_Category = category; }
+    void SetFlags(uint16_t flags) { m_Flags.store(flags, std::memory_order_relaxed); }
+    // Clears, then sets, bits in one atomic step, so threads that change different bits lose none of them.
+    void ChangeFlags(uint16_t clear, uint16_t set);
+    void SetCategory(uint16_t category) { m_Category.store(category, std::memory_order_relaxed); }
     Recorder* GetRecorder() const { return m_Recorder; }
     void SetRecorder(Recorder* recorder) { m_Recorder = recorder; }
     ProfilerMarker* GetNext() const { return m_Next; }
 
 private:
-    uint16_t m_Flags;
-    uint16_t m_Category;
+    std::atomic<uint16_t> m_Flags;
+    std::atomic<uint16_t> m_Category;
     uint32_t m_ID;
     Recorder* m_Recorder = nullptr;
     uint32_t m_Reserved;
@@ -157,6 +160,8 @@ private:
     uint32_t m_NextID = 0;
     dynamic_array<ProfilerMarker*> m_ExtraMarkers{kMemProfiler};
     FixedCallbackArray<ProfilerMarker*> m_Listeners;
+    // Guards the listeners (their registration and each pass over them) instead of the lock.
+    Mutex m_ListenersMutex;
     ReadWriteLock m_Lock;
     dynamic_array<Recorder*> m_Recorders{kMemProfiler};
     Mutex m_RecordersMutex;

@@ -67,13 +67,12 @@ void Recorder::SetEnabled(bool enabled)
 {
     if (IsEnabled() == enabled)
         return;
-    const uint16_t flags = m_Marker->GetFlags();
     if (enabled)
     {
-        m_Marker->SetFlags(static_cast<uint16_t>(flags | kProfilerMarkerRecorderEnabled));
+        m_Marker->ChangeFlags(0, kProfilerMarkerRecorderEnabled);
         return;
     }
-    m_Marker->SetFlags(static_cast<uint16_t>(flags & ~kProfilerMarkerRecorderEnabled));
+    m_Marker->ChangeFlags(kProfilerMarkerRecorderEnabled, 0);
     FlushFrame(static_cast<int64_t>(GetTimeSinceStartup() * 1e6));
 }
 
@@ -163,38 +162,48 @@ ProfilerMarker* ProfilerMarkerRegistry::FindMarker(const char* name)
 
 ProfilerMarker* ProfilerMarkerRegistry::GetOrCreateMarker(const char* name, uint16_t category, uint16_t flags)
 {
-    if (ProfilerMarker* found = FindMarker(name))
+    const bool placeholder = (flags & kProfilerMarkerPlaceholder) != 0;
     {
-        if ((flags & kProfilerMarkerPlaceholder) != 0)
-            return found;
-        if ((found->GetFlags() & kProfilerMarkerPlaceholder) != 0)
-        {
-            // Promoted under the write lock: readers of the flags and category hold the read lock.
-            ReadWriteLock::AutoWriteLock lock(m_Lock);
-            if ((found->GetFlags() & kProfilerMarkerPlaceholder) != 0)
-            {
-                found->SetFlags(static_cast<uint16_t>(flags | (found->GetFlags() & ~kProfilerMarkerPlaceholder)));
-                found->SetCategory(category);
-                return found;
-            }
-        }
-        if (found->GetCategory() == category)
+        // Flags and category are read under the lock: a promotion on another thread writes them.
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        ProfilerMarker* found = FindLocked(name);
+        if (found != nullptr &&
+            (placeholder ||
+             ((found->GetFlags() & kProfilerMarkerPlaceholder) == 0 && found->GetCategory() == category)))
             return found;
     }
     ProfilerMarker* created = nullptr;
     {
         ReadWriteLock::AutoWriteLock lock(m_Lock);
-        ProfilerMarker* mapped = FindLocked(name);
-        if (mapped != nullptr && mapped->GetCategory() == category)
-            return mapped;
+        // Looked at again: another thread may have mapped the name meanwhile. A placeholder request takes
+        // whatever the name maps to, and a mapped placeholder is promoted in place (under the write lock), so
+        // no second marker of the name is ever made beside it.
+        if (ProfilerMarker* mapped = FindLocked(name))
+        {
+            if (placeholder)
+                return mapped;
+            if ((mapped->GetFlags() & kProfilerMarkerPlaceholder) != 0)
+            {
+                mapped->ChangeFlags(kProfilerMarkerPlaceholder, flags);
+                mapped->SetCategory(category);
+                return mapped;
+            }
+            if (mapped->GetCategory() == category)
+                return mapped;
+        }
         created = new ProfilerMarker(CoreString(name), category,
                                      static_cast<uint16_t>(flags | kProfilerMarkerMadeByRegistry), ++m_NextID);
-        if (mapped != nullptr)
+        if (FindLocked(name) != nullptr)
             m_ExtraMarkers.push_back(created);
         else
             m_Names.emplace(std::string_view(created->GetName().c_str(), created->GetName().size()), created);
     }
-    m_Listeners.Invoke(created);
+    {
+        // Outside the registry lock, but one invocation at a time: markers are made on many threads and the
+        // array's pass state is not shared-safe. Recursive, so a listener may make markers or (un)register.
+        Mutex::AutoLock lock(m_ListenersMutex);
+        m_Listeners.Invoke(created);
+    }
     return created;
 }
 
@@ -215,23 +224,21 @@ void ProfilerMarkerRegistry::RemoveMarker(ProfilerMarker* marker, bool force)
 void ProfilerMarkerRegistry::SetAllMarkersEnabled(bool enabled)
 {
     ReadWriteLock::AutoReadLock lock(m_Lock);
+    // The read lock keeps the map as it is; the bit itself changes atomically beside recorders and promotion.
     for (auto& entry : m_Names)
-    {
-        const uint16_t flags = entry.second->GetFlags();
-        entry.second->SetFlags(enabled ? static_cast<uint16_t>(flags & ~kProfilerMarkerDisabled)
-                                       : static_cast<uint16_t>(flags | kProfilerMarkerDisabled));
-    }
+        entry.second->ChangeFlags(enabled ? kProfilerMarkerDisabled : 0, enabled ? 0 : kProfilerMarkerDisabled);
 }
 
 void ProfilerMarkerRegistry::AddCreatedMarkerListener(CreatedMarkerListener function, const void* userData)
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    Mutex::AutoLock lock(m_ListenersMutex);
     m_Listeners.Register(function, userData);
 }
 
 void ProfilerMarkerRegistry::RemoveCreatedMarkerListener(CreatedMarkerListener function, const void* userData)
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    // Waits for a pass on another thread, so a removed listener is never called afterwards.
+    Mutex::AutoLock lock(m_ListenersMutex);
     m_Listeners.Unregister(function, userData);
 }
 
@@ -287,7 +294,7 @@ void ProfilerMarkerRegistry::ReleaseRecorder(Recorder* recorder)
         if (--recorder->m_References > 0)
             return;
         ProfilerMarker* marker = recorder->GetMarker();
-        marker->SetFlags(static_cast<uint16_t>(marker->GetFlags() & ~kProfilerMarkerRecorderEnabled));
+        marker->ChangeFlags(kProfilerMarkerRecorderEnabled, 0);
         marker->SetRecorder(nullptr);
         for (size_t i = 0; i < m_Recorders.size(); ++i)
             if (m_Recorders[i] == recorder)

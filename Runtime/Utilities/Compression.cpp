@@ -1,6 +1,7 @@
 // The codec factory: stored method number to codec object.
 #include "Runtime/Utilities/Compression.h"
 
+#include <atomic>
 #include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -22,6 +23,8 @@ Codec* NewCodec(MemoryLabel label)
     return new (NewWithLabel(sizeof(Codec), label, 16, __FILE__, __LINE__)) Codec();
 }
 
+std::atomic<ExtraCompressorMaker> s_ExtraCompressorMaker{nullptr};
+
 void ReportUnsupported(const char* format, CompressionType type)
 {
     const CoreString message = Format(format, static_cast<int>(type));
@@ -38,6 +41,9 @@ Compressor* CreateCompressor(CompressionType type, MemoryLabel label)
     case kCompressionLZ4:
         return NewCodec<LZ4Compressor>(label);
     default:
+        if (ExtraCompressorMaker maker = s_ExtraCompressorMaker.load(std::memory_order_acquire))
+            if (Compressor* compressor = maker(type, label))
+                return compressor;
         ReportUnsupported(kCompressingNotSupportedMessage, type);
         return nullptr;
     }
@@ -58,4 +64,9 @@ Decompressor* CreateDecompressor(CompressionType type, MemoryLabel label)
         ReportUnsupported(kDecompressingNotSupportedMessage, type);
         return nullptr;
     }
+}
+
+void SetExtraCompressorMaker(ExtraCompressorMaker maker)
+{
+    s_ExtraCompressorMaker.store(maker, std::memory_order_release);
 }

@@ -60,3 +60,9 @@ extern const char* const kDecompressingNotSupportedMessage; // "Decompressing th
 // The codec is allocated 16-byte aligned under label; the caller destroys it with TOLVO_DELETE (codec, label).
 Compressor* CreateCompressor(CompressionType type, MemoryLabel label);
 Decompressor* CreateDecompressor(CompressionType type, MemoryLabel label);
+
+// A maker of the compressors the player does not have (LZMA), installed by tools that write such data; the
+// player installs none. It allocates like the factory (16-byte aligned under the label) or returns null for a
+// type it cannot make. Null uninstalls.
+typedef Compressor* (*ExtraCompressorMaker)(CompressionType type, MemoryLabel label);
+void SetExtraCompressorMaker(ExtraCompressorMaker maker);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "Runtime/Mono/InternalCallRegistration.h"
+
+const InternalCallTable& GetManagedValueTypeInternalCallTable();
