@@ -78,6 +78,7 @@ namespace TolvoTests
     public class HookScript : MonoBehaviour
     {
         public static string HookIn = "";
+        public static void SetHookIn(string message) { HookIn = message; }
         void Awake() { BehaviourLog.Add("Awake"); if (HookIn == "Awake") NativeHook.Run("Awake"); }
         void OnEnable() { BehaviourLog.Add("OnEnable"); if (HookIn == "OnEnable") NativeHook.Run("OnEnable"); }
         void Start() { BehaviourLog.Add("Start"); if (HookIn == "Start") NativeHook.Run("Start"); }
@@ -273,4 +274,15 @@ namespace TolvoTests
     }
 
     public class DerivedMessageScript : MessageScript {}
+}
+
+namespace TolvoTests
+{
+    // A script with serialized fields of its own, read through the behaviour's binary read.
+    public class FieldScript : TolvoEngine.MonoBehaviour
+    {
+        public int health;
+        public float speed;
+        public string title;
+    }
 }

@@ -98,14 +98,24 @@ MonoBehaviour::~MonoBehaviour()
     if (m_GUIState != nullptr)
         TOLVO_DELETE(m_GUIState, kMemBaseObject);
     m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
-    // The instance must not keep the address of a freed object: every later attachment check reads it.
-    if (ManagedObject* instance = GetManagedInstance())
-    {
-        if (GetManagedLayouts().objectHeaderSize > 0 && GetManagedWrapperCachedPtr(instance) == this)
-            SetManagedWrapperCachedPtr(instance, nullptr);
-    }
+    DetachInstance();
     if (m_ScriptCache != nullptr)
         ReleaseScriptCache(m_ScriptCache);
+}
+
+void MonoBehaviour::DetachInstance()
+{
+    // The instance must not keep the address of a freed object: every later attachment check reads it.
+    ManagedObject* instance = GetManagedInstance();
+    if (instance != nullptr && GetManagedLayouts().objectHeaderSize > 0 && GetManagedWrapperCachedPtr(instance) == this)
+        SetManagedWrapperCachedPtr(instance, nullptr);
+}
+
+void MonoBehaviour::SetManagedWrapper(ManagedObject* wrapper)
+{
+    if (wrapper == nullptr)
+        DetachInstance();
+    Behaviour::SetManagedWrapper(wrapper);
 }
 
 void MonoBehaviour::RegisterClass(const char* module)
@@ -256,12 +266,8 @@ void MonoBehaviour::ReleaseScriptInstance()
 
 void MonoBehaviour::BindScriptInstance(ManagedClass* klass, ManagedObject* instance, MonoScript* script)
 {
-    if (ManagedObject* previous = GetManagedInstance())
-    {
-        if (GetManagedLayouts().objectHeaderSize > 0 && GetManagedWrapperCachedPtr(previous) == this)
-            SetManagedWrapperCachedPtr(previous, nullptr);
+    if (GetManagedInstance() != nullptr)
         SetManagedWrapper(nullptr);
-    }
     m_MethodTable = nullptr;
     MonoScriptCache* old = m_ScriptCache;
     m_ScriptCache = nullptr;
@@ -324,7 +330,7 @@ void MonoBehaviour::AttachScriptOnLoad(MonoBehaviour* behaviour, ManagedClass* k
         return;
     if (script != nullptr)
         behaviour->m_Script.SetInstanceID(script->GetInstanceID());
-    if (klass == nullptr && script == nullptr)
+    if (klass == nullptr)
     {
         // Nothing to run; an instance given anyway is kept as the wrapper.
         if (instance != nullptr)

@@ -59,6 +59,8 @@ class MonoBehaviour : public Behaviour
     void AwakeFromLoad(int mode) override;
     bool HasScriptInstance() const override { return true; }
     bool IsScriptComponent() const override { return true; }
+    // Releasing the wrapper also cuts the instance's pointer back to this object.
+    void SetManagedWrapper(ManagedObject* wrapper) override;
     const char* GetName() const override;
     void SetName(const char* name) override;
     uint32_t GetSupportedMessageMask() const override;
@@ -136,6 +138,7 @@ class MonoBehaviour : public Behaviour
     CoroutineListNode& GetCoroutineList() { return m_Coroutines; }
 
 private:
+    void DetachInstance();
     bool IsScriptAcceptable(InstanceID id);
     void BindScriptInstance(ManagedClass* klass, ManagedObject* instance, MonoScript* script);
     void ReportMissingScript();
