@@ -129,6 +129,8 @@ namespace TolvoTests
     {
         public static Coroutine Awaited;
         public static AsyncOperation Operation;
+        public static void SetAwaited(Coroutine value) { Awaited = value; }
+        public static void SetOperation(AsyncOperation value) { Operation = value; }
 
         public IEnumerator YieldNull(string name)
         {

@@ -63,6 +63,9 @@ protected:
         SetGameManagerByIndex(kTimeManagerSlot, m_Time);
         m_Calls = Produce<DelayedCallManager>();
         SetGameManagerByIndex(kDelayedCallManagerSlot, m_Calls);
+        m_Time->SetFrameTime(m_Now);
+        m_Time->SetFixedTime(m_Now);
+        m_Time->SetFrameCount(m_Frame);
         TakeLog();
         ScriptNativeHook() = nullptr;
     }

@@ -143,6 +143,11 @@ void Schedule(Coroutine* coroutine, float delay, int32_t mode, bool addReference
 bool FindEnumeratorMethods(ManagedObject* enumerator, ManagedMethod*& moveNext, ManagedMethod*& current)
 {
     const CorlibManagedClasses& corlib = GetCorlibManagedClasses();
+    moveNext = current = nullptr;
+    // The runtime aborts when asked for an interface method of a class that does not implement it.
+    ManagedClass* klass = enumerator != nullptr ? GetManagedObjectClass(enumerator) : nullptr;
+    if (klass == nullptr || corlib.iEnumerator == nullptr || !IsManagedSubclassOf(klass, corlib.iEnumerator))
+        return false;
     moveNext = enumerator != nullptr && corlib.iEnumeratorMoveNext != nullptr
                    ? GetManagedVirtualMethod(enumerator, corlib.iEnumeratorMoveNext)
                    : nullptr;
