@@ -266,6 +266,8 @@ namespace TolvoTests
         void OnBecameVisible() { BehaviourLog.Add("visible"); }
         void OnApplicationQuit() { BehaviourLog.Add("quit"); }
         void OnPreCull() { BehaviourLog.Add("precull"); }
+        void OnServerInitialized() { BehaviourLog.Add("server"); }
+        void OnTriggerStay(Component other) { BehaviourLog.Add("stay"); }
         void OnControllerColliderHit(LifecycleScript hit) { BehaviourLog.Add("hit:" + (hit != null)); }
         IEnumerator OnTransformChildrenChanged()
         {
