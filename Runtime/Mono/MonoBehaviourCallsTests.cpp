@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Mono/BehaviourTestSupport.h"
+#include "Runtime/Mono/ScriptMethodCache.h"
 #include "Runtime/Mono/ScriptMethodTable.h"
 
 namespace
@@ -183,6 +184,14 @@ TEST_F(MonoBehaviourCallsTest, CallsByName)
     for (const LogTestCapture::Entry& entry : capture.Entries())
         reported |= entry.message.find("by name") != std::string::npos && entry.instanceID == m_Behaviour->GetInstanceID();
     EXPECT_TRUE(reported);
+
+    // The method cache finds along the bases and forgets everything when the assemblies load again.
+    ScriptMethodCache* cache = GetScriptMethodCache();
+    EXPECT_EQ(Method("Ping"), cache->FindMethod(ScriptClass("DerivedMessageScript"), "Ping"));
+    EXPECT_EQ(nullptr, cache->FindMethod(ScriptClass("DerivedMessageScript"), "Absent"));
+    EXPECT_EQ(2u, cache->GetCount());
+    GetMonoManager().OnAssembliesLoaded();
+    EXPECT_EQ(0u, cache->GetCount());
 
     MonoBehaviour& derived = Attach(*m_Owner, "DerivedMessageScript");
     EXPECT_NE(nullptr, FindMethodByName(&derived, "Ping"));
