@@ -290,3 +290,22 @@ namespace TolvoTests
         public string title;
     }
 }
+
+namespace TolvoTests
+{
+    // Image effects and the OnRenderObject list.
+    public class RenderScript : TolvoEngine.MonoBehaviour
+    {
+        [TolvoEngine.ImageEffectOpaque]
+        void OnRenderImage(TolvoEngine.RenderTexture source, TolvoEngine.RenderTexture destination)
+        {
+            BehaviourLog.Add("image:" + (source == null));
+        }
+        void OnRenderObject() { BehaviourLog.Add("renderobject"); }
+    }
+
+    public class PlainImageScript : TolvoEngine.MonoBehaviour
+    {
+        void OnRenderImage(TolvoEngine.RenderTexture source, TolvoEngine.RenderTexture destination) {}
+    }
+}

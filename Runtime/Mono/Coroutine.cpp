@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -238,6 +239,14 @@ void ReleaseCoroutineFromManaged(void* coroutine)
 {
     QueueCoroutineRelease(static_cast<Coroutine*>(coroutine));
 }
+
+void DrainAtShutdown(void*)
+{
+    DrainQueuedCoroutineReleases();
+}
+
+// Releases still queued when the engine shuts down are run then.
+RegisterRuntimeInitializeAndCleanup s_DrainAtShutdown(nullptr, &DrainAtShutdown);
 } // namespace
 
 // ---- stepping ---------------------------------------------------------------------------------------------
