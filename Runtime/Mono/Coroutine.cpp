@@ -598,15 +598,7 @@ ManagedObject* StartCoroutineManaged(MonoBehaviour* behaviour, const char* name,
     }
     ManagedException exception = nullptr;
     ManagedObject* result = CallMethodWithArgument(behaviour, method, argument, &exception);
-    if (exception != nullptr)
-    {
-        LogManagedException(exception, behaviour->GetInstanceID(), nullptr);
-        return nullptr;
-    }
-    if (result == nullptr || !ManagedMethodReturnsIEnumerator(method))
-        return nullptr;
-    Coroutine* coroutine = nullptr;
-    StartCoroutineForEnumerator(behaviour, result, method, &coroutine);
+    Coroutine* coroutine = StartCoroutineOnResult(behaviour, method, result, exception);
     if (coroutine == nullptr)
         return nullptr;
     coroutine->managedOwned = 1;

@@ -436,24 +436,27 @@ bool MonoBehaviour::CallMethod(ManagedObject* instance, ManagedMethod* method)
     return exception == nullptr;
 }
 
+bool MonoBehaviour::CallSlot(ManagedObject* instance, int32_t slot, bool* threw)
+{
+    ManagedMethod* method = GetMethod(slot);
+    if (method == nullptr)
+        return true;
+    const bool ok = CallMethod(instance, method);
+    if (threw != nullptr)
+        *threw = !ok;
+    // Only the pointer value of this is used from here: the script may have destroyed the object.
+    return InstanceRefersTo(instance, this);
+}
+
 void MonoBehaviour::CallAwake()
 {
     m_DidAwake = true;
     ManagedObject* instance = GetInstance();
-    if (instance == nullptr)
+    if (instance == nullptr || !CallSlot(instance, kScriptInternalAwake))
         return;
-    if (ManagedMethod* internalAwake = GetMethod(kScriptInternalAwake))
-    {
-        CallMethod(instance, internalAwake);
-        if (!InstanceRefersTo(instance, this))
-            return;
-    }
-    if (ManagedMethod* awake = GetMethod(kScriptAwake))
-    {
-        const bool ok = CallMethod(instance, awake);
-        if (!ok && InstanceRefersTo(instance, this))
-            SetEnabled(false);
-    }
+    bool threw = false;
+    if (CallSlot(instance, kScriptAwake, &threw) && threw)
+        SetEnabled(false);
 }
 
 void MonoBehaviour::CallStartOnce()
@@ -533,13 +536,7 @@ bool MonoBehaviour::CallDisableForScriptableKind()
         return true;
     if (m_ScriptCache == nullptr || m_ScriptCache->methodTable.kind != kScriptKindScriptableObject)
         return InstanceRefersTo(instance, this);
-    if (ManagedMethod* disable = GetMethod(kScriptOnDisable))
-        CallMethod(instance, disable);
-    if (!InstanceRefersTo(instance, this))
-        return false;
-    if (ManagedMethod* disableInternal = GetMethod(kScriptOnDisableInternal))
-        CallMethod(instance, disableInternal);
-    return InstanceRefersTo(instance, this);
+    return CallSlot(instance, kScriptOnDisable) && CallSlot(instance, kScriptOnDisableInternal);
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------------------
@@ -555,15 +552,8 @@ void MonoBehaviour::AwakeFromLoad(int mode)
         return;
     }
     const bool active = m_GameObject != nullptr && m_GameObject->IsActiveInHierarchy();
-    if ((mode & kAwakeFromLoadAnimated) != 0 && active)
-    {
-        if (ManagedMethod* applied = GetMethod(kScriptOnDidApplyAnimationProperties))
-        {
-            CallMethod(instance, applied);
-            if (!InstanceRefersTo(instance, this))
-                return;
-        }
-    }
+    if ((mode & kAwakeFromLoadAnimated) != 0 && active && !CallSlot(instance, kScriptOnDidApplyAnimationProperties))
+        return;
     if (m_Enabled && active)
     {
         Behaviour::AwakeFromLoad(mode);
@@ -575,15 +565,8 @@ void MonoBehaviour::AwakeFromLoad(int mode)
         CallAwake();
         if (!InstanceRefersTo(instance, this))
             return;
-        if (scriptable)
-        {
-            if (ManagedMethod* enable = GetMethod(kScriptOnEnable))
-            {
-                CallMethod(instance, enable);
-                if (!InstanceRefersTo(instance, this))
-                    return;
-            }
-        }
+        if (scriptable && !CallSlot(instance, kScriptOnEnable))
+            return;
     }
     Behaviour::AwakeFromLoad(mode);
 }
@@ -606,14 +589,10 @@ void MonoBehaviour::AddToManager()
         if (!InstanceRefersTo(instance, this) || !m_Enabled)
             return;
     }
-    if (ManagedMethod* enable = GetMethod(kScriptOnEnable))
+    if (m_GameObject != nullptr && m_GameObject->IsActiveInHierarchy())
     {
-        if (m_GameObject != nullptr && m_GameObject->IsActiveInHierarchy())
-        {
-            CallMethod(instance, enable);
-            if (!InstanceRefersTo(instance, this) || !m_Enabled)
-                return;
-        }
+        if (!CallSlot(instance, kScriptOnEnable) || !m_Enabled)
+            return;
     }
     RegisterImageEffect();
     SetAudioFilterBypass(false);
@@ -677,21 +656,8 @@ void MonoBehaviour::RemoveFromManager()
     }
     if (!InstanceRefersTo(instance, this))
         return;
-    if (m_DidAwake)
-    {
-        if (ManagedMethod* disable = GetMethod(kScriptOnDisable))
-        {
-            CallMethod(instance, disable);
-            if (!InstanceRefersTo(instance, this))
-                return;
-        }
-        if (ManagedMethod* disableInternal = GetMethod(kScriptOnDisableInternal))
-        {
-            CallMethod(instance, disableInternal);
-            if (!InstanceRefersTo(instance, this))
-                return;
-        }
-    }
+    if (m_DidAwake && (!CallSlot(instance, kScriptOnDisable) || !CallSlot(instance, kScriptOnDisableInternal)))
+        return;
     if (GetMethod(kScriptStart) != nullptr || GetMethod(kScriptMain) != nullptr)
     {
         if (DelayedCallManager* delayed = GetDelayedCallManager())
@@ -713,19 +679,10 @@ void MonoBehaviour::PrepareForDestroy()
     ManagedObject* instance = GetInstance();
     if (instance == nullptr || !m_DidAwake)
         return;
-    if (IsScriptableObjectKind())
-    {
-        if (ManagedMethod* disable = GetMethod(kScriptOnDisable))
-            CallMethod(instance, disable);
-        if (!InstanceRefersTo(instance, this))
-            return;
-        if (ManagedMethod* disableInternal = GetMethod(kScriptOnDisableInternal))
-            CallMethod(instance, disableInternal);
-    }
-    if (!InstanceRefersTo(instance, this))
+    if (IsScriptableObjectKind() &&
+        (!CallSlot(instance, kScriptOnDisable) || !CallSlot(instance, kScriptOnDisableInternal)))
         return;
-    if (ManagedMethod* destroy = GetMethod(kScriptOnDestroy))
-        CallMethod(instance, destroy);
+    CallSlot(instance, kScriptOnDestroy);
 }
 
 void MonoBehaviour::Deactivate(int operation)

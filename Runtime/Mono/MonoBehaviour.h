@@ -147,6 +147,9 @@ private:
     void SetAudioFilterBypass(bool bypass);
     // Calls a parameterless method on the instance; false when it threw (reported with this as context).
     bool CallMethod(ManagedObject* instance, ManagedMethod* method);
+    // The slot's method when there is one (threw: whether it raised); false when the instance is no longer
+    // attached afterwards.
+    bool CallSlot(ManagedObject* instance, int32_t slot, bool* threw = nullptr);
     // Update, FixedUpdate, LateUpdate and OnRenderObject.
     void CallUpdateMethod(int32_t slot);
     template <class Serializer>

@@ -188,28 +188,19 @@ ManagedObject* CallMethodWithArgument(MonoBehaviour* behaviour, ManagedMethod* m
 
 ManagedObject* CallMethodWithoutArgument(MonoBehaviour* behaviour, ManagedMethod* method, ManagedException* exception)
 {
-    ManagedException local = nullptr;
-    ManagedException* slot = exception != nullptr ? exception : &local;
-    *slot = nullptr;
-    ManagedObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-    if (instance == nullptr || method == nullptr)
-        return nullptr;
-    const int32_t count = GetManagedMethodParamCount(method);
-    if (count != 0)
+    const int32_t count = method != nullptr ? GetManagedMethodParamCount(method) : 0;
+    if (count != 0 && behaviour != nullptr && behaviour->GetInstance() != nullptr)
     {
+        if (exception != nullptr)
+            *exception = nullptr;
         ReportParameterCountError(behaviour, method, kCallWithoutParametersFormat, count);
         return nullptr;
     }
-    ManagedInvocation invocation(instance, method);
-    invocation.m_LogContext = behaviour->GetInstanceID();
-    invocation.m_LogExceptions = false;
-    return invocation.InvokeObject(slot);
+    return CallMethodWithArgument(behaviour, method, nullptr, exception);
 }
 
-namespace
-{
-Coroutine* StartOnResult(MonoBehaviour* behaviour, ManagedMethod* method, ManagedObject* result,
-                         ManagedException exception)
+Coroutine* StartCoroutineOnResult(MonoBehaviour* behaviour, ManagedMethod* method, ManagedObject* result,
+                                  ManagedException exception)
 {
     if (exception != nullptr)
     {
@@ -222,20 +213,19 @@ Coroutine* StartOnResult(MonoBehaviour* behaviour, ManagedMethod* method, Manage
     StartCoroutineForEnumerator(behaviour, result, method, &coroutine);
     return coroutine;
 }
-} // namespace
 
 Coroutine* CallMethodOrStartCoroutine(MonoBehaviour* behaviour, ManagedMethod* method, ManagedObject* argument)
 {
     ManagedException exception = nullptr;
     ManagedObject* result = CallMethodWithArgument(behaviour, method, argument, &exception);
-    return StartOnResult(behaviour, method, result, exception);
+    return StartCoroutineOnResult(behaviour, method, result, exception);
 }
 
 Coroutine* CallMethodAndStartCoroutine(MonoBehaviour* behaviour, ManagedMethod* method)
 {
     ManagedException exception = nullptr;
     ManagedObject* result = CallMethodWithoutArgument(behaviour, method, &exception);
-    return StartOnResult(behaviour, method, result, exception);
+    return StartCoroutineOnResult(behaviour, method, result, exception);
 }
 
 bool InvokeMethodByName(MonoBehaviour* behaviour, const char* name)

@@ -38,6 +38,10 @@ ManagedObject* CallMethodWithoutArgument(MonoBehaviour* behaviour, ManagedMethod
                                          ManagedException* exception);
 Coroutine* CallMethodOrStartCoroutine(MonoBehaviour* behaviour, ManagedMethod* method, ManagedObject* argument);
 Coroutine* CallMethodAndStartCoroutine(MonoBehaviour* behaviour, ManagedMethod* method);
+// The common end of those: an exception is reported (the behaviour as context) and gives null; a result of a
+// method returning IEnumerator is started as a coroutine (null when it ended in its first step).
+Coroutine* StartCoroutineOnResult(MonoBehaviour* behaviour, ManagedMethod* method, ManagedObject* result,
+                                  ManagedException exception);
 bool InvokeMethodByName(MonoBehaviour* behaviour, const char* name);
 ManagedMethod* FindMethodByName(MonoBehaviour* behaviour, const char* name);
 // A boxed number of another kind converted to the target kind (Int32, Single or Double); null when refused.
