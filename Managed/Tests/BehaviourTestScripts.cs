@@ -309,3 +309,12 @@ namespace TolvoTests
         void OnRenderImage(TolvoEngine.RenderTexture source, TolvoEngine.RenderTexture destination) {}
     }
 }
+
+namespace TolvoTests
+{
+    public class GUIScript : TolvoEngine.MonoBehaviour
+    {
+        void Start() { BehaviourLog.Add("Start"); }
+        void OnGUI() { BehaviourLog.Add("OnGUI"); }
+    }
+}

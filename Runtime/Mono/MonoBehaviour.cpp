@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/AnimationModuleInterface.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IMGUIModuleInterface.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -519,14 +520,15 @@ void MonoBehaviour::CallOnRenderObject()
 
 int32_t MonoBehaviour::RunOnGUI(int32_t a, int32_t b, int32_t c)
 {
-    (void)a;
-    (void)b;
-    (void)c;
-    if (GetInstance() == nullptr || GetMethod(kScriptOnGUI) == nullptr)
+    ManagedMethod* onGUI = GetMethod(kScriptOnGUI);
+    ManagedObject* instance = GetInstance();
+    if (instance == nullptr || onGUI == nullptr)
         return 0;
     CallStartOnce();
-    // The OnGUI runner is the immediate-mode GUI module's; without it no pass reaches here.
-    return 0;
+    if (!InstanceRefersTo(instance, this))
+        return 0;
+    IMGUIModuleInterface* gui = GetIMGUIModuleInterface();
+    return gui != nullptr ? gui->RunOnGUI(c, GetGUIStateRecord(), a, b, onGUI, GetInstanceID()) : 0;
 }
 
 bool MonoBehaviour::CallDisableForScriptableKind()
@@ -619,8 +621,17 @@ void MonoBehaviour::RegisterForUpdates()
             list->PushBack(m_RenderObjectNode);
         }
     }
-    if (GetMethod(kScriptOnGUI) != nullptr && GetIMGUIModuleInterface() == nullptr)
-        ConsolePrintf("%s", kOnGUIWithoutIMGUIMessage);
+    if (GetMethod(kScriptOnGUI) != nullptr)
+    {
+        IMGUIModuleInterface* gui = GetIMGUIModuleInterface();
+        if (gui == nullptr)
+        {
+            ConsolePrintf("%s", kOnGUIWithoutIMGUIMessage);
+            return;
+        }
+        m_GUITargetMask = gui->GetGUITargetMask(GetClass());
+        gui->RegisterGUIBehaviour(m_GUINode);
+    }
 }
 
 void MonoBehaviour::UnlinkAllNodes()

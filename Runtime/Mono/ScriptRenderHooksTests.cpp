@@ -1,7 +1,9 @@
 // Script components on a camera's object register their image effects (stage and flags from the method's
-// attributes) and join the render manager's OnRenderObject list while they are enabled.
+// attributes), join the render manager's OnRenderObject list and the GUI module's list while they are enabled.
 #include "Runtime/Mono/ScriptRenderHooks.h"
 
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/BehaviourTestSupport.h"
@@ -45,5 +47,35 @@ TEST_F(ScriptRenderHooksTest, RenderObjectListHoldsEnabledBehavioursAndTolerates
     EXPECT_EQ("renderobject", TakeLog());
     second.SetEnabled(false);
     EXPECT_TRUE(GetRenderManager().GetOnRenderObjectList().IsEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScriptRenderHooksTest, OnGUIRegistersWithTheGUIModuleOrSaysItIsStripped)
+{
+    IMGUIModuleInterface* installed = GetIMGUIModuleInterface();
+    SetIMGUIModuleInterface(nullptr);
+    {
+        LogTestCapture capture;
+        GameObject& go = Make("Stripped");
+        MonoBehaviour& behaviour = Attach(go, "GUIScript");
+        EXPECT_TRUE(capture.Contains(
+            "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n"));
+        EXPECT_EQ(0, behaviour.RunOnGUI(1, 2, 3));
+    }
+    IMGUIModule module;
+    SetIMGUIModuleInterface(&module);
+    GameObject& go = Make("Drawn");
+    MonoBehaviour& behaviour = Attach(go, "GUIScript");
+    EXPECT_FALSE(module.GetGUIBehaviours().IsEmpty());
+    EXPECT_EQ(1, behaviour.GetGUITargetMask());
+    TakeLog();
+    // The first GUI call of a behaviour that has not started starts it first.
+    behaviour.RunOnGUI(0, 0, 0);
+    EXPECT_EQ("Start OnGUI", TakeLog());
+    behaviour.SetEnabled(false);
+    EXPECT_TRUE(module.GetGUIBehaviours().IsEmpty());
+    SetIMGUIModuleInterface(installed);
 }
 } // namespace
