@@ -6,7 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config
-  # build-time generators (the core module's engine types from the class tables) and the include-layer check
+  # build-time generators (the engine types from the class tables, the internal-call bindings from their
+  # tables) and the include-layer check
   python3
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev

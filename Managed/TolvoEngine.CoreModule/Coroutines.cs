@@ -8,7 +8,6 @@ namespace TolvoEngine
     [StructLayout(LayoutKind.Sequential)]
     public partial class YieldInstruction {}
 
-    // The engine reads the seconds from the first instance field.
     [StructLayout(LayoutKind.Sequential)]
     public sealed partial class WaitForSeconds
     {
@@ -20,8 +19,8 @@ namespace TolvoEngine
 
     public sealed partial class WaitForEndOfFrame {}
 
-    // Made by the engine without a constructor; the first instance field is the native record, which the
-    // finalizer hands back (the engine frees it on the main thread).
+    // Made by the engine without a constructor; m_Ptr is the native record, which the finalizer hands back
+    // (the engine frees it on the main thread).
     [StructLayout(LayoutKind.Sequential)]
     public sealed partial class Coroutine
     {
@@ -31,30 +30,11 @@ namespace TolvoEngine
         ~Coroutine()
         {
             if (m_Ptr != IntPtr.Zero)
-                ReleaseNativeRecord(m_Ptr);
+                ReleaseCoroutine(m_Ptr);
         }
-
-        // The internal call is bound with the bindings of MonoBehaviour; a process without them leaves the
-        // record to the engine.
-        static void ReleaseNativeRecord(IntPtr ptr)
-        {
-            try
-            {
-                ReleaseCoroutine(ptr);
-            }
-            catch (MissingMethodException)
-            {
-            }
-            catch (System.Security.SecurityException)
-            {
-            }
-        }
-
-        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
-        static extern void ReleaseCoroutine(IntPtr ptr);
     }
 
-    // The first instance field is the native operation.
+    // m_Ptr is the native operation.
     [StructLayout(LayoutKind.Sequential)]
     public partial class AsyncOperation
     {

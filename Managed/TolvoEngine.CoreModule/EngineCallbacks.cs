@@ -105,7 +105,9 @@ namespace TolvoEngine
 
     public static partial class ClassLibraryInitializer
     {
-        static void Init() {}
+        // How often the engine ran the initializer (once per pass that loaded an engine assembly).
+        public static int initCount { get; private set; }
+        static void Init() { initCount++; }
     }
 
     public partial class CullingGroup

@@ -50,7 +50,6 @@ protected:
         static const bool s_Once = [] {
             MonoBehaviour::InitializeClass();
             GetMessageDispatchTable().CheckParameterTypes();
-            RegisterCoroutineInternalCalls();
             RegisterInternalCall("TolvoTests.NativeHook::Run", reinterpret_cast<const void*>(&RunScriptNativeHook));
             return true;
         }();

@@ -10,7 +10,6 @@
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
@@ -233,11 +232,6 @@ std::vector<Coroutine*>& QueuedReleases()
 {
     static std::vector<Coroutine*> s_Queue;
     return s_Queue;
-}
-
-void ReleaseCoroutineFromManaged(void* coroutine)
-{
-    QueueCoroutineRelease(static_cast<Coroutine*>(coroutine));
 }
 
 void DrainAtShutdown(void*)
@@ -681,10 +675,4 @@ void DrainQueuedCoroutineReleases()
     }
     for (Coroutine* coroutine : pending)
         Coroutine::ReleaseCoroutine(coroutine);
-}
-
-void RegisterCoroutineInternalCalls()
-{
-    RegisterInternalCall("TolvoEngine.Coroutine::ReleaseCoroutine",
-                         reinterpret_cast<const void*>(&ReleaseCoroutineFromManaged));
 }

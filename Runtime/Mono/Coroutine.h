@@ -78,5 +78,3 @@ ManagedObject* CreateManagedCoroutine(Coroutine* coroutine);
 void QueueCoroutineRelease(Coroutine* coroutine);
 // Runs the queued releases (each frame before the delayed-call passes, and at shutdown).
 void DrainQueuedCoroutineReleases();
-// The internal call "TolvoEngine.Coroutine::ReleaseCoroutine" (bound here until the bindings table has it).
-void RegisterCoroutineInternalCalls();

@@ -119,11 +119,25 @@ void MonoBehaviour::SetManagedWrapper(ManagedObject* wrapper)
     Behaviour::SetManagedWrapper(wrapper);
 }
 
+namespace
+{
+// An attribute of its own kind that no core code reads: a marker of script behaviours.
+const Type g_MonoBehaviourAttributeType;
+const TypeAttribute kMonoBehaviourAttributes[] = {{&g_MonoBehaviourAttributeType, nullptr}};
+} // namespace
+
+const Type* GetMonoBehaviourAttributeType()
+{
+    return &g_MonoBehaviourAttributeType;
+}
+
 void MonoBehaviour::RegisterClass(const char* module)
 {
     TypeRegistrationInfo info = MakeTypeRegistrationInfo<MonoBehaviour>("MonoBehaviour", 114, module, false, true);
     info.initializeClass = &MonoBehaviour::InitializeClass;
     info.cleanupClass = &MonoBehaviour::CleanupClass;
+    info.attributes = kMonoBehaviourAttributes;
+    info.attributeCount = 1;
     RegisterType(info);
 }
 
@@ -778,3 +792,4 @@ void MonoBehaviour::TransferScriptFields(BinaryReadSerializer& serializer)
     if (ManagedObject* instance = GetInstance())
         TransferManagedFields(serializer, instance, GetClass(), m_ScriptCache);
 }
+

@@ -136,6 +136,8 @@ class MonoBehaviour : public Behaviour
 
     // The behaviour's coroutine list head.
     CoroutineListNode& GetCoroutineList() { return m_Coroutines; }
+    // Before an assembly reload: the managed instance and its class belong to the images being dropped.
+    void ReleaseManagedInstanceForReload() { ReleaseScriptInstance(); }
 
 private:
     void DetachInstance();
@@ -215,3 +217,6 @@ void MonoBehaviour::Serialize(Serializer& serializer)
             TransferScriptFields(serializer);
     }
 }
+
+// The kind of the attribute MonoBehaviour's class record carries (a marker; nothing in the core reads it).
+const Type* GetMonoBehaviourAttributeType();

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
-#include "Runtime/Mono/MonoRuntimeForTests.h"
+#include "Runtime/Mono/MonoRuntimeTestSupport.h"
 #include "Runtime/Mono/ScriptMethodCache.h"
 #include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/ScriptingApi.h"

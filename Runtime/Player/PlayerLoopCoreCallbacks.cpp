@@ -274,7 +274,7 @@ void FinishFrameRendering(bool presentNow)
     }
 
     device.EndAllGeometryJobs();
-    if (device.NeedsFrameEndMaintenance())
+    if (!device.HandlesFrameEndItself())
     {
         if (services.gfxThreadingMode != nullptr && services.gfxThreadingMode() == 4)
             device.WaitOnJobFences();
