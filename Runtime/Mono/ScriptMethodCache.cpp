@@ -2,6 +2,8 @@
 #include "Runtime/Mono/ScriptMethodCache.h"
 
 #include <cstring>
+// The package's header carries the implementation: inlined, the two short hashes of a lookup skip the calls.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "Runtime/Mono/ManagedClassLookup.h"
