@@ -323,3 +323,77 @@ TEST_F(MonoBehaviourTest, BinaryReadBindsTheScriptAndReadsItsFieldsKeepingTheIns
     DestroyObjectImmediate(script);
 }
 } // namespace
+
+namespace
+{
+class IDRemap : public PPtrRemapFunctor
+{
+public:
+    InstanceID from = 0;
+    InstanceID to = 0;
+    InstanceID Remap(InstanceID id, uint32_t) override { return id == from ? to : id; }
+};
+
+TEST_F(MonoBehaviourTest, OwnFieldsInEveryBackEnd)
+{
+    MonoScript* first = Produce<MonoScript>();
+    first->SetClass(ScriptClass("NoUpdateScript"));
+    MonoScript* second = Produce<MonoScript>();
+    second->SetClass(ScriptClass("FieldScript"));
+    MonoBehaviour* source = Produce<MonoBehaviour>();
+    source->SetName("Own");
+    source->SetEnabled(false);
+    source->AssignScript(first->GetInstanceID());
+    ASSERT_NE(nullptr, source->GetInstance());
+
+    // The type tree: "Base" of "MonoBehaviour" with the Component and Behaviour parts, m_Script and m_Name.
+    TypeTree tree;
+    {
+        TypeTreeBuildSerializer serializer(tree, 0, source, static_cast<int>(sizeof(MonoBehaviour)));
+        source->VirtualSerialize(serializer);
+    }
+    TypeTreeIterator root = tree.Root();
+    EXPECT_STREQ("Base", root.Name());
+    EXPECT_STREQ("MonoBehaviour", root.Type());
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = root.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        fields.push_back(std::string(child.Name()) + ":" + child.Type());
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8",
+                                        "m_Script:PPtr<MonoScript>", "m_Name:string"}),
+              fields);
+
+    // The writer and both readers give back the own fields and bind the script read.
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
+    MonoBehaviour* read = Produce<MonoBehaviour>();
+    ASSERT_TRUE(ReadObjectBytes(*read, bytes));
+    EXPECT_STREQ("Own", read->GetName());
+    EXPECT_FALSE(read->GetEnabled());
+    EXPECT_EQ(first->GetInstanceID(), read->GetScriptInstanceID());
+    EXPECT_NE(nullptr, read->GetInstance());
+    MonoBehaviour* converted = Produce<MonoBehaviour>();
+    ASSERT_TRUE(ConvertingReadObjectBytes(*converted, tree, bytes));
+    EXPECT_STREQ("Own", converted->GetName());
+    EXPECT_EQ(first->GetInstanceID(), converted->GetScriptInstanceID());
+    EXPECT_NE(nullptr, converted->GetInstance());
+
+    // A remap that changes the script binds the new one; one that keeps it keeps the instance.
+    IDRemap remap;
+    remap.from = first->GetInstanceID();
+    remap.to = second->GetInstanceID();
+    ManagedObject* kept = read->GetInstance();
+    {
+        PPtrRemapSerializer serializer(0, true);
+        serializer.SetFunctor(&remap);
+        converted->VirtualSerialize(serializer);
+        remap.from = 12345;
+        read->VirtualSerialize(serializer);
+    }
+    EXPECT_EQ(second->GetInstanceID(), converted->GetScriptInstanceID());
+    EXPECT_EQ(ScriptClass("FieldScript"), converted->GetClass());
+    EXPECT_EQ(kept, read->GetInstance());
+
+    for (Object* object : {static_cast<Object*>(source), static_cast<Object*>(read), static_cast<Object*>(converted),
+                           static_cast<Object*>(first), static_cast<Object*>(second)})
+        DestroyObjectImmediate(object);
+}
+} // namespace
