@@ -3,6 +3,9 @@
 // slot and execution order, the binding warnings, and the own fields with the hand-off to managed fields.
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/BaseClasses/AnimationModuleInterface.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Mono/BehaviourTestSupport.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptMethodTable.h"
@@ -199,6 +202,47 @@ TEST_F(MonoBehaviourTest, AnimationPropertiesAndTheEnabledBinding)
     EXPECT_EQ("", TakeLog());
     behaviour.AwakeFromLoad(0x10);
     EXPECT_EQ("OnDidApplyAnimationProperties", TakeLog());
+    go.SetActive(false);
+    behaviour.AwakeFromLoad(0x10);
+    EXPECT_EQ("OnDisable OnDisableINTERNAL", TakeLog());
+    go.SetActive(true);
+    TakeLog();
+
+    // The class registers the binding of m_Enabled (kind 24) with the animation module.
+    struct RecordingAnimation : AnimationModuleInterface
+    {
+        void RegisterCustomBinding(const Type* type, int32_t kind, IAnimationBinding* registered) override
+        {
+            classType = type;
+            bindingKind = kind;
+            binding = registered;
+        }
+        const Type* classType = nullptr;
+        int32_t bindingKind = 0;
+        IAnimationBinding* binding = nullptr;
+    } animation;
+    AnimationModuleInterface* installed = GetAnimationModuleInterface();
+    SetAnimationModuleInterface(&animation);
+    MonoBehaviour::InitializeClass();
+    SetAnimationModuleInterface(installed);
+    ASSERT_NE(nullptr, animation.binding);
+    EXPECT_EQ(MonoBehaviour::GetClassType(), animation.classType);
+    EXPECT_EQ(24, animation.bindingKind);
+    GenericBinding generic;
+    EXPECT_TRUE(animation.binding->GenerateBinding(CoreString("m_Enabled"), false, generic));
+    EXPECT_FALSE(animation.binding->GenerateBinding(CoreString("m_Enabled"), true, generic));
+    EXPECT_FALSE(animation.binding->GenerateBinding(CoreString("m_enabled"), false, generic));
+    BoundCurve bound;
+    bound.targetObject = &behaviour;
+    EXPECT_EQ(1.0f, animation.binding->GetFloatValue(bound));
+    animation.binding->SetFloatValue(bound, 0.0005f);
+    EXPECT_FALSE(behaviour.GetEnabled());
+    EXPECT_EQ(0.0f, animation.binding->GetFloatValue(bound));
+    animation.binding->SetFloatValue(bound, -0.002f);
+    EXPECT_TRUE(behaviour.GetEnabled());
+    int index = -1;
+    EXPECT_EQ(&g_PseudoTypeBool, animation.binding->BindValue(behaviour, generic, index));
+    MonoBehaviour::CleanupClass();
 }
 
 TEST_F(MonoBehaviourTest, BindingWarningsForUnusableScripts)
