@@ -1,5 +1,6 @@
 // The managed half of coroutines: the values a coroutine yields to tell the engine when to resume it and the
-// handle of a running coroutine. Native code reads the fields named here (m_Seconds, m_Ptr) by name.
+// handle of a running coroutine. Native code reads their fields (m_Seconds, m_Ptr; AsyncOperation's m_Ptr) by
+// name.
 using System;
 using System.Runtime.InteropServices;
 
@@ -32,12 +33,5 @@ namespace TolvoEngine
             if (m_Ptr != IntPtr.Zero)
                 ReleaseCoroutine(m_Ptr);
         }
-    }
-
-    // m_Ptr is the native operation.
-    [StructLayout(LayoutKind.Sequential)]
-    public partial class AsyncOperation
-    {
-        internal IntPtr m_Ptr;
     }
 }
