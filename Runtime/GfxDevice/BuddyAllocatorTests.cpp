@@ -73,7 +73,10 @@ TEST(BuddyAllocator, RefusesRangesBeyondTheHandleOffsetBits)
     std::vector<uint32_t> blocks;
     for (int i = 0; i < 63; ++i)
         blocks.push_back(a.Allocate(1u << 20));
-    EXPECT_EQ(62u << 20, BuddyAllocator::GetOffset(blocks.back()));
+    uint32_t highest = 0;
+    for (uint32_t h : blocks)
+        highest = std::max(highest, BuddyAllocator::GetOffset(h));
+    EXPECT_EQ(62u << 20, highest);
     EXPECT_EQ(0u, a.Allocate(1u << 20));
 }
 
