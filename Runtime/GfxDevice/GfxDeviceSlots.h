@@ -83,7 +83,7 @@
     X(58, 10034, COMMIT, PURE, , void, SetTextureSettings, (TextureID texture, const GfxTextureSettings& settings), (texture, settings)) \
     X(59, 10035, QUEUE, PURE, , void, ApplyShaderProperties, (const ShaderPropertyTable& properties), (properties)) \
     X(60, 10036, QUEUE, CUSTOM, , void, ApplySharedShaderProperties, (ShaderPropertyTable* properties), (properties)) \
-    X(61, 10195, COMMIT, RET, nullptr, GpuProgram*, CreateGpuProgram, (int32_t programType, const void* programData, GpuProgramParameters* outParameters), (programType, programData, outParameters)) \
+    X(61, 10195, COMMIT, CUSTOM, , GpuProgram*, CreateGpuProgram, (int32_t programType, const void* programData, GpuProgramParameters* outParameters), (programType, programData, outParameters)) \
     X(62, 10037, COMMIT, PURE, , void, SetShadersMainThread, (const GfxShaderPrograms* programs, const ShaderPropertyTable* properties), (programs, properties)) \
     X(63, 0, CLIENT, PURE, , bool, IsShaderActive, (int32_t shaderStage), (shaderStage)) \
     X(64, 10038, QUEUE, PURE, , void, DestroySubProgram, (RuntimeSubProgram* subProgram), (subProgram)) \

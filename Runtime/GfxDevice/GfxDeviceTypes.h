@@ -148,13 +148,15 @@ struct RenderPassSetup
 };
 
 // A texture binding and a sampler binding of one shader stage.
+// One texture binding of a prepared value buffer, 16 bytes as the back ends read them.
 struct GfxTextureParam
 {
-    int32_t nameIndex;
+    int32_t textureIndex;
     int32_t samplerIndex;
+    uint8_t multisampled;
     TextureID textureID;
-    int32_t dimension;
 };
+static_assert(sizeof(GfxTextureParam) == 16, "texture binding records are 16 bytes");
 
 struct GfxTextureSettings
 {
@@ -250,11 +252,18 @@ private:
     MemoryLabel m_Label;
 };
 
-// A GPU program; back ends derive their own.
+// A GPU program; back ends derive their own and start from these defaults.
 class GpuProgram
 {
 public:
     virtual ~GpuProgram() = default;
+    virtual bool IsSupported() const { return !m_NotSupported; }
+
+    int32_t m_FirstWord = -1;
+    bool m_NotSupported = false;
+    bool m_SecondFlag = false;
+    int32_t m_Version = 1;
+    int32_t m_BackEndWords[13] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 typedef void (*GfxPluginEventFunc)(int32_t eventId);
