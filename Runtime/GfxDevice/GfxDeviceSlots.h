@@ -90,8 +90,8 @@
     X(65, 10184, QUEUE, CUSTOM, , void, DestroyGpuProgram, (GpuProgram* program), (program)) \
     X(66, 10039, COMMIT, EMPTY, , void, UpdateConstantBuffer, (int32_t bufferId, uint32_t size, const void* data), (bufferId, size, data)) \
     X(67, 10040, QUEUE, EMPTY, , void, SetConstantBufferSlots, (const uint64_t* oldIds, const uint64_t* newIds, int32_t count, int32_t lastCount), (oldIds, newIds, count, lastCount)) \
-    X(68, 0, CLIENT, EMPTY, , void, AllocateConstantBufferData, (void** outBlocks, const uint32_t* sizes, int32_t count), (outBlocks, sizes, count)) \
-    X(69, 10041, QUEUE, EMPTY, , void, UpdateConstantBuffersAfterJob, (JobFence& fence, void** blocks, const uint64_t* bufferIds, const uint32_t* sizes, int32_t count), (fence, blocks, bufferIds, sizes, count)) \
+    X(68, 0, CLIENT, CUSTOM, , void, AllocateConstantBufferData, (void** outBlocks, const uint32_t* sizes, int32_t count), (outBlocks, sizes, count)) \
+    X(69, 10041, QUEUE, CUSTOM, , void, UpdateConstantBuffersAfterJob, (JobFence& fence, void** blocks, const uint64_t* bufferIds, const uint32_t* sizes, int32_t count), (fence, blocks, bufferIds, sizes, count)) \
     /* Buffers, draws, geometry jobs, batching and shared data */ \
     X(70, 10119, COMMIT, PURE, , GfxBuffer*, CreateBuffer, (const GfxBufferDesc& desc, const void* initialData, uint32_t flags), (desc, initialData, flags)) \
     X(71, 10121, COMMIT, PURE, , void, UpdateBuffer, (GfxBuffer* buffer, const void* data, uint32_t flags), (buffer, data, flags)) \
@@ -99,7 +99,7 @@
     X(73, 10122, QUEUE, PURE, , void, EndBufferWrite, (GfxBuffer* buffer, uint32_t bytesWritten), (buffer, bytesWritten)) \
     X(74, 10120, COMMIT, PURE, , void, DeleteBuffer, (GfxBuffer* buffer), (buffer)) \
     X(75, 0, CLIENT, RET, nullptr, VertexDeclaration*, GetVertexDeclaration, (const VertexChannelsInfo* channels), (channels)) \
-    X(76, 0, CLIENT, RET, GfxDefaultVertexBuffer(), GfxDefaultVertexBuffer, GetDefaultVertexBuffer, (int32_t kind, int32_t vertexCount), (kind, vertexCount)) \
+    X(76, 0, CLIENT, CUSTOM, , GfxDefaultVertexBuffer, GetDefaultVertexBuffer, (int32_t kind, int32_t vertexCount), (kind, vertexCount)) \
     X(77, 10124, COMMIT, EMPTY, , void, DrawBuffers, (GfxBuffer* indexBuffer, int32_t indexFormat, const GfxVertexStream* streams, int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration), (indexBuffer, indexFormat, streams, streamCount, ranges, rangeCount, declaration)) \
     X(78, 10125, COMMIT, EMPTY, , void, DrawBuffersIndirect, (GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount, VertexDeclaration* declaration, int32_t topology, GfxBuffer* arguments, uint32_t offset), (indexBuffer, streams, streamCount, declaration, topology, arguments, offset)) \
     X(79, 10045, COMMIT, EMPTY, , void, ScheduleGeometryJobs, (GeometryJobFunc function, const GeometryJobData* jobs, int32_t count), (function, jobs, count)) \
@@ -246,9 +246,9 @@
     X(215, 10159, SYNC, EMPTY, , void, GetComputeBufferData, (GfxBuffer* buffer, void* destination, uint32_t size, uint32_t offset), (buffer, destination, size, offset)) \
     X(216, 10160, QUEUE, EMPTY, , void, SetComputeBufferCounterValue, (GfxBuffer* buffer, uint32_t value), (buffer, value)) \
     X(217, 10161, QUEUE, EMPTY, , void, CopyComputeBufferCount, (GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset), (source, destination, destinationOffset)) \
-    X(218, 10162, COMMIT, RET, nullptr, AsyncReadbackData*, CreateAsyncReadbackData, (), ()) \
-    X(219, 10163, COMMIT, EMPTY, , void, DeleteAsyncReadbackData, (AsyncReadbackData* data), (data)) \
-    X(220, 10164, COMMIT, EMPTY, , void, RequestAsyncReadbackData, (AsyncReadbackData* data, const void* request), (data, request)) \
+    X(218, 10162, COMMIT, CUSTOM, , AsyncReadbackData*, CreateAsyncReadbackData, (), ()) \
+    X(219, 10163, COMMIT, CUSTOM, , void, DeleteAsyncReadbackData, (AsyncReadbackData* data), (data)) \
+    X(220, 10164, COMMIT, CUSTOM, , void, RequestAsyncReadbackData, (AsyncReadbackData* data, const void* request), (data, request)) \
     X(221, 10165, QUEUE, EMPTY, , void, UpdateAsyncReadbackData, (AsyncReadbackData* data, bool wait), (data, wait)) \
     X(222, 10166, QUEUE, EMPTY, , void, SetRandomWriteTargetTexture, (int32_t index, TextureID texture), (index, texture)) \
     X(223, 10167, QUEUE, EMPTY, , void, SetRandomWriteTargetBuffer, (int32_t index, GfxBuffer* buffer), (index, buffer)) \
@@ -286,7 +286,7 @@
     X(254, 0, CLIENT, CUSTOM, , void, CopyContextDataFrom, (GfxDevice& other), (other)) \
     X(255, 0, CLIENT, RET, true, bool, HandlesFrameEndItself, (), ()) \
     X(256, 0, CLIENT, EMPTY, , void, SetUnderlyingThread, (uint64_t threadId), (threadId)) \
-    X(257, 10192, COMMIT, EMPTY, , void, ExecuteAsync, (int32_t count, GfxAsyncSetupFunc setup, void* commands, void* userData, JobFence& fence), (count, setup, commands, userData, fence)) \
+    X(257, 10192, COMMIT, CUSTOM, , void, ExecuteAsync, (int32_t count, GfxAsyncSetupFunc setup, void* commands, void* userData, JobFence& fence), (count, setup, commands, userData, fence)) \
     X(258, 0, CLIENT, CUSTOM, , void, ReservedHandleCreate, (uint32_t& handle), (handle)) \
     X(259, 0, CLIENT, CUSTOM, , void, ReservedHandleSetValue, (int32_t& out, int32_t value), (out, value)) \
     X(260, 0, CLIENT, CUSTOM, , void, ReservedHandleRelease, (uint32_t& handle), (handle)) \

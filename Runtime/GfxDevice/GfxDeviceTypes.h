@@ -269,7 +269,16 @@ public:
 typedef void (*GfxPluginEventFunc)(int32_t eventId);
 typedef void (*GfxPluginEventAndDataFunc)(int32_t eventId, void* data);
 typedef void (*GeometryJobFunc)(void* jobData);
-typedef void (*GfxAsyncSetupFunc)(void* userData);
+class GfxDevice;
+// One command of an asynchronous command list; ExecuteAsync stores the device it runs on before running it.
+class GfxDeviceAsyncCommand
+{
+public:
+    virtual ~GfxDeviceAsyncCommand() = default;
+    virtual void Execute() = 0;
+    GfxDevice* device = nullptr;
+};
+typedef void (*GfxAsyncSetupFunc)(GfxDeviceAsyncCommand* command, void* userData);
 
 // Records that their own subsystems define; the device only passes them through.
 struct GfxShaderPrograms;
@@ -284,7 +293,13 @@ struct SharedTextureData;
 class GPUSkinningInfo;
 struct GfxTimerQuery;
 struct GfxComputeProgram;
-struct AsyncReadbackData;
+// The base asynchronous readback record; back ends that support readback derive their own.
+struct AsyncReadbackData
+{
+    virtual ~AsyncReadbackData() = default;
+    int32_t status = 0;
+};
+inline constexpr int32_t kAsyncReadbackFailed = 0x7FFFFFFF;
 struct ImageReference;
 struct GfxGPUFence;
 class DynamicVertexBuffer;
