@@ -102,12 +102,16 @@ void BM_BuddyAllocateFree(benchmark::State& state)
 {
     BuddyAllocator& buddy = SharedBuddy();
     uint32_t size = kMin << (state.thread_index() % 4);
+    // A resident block keeps the heap split at this size, the steady state of a sub-allocated heap (a
+    // fully free heap would split and merge all twelve levels on every pair).
+    const uint32_t resident = buddy.Allocate(size);
     for (auto _ : state)
     {
         const uint32_t h = buddy.Allocate(size);
         benchmark::DoNotOptimize(h);
         buddy.Free(h);
     }
+    buddy.Free(resident);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BuddyAllocateFree)->Threads(1)->Threads(8)->UseRealTime();

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/Graphics/Mesh/DynamicVertexBuffer.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Loading/NativePluginRegistry.h"
@@ -213,6 +214,8 @@ void GfxDevice::ResetState()
 
 void GfxDevice::InvalidateState()
 {
+    if (m_ImmediateRecorder != nullptr)
+        m_ImmediateRecorder->ResetCurrentVertex();
     m_Context.userBackfaceMode = false;
     m_Context.renderStateChanged = true;
     m_Context.forceCullMode = -1;

@@ -138,6 +138,8 @@ inline void GfxIgnoreArguments(const Arguments&...)
 {
 }
 
+class ImmediateModeRecorder;
+
 class GfxDevice
 {
 public:
@@ -218,6 +220,8 @@ public:
     GfxBuffer* GetQuadIndexBuffer(int32_t quadCount);
     // Back ends call this from their destructors.
     void ReleaseAuxiliaryBuffers();
+    // The recorder behind the immediate-mode slots, created on first use.
+    ImmediateModeRecorder& GetImmediateModeRecorder();
 
 protected:
     // Back ends call these where their overrides change base state.
@@ -254,6 +258,7 @@ private:
     RenderPassSetup m_RenderPass;
     std::vector<RenderPassSubPassActions> m_SubPassActions;
     std::atomic<DynamicVertexBuffer*> m_DynamicBuffers{nullptr};
+    ImmediateModeRecorder* m_ImmediateRecorder = nullptr;
     GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
     GfxBuffer* m_QuadIndexBuffer16 = nullptr;
     GfxBuffer* m_QuadIndexBuffer32 = nullptr;

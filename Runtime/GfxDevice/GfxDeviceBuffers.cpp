@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/Logging/LogAssert.h"
 
 const char* const kAsyncReadbackUnsupportedMessage = "This GfxDevice does not support asynchronous readback";
@@ -129,6 +130,8 @@ GfxBuffer* GfxDevice::GetQuadIndexBuffer(int32_t quadCount)
 
 void GfxDevice::ReleaseAuxiliaryBuffers()
 {
+    TOLVO_DELETE(m_ImmediateRecorder, kMemGfxDevice);
+    m_ImmediateRecorder = nullptr;
     GfxBuffer** buffers[4] = {&m_DefaultVertexBuffers[0], &m_DefaultVertexBuffers[1], &m_QuadIndexBuffer16,
                               &m_QuadIndexBuffer32};
     for (GfxBuffer** buffer : buffers)

@@ -191,13 +191,13 @@
     X(162, 0, CLIENT, EMPTY, , void, ReservedFrameHook, (), ()) \
     X(163, 10143, SYNC, EMPTY, , void, AcquireContextOwnership, (), ()) \
     X(164, 10142, SYNC, EMPTY, , void, ReleaseContextOwnership, (), ()) \
-    X(165, 10099, COMMIT, EMPTY, , void, ImmediateVertex, (float x, float y, float z), (x, y, z)) \
-    X(166, 10100, QUEUE, EMPTY, , void, ImmediateNormal, (float x, float y, float z), (x, y, z)) \
-    X(167, 10101, QUEUE, EMPTY, , void, ImmediateColor, (float r, float g, float b, float a), (r, g, b, a)) \
-    X(168, 10102, QUEUE, EMPTY, , void, ImmediateTexCoordAll, (float x, float y, float z), (x, y, z)) \
-    X(169, 10103, QUEUE, EMPTY, , void, ImmediateTexCoord, (int32_t unit, float x, float y, float z), (unit, x, y, z)) \
-    X(170, 10104, COMMIT, EMPTY, , void, ImmediateBegin, (GfxPrimitiveType type, int32_t pass), (type, pass)) \
-    X(171, 10105, COMMIT, EMPTY, , void, ImmediateEnd, (), ()) \
+    X(165, 10099, COMMIT, CUSTOM, , void, ImmediateVertex, (float x, float y, float z), (x, y, z)) \
+    X(166, 10100, QUEUE, CUSTOM, , void, ImmediateNormal, (float x, float y, float z), (x, y, z)) \
+    X(167, 10101, QUEUE, CUSTOM, , void, ImmediateColor, (float r, float g, float b, float a), (r, g, b, a)) \
+    X(168, 10102, QUEUE, CUSTOM, , void, ImmediateTexCoordAll, (float x, float y, float z), (x, y, z)) \
+    X(169, 10103, QUEUE, CUSTOM, , void, ImmediateTexCoord, (int32_t unit, float x, float y, float z), (unit, x, y, z)) \
+    X(170, 10104, COMMIT, CUSTOM, , void, ImmediateBegin, (GfxPrimitiveType type, int32_t pass), (type, pass)) \
+    X(171, 10105, COMMIT, CUSTOM, , void, ImmediateEnd, (), ()) \
     X(172, 0, CLIENT, RET, 0, int32_t, ReservedImmediateQueryA, (), ()) \
     X(173, 0, CLIENT, RET, 0, int32_t, ReservedImmediateQueryB, (), ()) \
     /* Readback, draw hooks, statistics, debugging and plug-ins */ \
