@@ -159,8 +159,8 @@
     /* Textures */ \
     X(132, 0, CLIENT, CUSTOM, , TextureID, CreateTextureID, (), ()) \
     X(133, 0, CLIENT, EMPTY, , void, FreeTextureID, (TextureID texture), (texture)) \
-    X(134, 10078, COMMIT, EMPTY, , void, RegisterNativeTexture, (TextureID texture, intptr_t nativeHandle), (texture, nativeHandle)) \
-    X(135, 10079, COMMIT, EMPTY, , void, UnregisterNativeTexture, (TextureID texture), (texture)) \
+    X(134, 10078, COMMIT, CUSTOM, , void, RegisterNativeTexture, (TextureID texture, intptr_t nativeHandle), (texture, nativeHandle)) \
+    X(135, 10079, COMMIT, CUSTOM, , void, UnregisterNativeTexture, (TextureID texture), (texture)) \
     X(136, 10080, COMMIT, PURE, , void, UploadTexture2D, (TextureID texture, int32_t dimension, const void* data, uint32_t size, int32_t width, int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage), (texture, dimension, data, size, width, height, format, mipCount, uploadFlags, usage)) \
     X(137, 10081, COMMIT, PURE, , void, UploadTextureSubData2D, (TextureID texture, const void* data, uint32_t size, int32_t mip, int32_t x, int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace), (texture, data, size, mip, x, y, width, height, format, colorSpace)) \
     X(138, 10082, COMMIT, PURE, , void, UploadTextureCube, (TextureID texture, const void* data, uint32_t size, uint32_t faceSize, int32_t width, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace), (texture, data, size, faceSize, width, format, mipCount, uploadFlags, colorSpace)) \
