@@ -109,15 +109,18 @@ void AppendHeader(GpuProgramValueBuffer& buffer, int32_t index, int32_t count)
 }
 
 // The elements the table really holds for entry e: bounded by its value bytes, whatever the descriptor says.
+// The division only runs for a descriptor that overstates its bytes, never on the per-draw path.
 int AvailableElements(const ShaderPropertyTable& table, int entry, int elementSize)
 {
     const ShaderPropertyDescriptor d = table.GetDescriptors()[entry];
     const uint64_t offset = GetDescriptorOffset(d);
     const uint64_t size = table.GetValueBufferSize();
+    const uint64_t count = static_cast<uint64_t>(GetDescriptorArraySize(d));
+    if (offset + count * static_cast<uint64_t>(elementSize) <= size)
+        return static_cast<int>(count);
     if (offset >= size)
         return 0;
-    const uint64_t fit = (size - offset) / static_cast<uint64_t>(elementSize);
-    return static_cast<int>(std::min<uint64_t>(fit, static_cast<uint64_t>(GetDescriptorArraySize(d))));
+    return static_cast<int>((size - offset) / static_cast<uint64_t>(elementSize));
 }
 
 void PrepareSection(const dynamic_array<ValueParameter>& params, const ShaderPropertyTable& table,
