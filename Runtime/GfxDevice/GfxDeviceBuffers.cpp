@@ -40,6 +40,21 @@ void FillQuadIndices(Index* out, uint32_t quads)
     }
 }
 
+template <class Index>
+GfxBuffer* CreateQuadIndexBuffer(GfxDevice& device, uint32_t quads)
+{
+    const uint32_t bytes = quads * 6 * static_cast<uint32_t>(sizeof(Index));
+    Index* indices = static_cast<Index*>(TOLVO_MALLOC(kMemGfxDevice, bytes));
+    FillQuadIndices(indices, quads);
+    GfxBufferDesc desc;
+    desc.size = bytes;
+    desc.target = 2;
+    desc.stride = sizeof(Index);
+    GfxBuffer* buffer = device.CreateBuffer(desc, indices, 0);
+    TOLVO_FREE(kMemGfxDevice, indices);
+    return buffer;
+}
+
 uint32_t NextPowerOfTwo(uint32_t v)
 {
     uint32_t n = 1;
@@ -94,17 +109,7 @@ GfxBuffer* GfxDevice::GetQuadIndexBuffer(int32_t quadCount)
     if (quadCount <= kQuadIndexBuffer16Quads)
     {
         if (m_QuadIndexBuffer16 == nullptr)
-        {
-            const uint32_t bytes = kQuadIndexBuffer16Quads * 6 * sizeof(uint16_t);
-            uint16_t* indices = static_cast<uint16_t*>(TOLVO_MALLOC(kMemGfxDevice, bytes));
-            FillQuadIndices(indices, kQuadIndexBuffer16Quads);
-            GfxBufferDesc desc;
-            desc.size = bytes;
-            desc.target = 2;
-            desc.stride = 2;
-            m_QuadIndexBuffer16 = CreateBuffer(desc, indices, 0);
-            TOLVO_FREE(kMemGfxDevice, indices);
-        }
+            m_QuadIndexBuffer16 = CreateQuadIndexBuffer<uint16_t>(*this, kQuadIndexBuffer16Quads);
         return m_QuadIndexBuffer16;
     }
     // 24 bytes a quad: beyond this count the size would pass 32 bits.
@@ -114,15 +119,7 @@ GfxBuffer* GfxDevice::GetQuadIndexBuffer(int32_t quadCount)
     {
         if (m_QuadIndexBuffer32 != nullptr)
             DeleteBuffer(m_QuadIndexBuffer32);
-        const uint32_t bytes = static_cast<uint32_t>(quadCount) * 24u;
-        uint32_t* indices = static_cast<uint32_t*>(TOLVO_MALLOC(kMemGfxDevice, bytes));
-        FillQuadIndices(indices, static_cast<uint32_t>(quadCount));
-        GfxBufferDesc desc;
-        desc.size = bytes;
-        desc.target = 2;
-        desc.stride = 4;
-        m_QuadIndexBuffer32 = CreateBuffer(desc, indices, 0);
-        TOLVO_FREE(kMemGfxDevice, indices);
+        m_QuadIndexBuffer32 = CreateQuadIndexBuffer<uint32_t>(*this, static_cast<uint32_t>(quadCount));
         m_QuadIndexBuffer32Quads = quadCount;
     }
     return m_QuadIndexBuffer32;
