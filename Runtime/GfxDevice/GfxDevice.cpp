@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <smmintrin.h>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/Graphics/Mesh/DynamicVertexBuffer.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Loading/NativePluginRegistry.h"
@@ -212,6 +214,8 @@ void GfxDevice::ResetState()
 
 void GfxDevice::InvalidateState()
 {
+    if (m_ImmediateRecorder != nullptr)
+        m_ImmediateRecorder->ResetCurrentVertex();
     m_Context.userBackfaceMode = false;
     m_Context.renderStateChanged = true;
     m_Context.forceCullMode = -1;
@@ -789,23 +793,40 @@ void GfxDevice::ReservedHandleRelease(uint32_t& handle)
 
 DynamicVertexBuffer& GfxDevice::GetDynamicBuffers()
 {
-    if (m_DynamicBuffers == nullptr)
-        m_DynamicBuffers = CreateDynamicBuffers();
-    return *m_DynamicBuffers;
+    return *GetGfxDeviceDynamicBuffers(*this);
+}
+
+DynamicVertexBuffer* GetGfxDeviceDynamicBuffers(GfxDevice& device)
+{
+    DynamicVertexBuffer* buffers = device.m_DynamicBuffers.load(std::memory_order_acquire);
+    if (buffers != nullptr)
+        return buffers;
+    static std::mutex s_DynamicBuffersMutex;
+    std::lock_guard<std::mutex> lock(s_DynamicBuffersMutex);
+    buffers = device.m_DynamicBuffers.load(std::memory_order_acquire);
+    if (buffers == nullptr)
+    {
+        buffers = device.CreateDynamicBuffers();
+        device.m_DynamicBuffers.store(buffers, std::memory_order_release);
+    }
+    return buffers;
 }
 
 void GfxDevice::DestroyDynamicBuffers()
 {
-    delete m_DynamicBuffers;
-    m_DynamicBuffers = nullptr;
+    delete m_DynamicBuffers.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void GfxDevice::LinkBuffer(GfxBuffer* buffer)
 {
-    buffer->listPrevious = m_BufferListHead.listPrevious;
-    buffer->listNext = &m_BufferListHead;
-    m_BufferListHead.listPrevious->listNext = buffer;
-    m_BufferListHead.listPrevious = buffer;
+    if (buffer == &m_BufferListHead)
+        return;
+    // Linking twice would splice the buffer into the ring a second time and cut off its old neighbours.
+    UnlinkBuffer(buffer);
+    buffer->listNext = m_BufferListHead.listNext;
+    buffer->listPrevious = &m_BufferListHead;
+    m_BufferListHead.listNext->listPrevious = buffer;
+    m_BufferListHead.listNext = buffer;
 }
 
 void GfxDevice::UnlinkBuffer(GfxBuffer* buffer)

@@ -4,6 +4,7 @@
 // defined result.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabel.h"
@@ -137,6 +138,8 @@ inline void GfxIgnoreArguments(const Arguments&...)
 {
 }
 
+class ImmediateModeRecorder;
+
 class GfxDevice
 {
 public:
@@ -201,13 +204,24 @@ public:
     bool GetUserBackfaceMode() const { return m_Context.userBackfaceMode; }
     int32_t GetForceCullMode() const { return m_Context.forceCullMode; }
 
-    // The dynamic geometry buffers, created on first use.
+    // The dynamic geometry buffers, created on first use (under one process-wide mutex: the main thread and
+    // the graphics worker may both ask first).
     DynamicVertexBuffer& GetDynamicBuffers();
+    friend DynamicVertexBuffer* GetGfxDeviceDynamicBuffers(GfxDevice& device);
     void DestroyDynamicBuffers();
     // The intrusive ring of live device buffers.
     void LinkBuffer(GfxBuffer* buffer);
     void UnlinkBuffer(GfxBuffer* buffer);
     int32_t CountLinkedBuffers() const;
+    // Vertex data for channels a mesh lacks (kind 0: 16-byte colour block, kind 1: 28-byte normal and tangent).
+    void CreateDefaultVertexBuffers();
+    // The shared quad index buffer: 16-bit for up to 16384 quads, else 32-bit sized to the largest request
+    // (null without 32-bit index support).
+    GfxBuffer* GetQuadIndexBuffer(int32_t quadCount);
+    // Back ends call this from their destructors.
+    void ReleaseAuxiliaryBuffers();
+    // The recorder behind the immediate-mode slots, created on first use.
+    ImmediateModeRecorder& GetImmediateModeRecorder();
 
 protected:
     // Back ends call these where their overrides change base state.
@@ -243,7 +257,12 @@ private:
     int32_t m_CurrentSubPass = -1;
     RenderPassSetup m_RenderPass;
     std::vector<RenderPassSubPassActions> m_SubPassActions;
-    DynamicVertexBuffer* m_DynamicBuffers = nullptr;
+    std::atomic<DynamicVertexBuffer*> m_DynamicBuffers{nullptr};
+    ImmediateModeRecorder* m_ImmediateRecorder = nullptr;
+    GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
+    GfxBuffer* m_QuadIndexBuffer16 = nullptr;
+    GfxBuffer* m_QuadIndexBuffer32 = nullptr;
+    int32_t m_QuadIndexBuffer32Quads = 0;
     GfxBuffer m_BufferListHead;
     GfxDeviceRenderer m_Renderer = kGfxRendererNone;
     bool m_InsideFrame = false;
@@ -286,6 +305,10 @@ const char* GetGfxDeviceRendererName(int32_t renderer);
 bool HasGfxDevice();
 // The calling thread's device; only for call sites that run after HasGfxDevice answered true.
 GfxDevice& GetGfxDevice();
+DynamicVertexBuffer* GetGfxDeviceDynamicBuffers(GfxDevice& device);
+
+extern const char* const kAsyncReadbackUnsupportedMessage; // "This GfxDevice does not support asynchronous readback"
+inline constexpr int32_t kQuadIndexBuffer16Quads = 16384;
 GfxDevice* GetGfxDevicePtr();
 GfxDevice* GetCurrentThreadGfxDevice();
 // The calling thread's device, or the main device when the thread has none.

@@ -83,15 +83,15 @@
     X(58, 10034, COMMIT, PURE, , void, SetTextureSettings, (TextureID texture, const GfxTextureSettings& settings), (texture, settings)) \
     X(59, 10035, QUEUE, PURE, , void, ApplyShaderProperties, (const ShaderPropertyTable& properties), (properties)) \
     X(60, 10036, QUEUE, CUSTOM, , void, ApplySharedShaderProperties, (ShaderPropertyTable* properties), (properties)) \
-    X(61, 10195, COMMIT, RET, nullptr, GpuProgram*, CreateGpuProgram, (int32_t programType, const void* programData, GpuProgramParameters* outParameters), (programType, programData, outParameters)) \
+    X(61, 10195, COMMIT, CUSTOM, , GpuProgram*, CreateGpuProgram, (int32_t programType, const void* programData, GpuProgramParameters* outParameters), (programType, programData, outParameters)) \
     X(62, 10037, COMMIT, PURE, , void, SetShadersMainThread, (const GfxShaderPrograms* programs, const ShaderPropertyTable* properties), (programs, properties)) \
     X(63, 0, CLIENT, PURE, , bool, IsShaderActive, (int32_t shaderStage), (shaderStage)) \
     X(64, 10038, QUEUE, PURE, , void, DestroySubProgram, (RuntimeSubProgram* subProgram), (subProgram)) \
     X(65, 10184, QUEUE, CUSTOM, , void, DestroyGpuProgram, (GpuProgram* program), (program)) \
     X(66, 10039, COMMIT, EMPTY, , void, UpdateConstantBuffer, (int32_t bufferId, uint32_t size, const void* data), (bufferId, size, data)) \
     X(67, 10040, QUEUE, EMPTY, , void, SetConstantBufferSlots, (const uint64_t* oldIds, const uint64_t* newIds, int32_t count, int32_t lastCount), (oldIds, newIds, count, lastCount)) \
-    X(68, 0, CLIENT, EMPTY, , void, AllocateConstantBufferData, (void** outBlocks, const uint32_t* sizes, int32_t count), (outBlocks, sizes, count)) \
-    X(69, 10041, QUEUE, EMPTY, , void, UpdateConstantBuffersAfterJob, (JobFence& fence, void** blocks, const uint64_t* bufferIds, const uint32_t* sizes, int32_t count), (fence, blocks, bufferIds, sizes, count)) \
+    X(68, 0, CLIENT, CUSTOM, , void, AllocateConstantBufferData, (void** outBlocks, const uint32_t* sizes, int32_t count), (outBlocks, sizes, count)) \
+    X(69, 10041, QUEUE, CUSTOM, , void, UpdateConstantBuffersAfterJob, (JobFence& fence, void** blocks, const uint64_t* bufferIds, const uint32_t* sizes, int32_t count), (fence, blocks, bufferIds, sizes, count)) \
     /* Buffers, draws, geometry jobs, batching and shared data */ \
     X(70, 10119, COMMIT, PURE, , GfxBuffer*, CreateBuffer, (const GfxBufferDesc& desc, const void* initialData, uint32_t flags), (desc, initialData, flags)) \
     X(71, 10121, COMMIT, PURE, , void, UpdateBuffer, (GfxBuffer* buffer, const void* data, uint32_t flags), (buffer, data, flags)) \
@@ -99,7 +99,7 @@
     X(73, 10122, QUEUE, PURE, , void, EndBufferWrite, (GfxBuffer* buffer, uint32_t bytesWritten), (buffer, bytesWritten)) \
     X(74, 10120, COMMIT, PURE, , void, DeleteBuffer, (GfxBuffer* buffer), (buffer)) \
     X(75, 0, CLIENT, RET, nullptr, VertexDeclaration*, GetVertexDeclaration, (const VertexChannelsInfo* channels), (channels)) \
-    X(76, 0, CLIENT, RET, GfxDefaultVertexBuffer(), GfxDefaultVertexBuffer, GetDefaultVertexBuffer, (int32_t kind, int32_t vertexCount), (kind, vertexCount)) \
+    X(76, 0, CLIENT, CUSTOM, , GfxDefaultVertexBuffer, GetDefaultVertexBuffer, (int32_t kind, int32_t vertexCount), (kind, vertexCount)) \
     X(77, 10124, COMMIT, EMPTY, , void, DrawBuffers, (GfxBuffer* indexBuffer, int32_t indexFormat, const GfxVertexStream* streams, int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration), (indexBuffer, indexFormat, streams, streamCount, ranges, rangeCount, declaration)) \
     X(78, 10125, COMMIT, EMPTY, , void, DrawBuffersIndirect, (GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount, VertexDeclaration* declaration, int32_t topology, GfxBuffer* arguments, uint32_t offset), (indexBuffer, streams, streamCount, declaration, topology, arguments, offset)) \
     X(79, 10045, COMMIT, EMPTY, , void, ScheduleGeometryJobs, (GeometryJobFunc function, const GeometryJobData* jobs, int32_t count), (function, jobs, count)) \
@@ -159,8 +159,8 @@
     /* Textures */ \
     X(132, 0, CLIENT, CUSTOM, , TextureID, CreateTextureID, (), ()) \
     X(133, 0, CLIENT, EMPTY, , void, FreeTextureID, (TextureID texture), (texture)) \
-    X(134, 10078, COMMIT, EMPTY, , void, RegisterNativeTexture, (TextureID texture, intptr_t nativeHandle), (texture, nativeHandle)) \
-    X(135, 10079, COMMIT, EMPTY, , void, UnregisterNativeTexture, (TextureID texture), (texture)) \
+    X(134, 10078, COMMIT, CUSTOM, , void, RegisterNativeTexture, (TextureID texture, intptr_t nativeHandle), (texture, nativeHandle)) \
+    X(135, 10079, COMMIT, CUSTOM, , void, UnregisterNativeTexture, (TextureID texture), (texture)) \
     X(136, 10080, COMMIT, PURE, , void, UploadTexture2D, (TextureID texture, int32_t dimension, const void* data, uint32_t size, int32_t width, int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage), (texture, dimension, data, size, width, height, format, mipCount, uploadFlags, usage)) \
     X(137, 10081, COMMIT, PURE, , void, UploadTextureSubData2D, (TextureID texture, const void* data, uint32_t size, int32_t mip, int32_t x, int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace), (texture, data, size, mip, x, y, width, height, format, colorSpace)) \
     X(138, 10082, COMMIT, PURE, , void, UploadTextureCube, (TextureID texture, const void* data, uint32_t size, uint32_t faceSize, int32_t width, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace), (texture, data, size, faceSize, width, format, mipCount, uploadFlags, colorSpace)) \
@@ -191,13 +191,13 @@
     X(162, 0, CLIENT, EMPTY, , void, ReservedFrameHook, (), ()) \
     X(163, 10143, SYNC, EMPTY, , void, AcquireContextOwnership, (), ()) \
     X(164, 10142, SYNC, EMPTY, , void, ReleaseContextOwnership, (), ()) \
-    X(165, 10099, COMMIT, EMPTY, , void, ImmediateVertex, (float x, float y, float z), (x, y, z)) \
-    X(166, 10100, QUEUE, EMPTY, , void, ImmediateNormal, (float x, float y, float z), (x, y, z)) \
-    X(167, 10101, QUEUE, EMPTY, , void, ImmediateColor, (float r, float g, float b, float a), (r, g, b, a)) \
-    X(168, 10102, QUEUE, EMPTY, , void, ImmediateTexCoordAll, (float x, float y, float z), (x, y, z)) \
-    X(169, 10103, QUEUE, EMPTY, , void, ImmediateTexCoord, (int32_t unit, float x, float y, float z), (unit, x, y, z)) \
-    X(170, 10104, COMMIT, EMPTY, , void, ImmediateBegin, (GfxPrimitiveType type, int32_t pass), (type, pass)) \
-    X(171, 10105, COMMIT, EMPTY, , void, ImmediateEnd, (), ()) \
+    X(165, 10099, COMMIT, CUSTOM, , void, ImmediateVertex, (float x, float y, float z), (x, y, z)) \
+    X(166, 10100, QUEUE, CUSTOM, , void, ImmediateNormal, (float x, float y, float z), (x, y, z)) \
+    X(167, 10101, QUEUE, CUSTOM, , void, ImmediateColor, (float r, float g, float b, float a), (r, g, b, a)) \
+    X(168, 10102, QUEUE, CUSTOM, , void, ImmediateTexCoordAll, (float x, float y, float z), (x, y, z)) \
+    X(169, 10103, QUEUE, CUSTOM, , void, ImmediateTexCoord, (int32_t unit, float x, float y, float z), (unit, x, y, z)) \
+    X(170, 10104, COMMIT, CUSTOM, , void, ImmediateBegin, (GfxPrimitiveType type, int32_t pass), (type, pass)) \
+    X(171, 10105, COMMIT, CUSTOM, , void, ImmediateEnd, (), ()) \
     X(172, 0, CLIENT, RET, 0, int32_t, ReservedImmediateQueryA, (), ()) \
     X(173, 0, CLIENT, RET, 0, int32_t, ReservedImmediateQueryB, (), ()) \
     /* Readback, draw hooks, statistics, debugging and plug-ins */ \
@@ -246,9 +246,9 @@
     X(215, 10159, SYNC, EMPTY, , void, GetComputeBufferData, (GfxBuffer* buffer, void* destination, uint32_t size, uint32_t offset), (buffer, destination, size, offset)) \
     X(216, 10160, QUEUE, EMPTY, , void, SetComputeBufferCounterValue, (GfxBuffer* buffer, uint32_t value), (buffer, value)) \
     X(217, 10161, QUEUE, EMPTY, , void, CopyComputeBufferCount, (GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset), (source, destination, destinationOffset)) \
-    X(218, 10162, COMMIT, RET, nullptr, AsyncReadbackData*, CreateAsyncReadbackData, (), ()) \
-    X(219, 10163, COMMIT, EMPTY, , void, DeleteAsyncReadbackData, (AsyncReadbackData* data), (data)) \
-    X(220, 10164, COMMIT, EMPTY, , void, RequestAsyncReadbackData, (AsyncReadbackData* data, const void* request), (data, request)) \
+    X(218, 10162, COMMIT, CUSTOM, , AsyncReadbackData*, CreateAsyncReadbackData, (), ()) \
+    X(219, 10163, COMMIT, CUSTOM, , void, DeleteAsyncReadbackData, (AsyncReadbackData* data), (data)) \
+    X(220, 10164, COMMIT, CUSTOM, , void, RequestAsyncReadbackData, (AsyncReadbackData* data, const void* request), (data, request)) \
     X(221, 10165, QUEUE, EMPTY, , void, UpdateAsyncReadbackData, (AsyncReadbackData* data, bool wait), (data, wait)) \
     X(222, 10166, QUEUE, EMPTY, , void, SetRandomWriteTargetTexture, (int32_t index, TextureID texture), (index, texture)) \
     X(223, 10167, QUEUE, EMPTY, , void, SetRandomWriteTargetBuffer, (int32_t index, GfxBuffer* buffer), (index, buffer)) \
@@ -286,7 +286,7 @@
     X(254, 0, CLIENT, CUSTOM, , void, CopyContextDataFrom, (GfxDevice& other), (other)) \
     X(255, 0, CLIENT, RET, true, bool, HandlesFrameEndItself, (), ()) \
     X(256, 0, CLIENT, EMPTY, , void, SetUnderlyingThread, (uint64_t threadId), (threadId)) \
-    X(257, 10192, COMMIT, EMPTY, , void, ExecuteAsync, (int32_t count, GfxAsyncSetupFunc setup, void* commands, void* userData, JobFence& fence), (count, setup, commands, userData, fence)) \
+    X(257, 10192, COMMIT, CUSTOM, , void, ExecuteAsync, (int32_t count, GfxAsyncSetupFunc setup, void* commands, void* userData, JobFence& fence), (count, setup, commands, userData, fence)) \
     X(258, 0, CLIENT, CUSTOM, , void, ReservedHandleCreate, (uint32_t& handle), (handle)) \
     X(259, 0, CLIENT, CUSTOM, , void, ReservedHandleSetValue, (int32_t& out, int32_t value), (out, value)) \
     X(260, 0, CLIENT, CUSTOM, , void, ReservedHandleRelease, (uint32_t& handle), (handle)) \

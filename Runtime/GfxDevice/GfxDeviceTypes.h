@@ -148,13 +148,15 @@ struct RenderPassSetup
 };
 
 // A texture binding and a sampler binding of one shader stage.
+// One texture binding of a prepared value buffer, 16 bytes as the back ends read them.
 struct GfxTextureParam
 {
-    int32_t nameIndex;
+    int32_t textureIndex;
     int32_t samplerIndex;
+    uint8_t multisampled;
     TextureID textureID;
-    int32_t dimension;
 };
+static_assert(sizeof(GfxTextureParam) == 16, "texture binding records are 16 bytes");
 
 struct GfxTextureSettings
 {
@@ -250,17 +252,33 @@ private:
     MemoryLabel m_Label;
 };
 
-// A GPU program; back ends derive their own.
+// A GPU program; back ends derive their own and start from these defaults.
 class GpuProgram
 {
 public:
     virtual ~GpuProgram() = default;
+    virtual bool IsSupported() const { return !m_NotSupported; }
+
+    int32_t m_FirstWord = -1;
+    bool m_NotSupported = false;
+    bool m_SecondFlag = false;
+    int32_t m_Version = 1;
+    int32_t m_BackEndWords[13] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 typedef void (*GfxPluginEventFunc)(int32_t eventId);
 typedef void (*GfxPluginEventAndDataFunc)(int32_t eventId, void* data);
 typedef void (*GeometryJobFunc)(void* jobData);
-typedef void (*GfxAsyncSetupFunc)(void* userData);
+class GfxDevice;
+// One command of an asynchronous command list; ExecuteAsync stores the device it runs on before running it.
+class GfxDeviceAsyncCommand
+{
+public:
+    virtual ~GfxDeviceAsyncCommand() = default;
+    virtual void Execute() = 0;
+    GfxDevice* device = nullptr;
+};
+typedef void (*GfxAsyncSetupFunc)(GfxDeviceAsyncCommand* command, void* userData);
 
 // Records that their own subsystems define; the device only passes them through.
 struct GfxShaderPrograms;
@@ -275,7 +293,13 @@ struct SharedTextureData;
 class GPUSkinningInfo;
 struct GfxTimerQuery;
 struct GfxComputeProgram;
-struct AsyncReadbackData;
+// The base asynchronous readback record; back ends that support readback derive their own.
+struct AsyncReadbackData
+{
+    virtual ~AsyncReadbackData() = default;
+    int32_t status = 0;
+};
+inline constexpr int32_t kAsyncReadbackFailed = 0x7FFFFFFF;
 struct ImageReference;
 struct GfxGPUFence;
 class DynamicVertexBuffer;

@@ -109,6 +109,8 @@ struct GraphicsCaps
     bool hasBlendAdvanced = false;
     bool hasBlendAdvancedCoherent = false;
     bool has32BitIndexBuffer = true;
+    // Bit t set: GLSL program type t (2..8) can be created by this device.
+    uint32_t glslProgramTypeMask = 0;
     bool hasTimerQuery = false;
     bool hasMipmappedRenderTextures = true;
     bool hasMultiSampledTextures = true;

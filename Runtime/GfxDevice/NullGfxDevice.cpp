@@ -99,6 +99,7 @@ NullGfxDevice::NullGfxDevice() : ThreadableGfxDevice(kMemGfxDevice)
 
 NullGfxDevice::~NullGfxDevice()
 {
+    ReleaseAuxiliaryBuffers();
     DestroyDynamicBuffers();
 }
 

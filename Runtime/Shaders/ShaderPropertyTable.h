@@ -34,6 +34,19 @@ inline int GetDescriptorArraySize(ShaderPropertyDescriptor d)
 
 int GetShaderPropertyElementSize(int type);
 
+// The 36-byte value of a texture entry: the device texture, its dimension code and its sampling facts.
+struct TexturePropertyValue
+{
+    uint32_t textureID; // 0: no texture set
+    int32_t dimension;
+    uint8_t multisampled;
+    uint8_t padding[3];
+    float texelSize[4];
+    int32_t defaultTexture; // built-in texture index used when the texture is missing, -1 none
+    int32_t reserved;
+};
+static_assert(sizeof(TexturePropertyValue) == 36, "texture entries are 36 bytes in the value array");
+
 extern const char* const kPropertyArraySizeCappedMessage; // "Property (%s) exceeds maximum ..."
 
 class ShaderPropertyTable

@@ -22,6 +22,12 @@ public:
                           int32_t topology, DynamicVertexBufferChunk& out) = 0;
     virtual void ReleaseChunk(DynamicVertexBufferChunk& chunk, uint32_t verticesUsed, uint32_t indicesUsed) = 0;
     virtual bool IsChunkValid(const DynamicVertexBufferChunk& chunk) const = 0;
+    // Draws a released chunk with the vertex channels of the mask.
+    virtual void DrawChunk(const DynamicVertexBufferChunk& chunk, uint32_t channelMask, uint32_t firstVertex,
+                           uint32_t reserved)
+    {
+        (void)chunk, (void)channelMask, (void)firstVertex, (void)reserved;
+    }
     virtual void AdvanceFrame(int32_t frameNumber) = 0;
 };
 
