@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/GfxDeviceSlots.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Strings/StringFormat.h"
+
+const char* const kGfxCommandNotHandledFormat = "Gfx command not handled: %d (Last command: %d)";
+
 namespace
 {
 uint32_t RoundUpToWord(uint32_t length)
@@ -69,4 +75,23 @@ void GfxBulkDataReader::Release(ThreadedRingBuffer& stream)
     stream.ReadRelease();
     m_Scratch.clear();
     m_Scratch.shrink_to_fit();
+}
+
+const char* GetGfxStreamCommandName(uint32_t command)
+{
+    switch (command)
+    {
+#define TOLVO_GFX_STREAM_COMMAND_CASE(id, Name) \
+    case id:                                    \
+        return #Name;
+        TOLVO_GFX_STREAM_COMMAND_LIST(TOLVO_GFX_STREAM_COMMAND_CASE)
+#undef TOLVO_GFX_STREAM_COMMAND_CASE
+    default:
+        return GetGfxCommandName(command);
+    }
+}
+
+void ReportUnhandledGfxCommand(uint32_t command, uint32_t lastCommand)
+{
+    ErrorString(Format(kGfxCommandNotHandledFormat, static_cast<int>(command), static_cast<int>(lastCommand)).c_str());
 }

@@ -12,6 +12,44 @@
 
 constexpr uint32_t kGfxStreamChunkSize = 4096;
 
+// Command ids run from 10001 to 10206. Most are device slots and carry their id in the slot list; these are the
+// ones the stream has beyond the slots (ids of the table's "not used" rows appear nowhere and are reported as
+// not handled).
+// clang-format off
+#define TOLVO_GFX_STREAM_COMMAND_LIST(X) \
+    X(10033, SetStageBindingList) \
+    X(10095, HandleInvalidState) \
+    X(10098, InsertCPUFence) \
+    X(10118, Quit) \
+    X(10126, DynamicVBODrawChunk) \
+    X(10127, DynamicVBODrawStreams) \
+    X(10129, CallDisplayList) \
+    X(10130, EndDisplayList) \
+    X(10175, SetActiveComputeProgram) \
+    X(10185, SelectStereoBackBuffer) \
+    X(10186, DiscardDepthStencil) \
+    X(10193, EndStream) \
+    X(10194, EndGraphicsJobStream) \
+    X(10204, SetCommandBufferExecutionKind)
+// clang-format on
+
+enum GfxCommandId : uint32_t
+{
+    kGfxCommandFirst = 10001,
+#define TOLVO_GFX_STREAM_COMMAND_ID(id, Name) kGfxCommand##Name = id,
+    TOLVO_GFX_STREAM_COMMAND_LIST(TOLVO_GFX_STREAM_COMMAND_ID)
+#undef TOLVO_GFX_STREAM_COMMAND_ID
+    kGfxCommandLast = 10206
+};
+
+// The name a command is logged under: a slot's operation or a stream command; null for an id without a row.
+const char* GetGfxStreamCommandName(uint32_t command);
+
+// "Gfx command not handled: %d (Last command: %d)", logged as an error. The worker then treats the stream as
+// corrupt: the bytes after an unknown id are not commands.
+extern const char* const kGfxCommandNotHandledFormat;
+void ReportUnhandledGfxCommand(uint32_t command, uint32_t lastCommand);
+
 // Payloads longer than this are streamed in chunks.
 uint32_t GetGfxStreamWakeThreshold(const ThreadedRingBuffer& stream);
 

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Logging/LogTestCapture.h"
+
 namespace
 {
 constexpr uint32_t kRingSize = 64 * 1024;
@@ -102,5 +104,34 @@ TEST(GfxCommandStream, PayloadLargerThanTheRingIsChunked)
     stream.SendWriteSignal();
     worker.join();
     EXPECT_EQ(received, payload);
+}
+TEST(GfxCommandStream, CommandNamesCoverSlotsAndStreamCommands)
+{
+    struct Case
+    {
+        uint32_t id;
+        const char* name;
+    };
+    for (const Case& c : {Case{10001, "InvalidateState"}, Case{10118, "Quit"}, Case{10130, "EndDisplayList"},
+                          Case{10206, "WaitOnGPUFence"}, Case{10021, nullptr}, Case{10207, nullptr}})
+    {
+        const char* name = GetGfxStreamCommandName(c.id);
+        if (c.name == nullptr)
+        {
+            EXPECT_EQ(name, nullptr) << c.id;
+        }
+        else
+        {
+            ASSERT_NE(name, nullptr) << c.id;
+            EXPECT_STREQ(name, c.name);
+        }
+    }
+}
+
+TEST(GfxCommandStream, UnhandledCommandReport)
+{
+    LogTestCapture capture;
+    ReportUnhandledGfxCommand(10021, 10017);
+    EXPECT_TRUE(capture.HasEntry(kLogTypeError, "Gfx command not handled: 10021 (Last command: 10017)"));
 }
 } // namespace
