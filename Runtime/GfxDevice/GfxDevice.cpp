@@ -178,6 +178,13 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label)
     ResetState();
 }
 
+VertexDeclaration* GfxDevice::GetCachedVertexDeclaration(const VertexChannelsInfo& key, int32_t cacheIndex)
+{
+    if (cacheIndex < 0 || cacheIndex >= kVertexDeclarationFrontCacheCount)
+        return GetVertexDeclaration(&key);
+    return m_VertexDeclarationCaches[cacheIndex].Lookup(*this, key);
+}
+
 GfxDevice::~GfxDevice()
 {
     EndAllGeometryJobs();

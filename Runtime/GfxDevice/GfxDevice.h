@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSlots.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/StereoState.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -223,6 +224,10 @@ public:
     // The recorder behind the immediate-mode slots, created on first use.
     ImmediateModeRecorder& GetImmediateModeRecorder();
 
+    // Answers repeated layout requests from one of four small front caches (index 0..3) without reaching
+    // the device's declaration cache; only the thread rendering with this device calls it.
+    VertexDeclaration* GetCachedVertexDeclaration(const VertexChannelsInfo& key, int32_t cacheIndex);
+
 protected:
     // Back ends call these where their overrides change base state.
     void MarkRenderStateChanged() { m_Context.renderStateChanged = true; }
@@ -266,6 +271,7 @@ private:
     GfxBuffer m_BufferListHead;
     GfxDeviceRenderer m_Renderer = kGfxRendererNone;
     bool m_InsideFrame = false;
+    VertexDeclarationMRUCache m_VertexDeclarationCaches[kVertexDeclarationFrontCacheCount];
 };
 
 // The framebuffer-input property names the render-pass emulation binds input attachments under.

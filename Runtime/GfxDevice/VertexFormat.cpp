@@ -6,7 +6,38 @@ const char* const kFormatNames[kChannelFormatCount] = {"Float",   "Float16", "Co
                                                        "UNorm16", "SNorm16", "UInt8",  "SInt8",  "UInt16",
                                                        "SInt16",  "UInt32",  "SInt32"};
 const uint8_t kFormatSizes[kChannelFormatCount] = {4, 2, 1, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
+
+uint32_t ReadWord(const ChannelInfo& c)
+{
+    return static_cast<uint32_t>(c.stream) | (static_cast<uint32_t>(c.offset) << 8) |
+           (static_cast<uint32_t>(c.format) << 16) | (static_cast<uint32_t>(c.dimension) << 24);
+}
 } // namespace
+
+bool ChannelInfoArrayEqual(const ChannelInfo* a, const ChannelInfo* b)
+{
+    for (int i = 0; i < kShaderChannelCount; ++i)
+        if (ReadWord(a[i]) != ReadWord(b[i]))
+            return false;
+    return true;
+}
+
+bool ChannelInfoArrayNotEqual(const ChannelInfo* a, const ChannelInfo* b)
+{
+    return !ChannelInfoArrayEqual(a, b);
+}
+
+bool ChannelInfoArrayLess(const ChannelInfo* a, const ChannelInfo* b)
+{
+    for (int i = kShaderChannelCount - 1; i >= 0; --i)
+    {
+        const uint32_t wa = ReadWord(a[i]);
+        const uint32_t wb = ReadWord(b[i]);
+        if (wa != wb)
+            return wa < wb;
+    }
+    return false;
+}
 
 const char* GetVertexChannelFormatName(int format)
 {

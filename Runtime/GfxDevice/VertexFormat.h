@@ -47,6 +47,12 @@ struct ChannelInfo
 };
 static_assert(sizeof(ChannelInfo) == 4, "ChannelInfo is the four-byte stored record");
 
+bool ChannelInfoArrayEqual(const ChannelInfo* a, const ChannelInfo* b);
+bool ChannelInfoArrayNotEqual(const ChannelInfo* a, const ChannelInfo* b);
+// Strict order: descriptors read as little-endian words, compared from channel 11 down to channel 0. The mesh
+// code's layout map and the devices' vertex declaration caches share it.
+bool ChannelInfoArrayLess(const ChannelInfo* a, const ChannelInfo* b);
+
 // "Float", "Float16", ... ; formats above 12 have no name and size 0.
 const char* GetVertexChannelFormatName(int format);
 uint8_t GetVertexChannelFormatSize(int format);

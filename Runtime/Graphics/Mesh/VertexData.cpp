@@ -16,11 +16,6 @@ const char* const kShaderNames[kShaderChannelCount] = {"vertex",    "normal",   
                                                        "texcoord",  "texcoord1", "texcoord2", "texcoord3",
                                                        "texcoord4", "texcoord5", "texcoord6", "texcoord7"};
 
-uint32_t ReadWord(const ChannelInfo& c)
-{
-    return static_cast<uint32_t>(c.stream) | (static_cast<uint32_t>(c.offset) << 8) |
-           (static_cast<uint32_t>(c.format) << 16) | (static_cast<uint32_t>(c.dimension) << 24);
-}
 } // namespace
 
 const VertexStreamsLayout kDefaultVertexStreamsLayout = {{kShaderChannelsAll, 0, 0, 0}};
@@ -51,31 +46,6 @@ const char* GetShaderChannelName(int channel)
 void CopyChannelInfoArray(ChannelInfo* dst, const ChannelInfo* src)
 {
     std::memcpy(dst, src, sizeof(ChannelInfo) * kShaderChannelCount);
-}
-
-bool ChannelInfoArrayEqual(const ChannelInfo* a, const ChannelInfo* b)
-{
-    for (int i = 0; i < kShaderChannelCount; ++i)
-        if (ReadWord(a[i]) != ReadWord(b[i]))
-            return false;
-    return true;
-}
-
-bool ChannelInfoArrayNotEqual(const ChannelInfo* a, const ChannelInfo* b)
-{
-    return !ChannelInfoArrayEqual(a, b);
-}
-
-bool ChannelInfoArrayLess(const ChannelInfo* a, const ChannelInfo* b)
-{
-    for (int i = kShaderChannelCount - 1; i >= 0; --i)
-    {
-        const uint32_t wa = ReadWord(a[i]);
-        const uint32_t wb = ReadWord(b[i]);
-        if (wa != wb)
-            return wa < wb;
-    }
-    return false;
 }
 
 uint8_t* VertexData::AllocateDataBlock(size_t dataSize)

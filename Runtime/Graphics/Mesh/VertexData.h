@@ -73,10 +73,6 @@ extern const VertexStreamsLayout kSkinnedVertexStreamsLayout; // {0x7, 0xff8, 0,
 extern const VertexChannelsLayout kDefaultVertexChannelsLayout;
 
 void CopyChannelInfoArray(ChannelInfo* dst, const ChannelInfo* src);
-bool ChannelInfoArrayEqual(const ChannelInfo* a, const ChannelInfo* b);
-bool ChannelInfoArrayNotEqual(const ChannelInfo* a, const ChannelInfo* b);
-// Strict order: descriptors read as little-endian words, compared from channel 11 down to channel 0.
-bool ChannelInfoArrayLess(const ChannelInfo* a, const ChannelInfo* b);
 
 class VertexData
 {
