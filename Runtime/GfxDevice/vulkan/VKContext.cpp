@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/GfxDevice/vulkan/VKDebugReport.h"
-#include "Runtime/GfxDevice/vulkan/VKFormatInfo.h"
+#include "Runtime/GfxDevice/vulkan/VKFormatTables.h"
 #include "Runtime/GfxDevice/vulkan/VKResult.h"
 #include "Runtime/GfxDevice/vulkan/VKSampler.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -168,15 +168,6 @@ VkPhysicalDeviceFeatures CopyEnabledFeatures(const VkPhysicalDeviceFeatures& rep
     return enabled;
 }
 
-void QueryFormatFeatures(void* userData, int32_t format, uint32_t masks[3])
-{
-    VkFormatProperties properties = {};
-    vulkan.vkGetPhysicalDeviceFormatProperties(static_cast<VkPhysicalDevice>(userData), VkFormat(format),
-                                               &properties);
-    masks[0] = properties.linearTilingFeatures;
-    masks[1] = properties.optimalTilingFeatures;
-    masks[2] = properties.bufferFeatures;
-}
 } // namespace
 
 bool VKContext::IsLayerEnabled(const char* name) const
@@ -453,7 +444,7 @@ VKContext* CreateVKContext()
         DestroyVKContext();
         return nullptr;
     }
-    FillVKFormatFeatures(&QueryFormatFeatures, s_Context.physicalDevice);
+    InitVkFormatTable(s_Context.physicalDevice);
     SetMirrorOnceSupported(s_Context.IsDeviceExtensionEnabled(kMirrorClampToEdgeExtension));
     return &s_Context;
 }
