@@ -206,6 +206,30 @@ private:
     std::map<std::string, std::function<void()>> m_Hooks;
 };
 
+// Test helper: the process's command line for a test ("player" and the arguments given), cleared again when it
+// goes.
+class GfxTestCommandLine
+{
+public:
+    ~GfxTestCommandLine() { SetupCommandLine(0, nullptr); }
+    void Set(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "player");
+        m_Storage = arguments;
+        m_Argv.clear();
+        for (std::string& argument : m_Storage)
+            m_Argv.push_back(argument.data());
+        m_Argv.push_back(nullptr);
+        SetupCommandLine(int(m_Storage.size()), m_Argv.data());
+    }
+    // The arguments, "player" first (null-terminated).
+    std::vector<char*>& Argv() { return m_Argv; }
+
+private:
+    std::vector<std::string> m_Storage;
+    std::vector<char*> m_Argv;
+};
+
 // Test helper: the recording Vulkan table. Installs a function table whose every entry records its call (name
 // and arguments as text) and runs a replaceable handler; the defaults behave as one scripted GPU (the fields
 // below: layers, extensions, GPUs, queue families, features, properties, memory, format features) and answer
@@ -464,8 +488,7 @@ public:
         // name their frames (the suppression file matches them by module).
         for (const char* library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"})
             dlopen(library, RTLD_NOW | RTLD_NODELETE);
-        m_Arguments = {const_cast<char*>("player"), const_cast<char*>("-force-vulkan-layers"), nullptr};
-        SetupCommandLine(2, m_Arguments.data());
+        m_CommandLine.Set({"-force-vulkan-layers"});
         m_Capture = std::make_unique<LogTestCapture>();
     }
     void TearDown() override
@@ -475,12 +498,12 @@ public:
             if (line.text.find("VULKAN DEBUG: ERROR") != std::string::npos)
                 ADD_FAILURE() << line.text;
         m_Capture.reset();
-        SetupCommandLine(0, nullptr);
+        m_CommandLine.Set({});
         TestTemporaryFolder::TearDown();
     }
     LogTestCapture& Capture() { return *m_Capture; }
 
 private:
-    std::vector<char*> m_Arguments;
+    GfxTestCommandLine m_CommandLine;
     std::unique_ptr<LogTestCapture> m_Capture;
 };

@@ -65,6 +65,12 @@ bool DriverNameEquals(const char* driverName, size_t fieldSize, const char* name
     return strnlen(driverName, fieldSize) == nameLength && std::memcmp(driverName, name, nameLength) == 0;
 }
 
+// Creation infos take a null array for an empty list.
+const char* const* NamesOrNull(const dynamic_array<const char*>& names)
+{
+    return names.empty() ? nullptr : names.data();
+}
+
 bool ListHas(const dynamic_array<const char*>& list, const char* name)
 {
     if (name == nullptr)
@@ -305,10 +311,9 @@ VkInstance CreateVKInstance(VkDebugReportCallbackEXT* debugReportCallback)
     info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
     info.pApplicationInfo = &application;
     info.enabledLayerCount = uint32_t(s_Context.enabledLayers.size());
-    info.ppEnabledLayerNames = s_Context.enabledLayers.empty() ? nullptr : s_Context.enabledLayers.data();
+    info.ppEnabledLayerNames = NamesOrNull(s_Context.enabledLayers);
     info.enabledExtensionCount = uint32_t(s_Context.enabledInstanceExtensions.size());
-    info.ppEnabledExtensionNames =
-        s_Context.enabledInstanceExtensions.empty() ? nullptr : s_Context.enabledInstanceExtensions.data();
+    info.ppEnabledExtensionNames = NamesOrNull(s_Context.enabledInstanceExtensions);
     VkInstance instance = VK_NULL_HANDLE;
     const VkResult result = vulkan.vkCreateInstance(&info, nullptr, &instance);
     if (result != VK_SUCCESS)
@@ -407,10 +412,9 @@ bool CreateVKDevice(VkInstance instance, VkPhysicalDevice preferred)
     info.queueCreateInfoCount = 1;
     info.pQueueCreateInfos = &queue;
     info.enabledLayerCount = uint32_t(s_Context.enabledLayers.size());
-    info.ppEnabledLayerNames = s_Context.enabledLayers.empty() ? nullptr : s_Context.enabledLayers.data();
+    info.ppEnabledLayerNames = NamesOrNull(s_Context.enabledLayers);
     info.enabledExtensionCount = uint32_t(s_Context.enabledDeviceExtensions.size());
-    info.ppEnabledExtensionNames =
-        s_Context.enabledDeviceExtensions.empty() ? nullptr : s_Context.enabledDeviceExtensions.data();
+    info.ppEnabledExtensionNames = NamesOrNull(s_Context.enabledDeviceExtensions);
     info.pEnabledFeatures = &s_Context.enabledFeatures;
     s_Context.device = VK_NULL_HANDLE;
     const VkResult result = vulkan.vkCreateDevice(s_Context.physicalDevice, &info, nullptr, &s_Context.device);

@@ -21,19 +21,9 @@ protected:
     {
         DestroyVKContext();
         ReleaseRequestedVKExtensions();
-        SetupCommandLine(0, nullptr);
         SetMirrorOnceSupported(true);
     }
-    void Arguments(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), "player");
-        m_Storage = arguments;
-        m_Argv.clear();
-        for (std::string& argument : m_Storage)
-            m_Argv.push_back(argument.data());
-        m_Argv.push_back(nullptr);
-        SetupCommandLine(int(m_Storage.size()), m_Argv.data());
-    }
+    void Arguments(std::vector<std::string> arguments) { m_CommandLine.Set(std::move(arguments)); }
     std::vector<std::string> Enabled(const dynamic_array<const char*>& list)
     {
         return std::vector<std::string>(list.begin(), list.end());
@@ -48,8 +38,7 @@ protected:
 
     RecordingVulkanTable m_Fake;
     LogTestCapture m_Capture;
-    std::vector<std::string> m_Storage;
-    std::vector<char*> m_Argv;
+    GfxTestCommandLine m_CommandLine;
 };
 
 class PreferringVRDevice : public VRDevice

@@ -168,9 +168,8 @@ TEST_F(VKGraphicsCapsTest, FeaturesShaderMaskAndSecondaryCommandBufferSwitch)
     m_Fake.properties.limits.maxVertexOutputComponents = 128;
     m_Fake.properties.limits.maxFragmentInputComponents = 128;
     m_Fake.properties.limits.maxColorAttachments = 4;
-    std::vector<char*> argv = {const_cast<char*>("player"),
-                               const_cast<char*>("-vulkan-disable-secondary-commandbuffers"), nullptr};
-    SetupCommandLine(2, argv.data());
+    GfxTestCommandLine commandLine;
+    commandLine.Set({"-vulkan-disable-secondary-commandbuffers"});
     const GraphicsCaps caps = Run();
     EXPECT_EQ(0x10CEEBu | 0x1000u | 0x30000u | 0x4u | 0x2000u, caps.shaderCaps);
     EXPECT_TRUE(GetVKDeviceInfo().hasClipDistance);

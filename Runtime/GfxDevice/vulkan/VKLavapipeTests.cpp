@@ -2,6 +2,7 @@
 // report of the layer reaching the console.
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GfxDeviceFactory.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/vulkan/VKContext.h"
 
@@ -32,4 +33,12 @@ TEST_F(LavapipeTest, ContextCreatesInstanceDeviceAndQueueWithTheValidationLayer)
     message(context->instance, VK_DEBUG_REPORT_WARNING_BIT_EXT, VK_DEBUG_REPORT_OBJECT_TYPE_UNKNOWN_EXT, 0, 0, 99,
             "Tolvo", "deliberate");
     EXPECT_TRUE(Capture().Contains("VULKAN DEBUG: WARNING:  [Tolvo, 99]: deliberate\n"));
+}
+
+TEST_F(LavapipeTest, TheFactoryAsksDetectionAndReleasesTheContextUntilTheDeviceExists)
+{
+    EXPECT_EQ(nullptr, CreateUnderlyingGfxDevice(kGfxRendererVulkan));
+    EXPECT_TRUE(Capture().Contains("Vulkan detection: 2\n"));
+    EXPECT_EQ(VkInstance(VK_NULL_HANDLE), GetVKContext().instance);
+    EXPECT_EQ(VkDevice(VK_NULL_HANDLE), GetVKContext().device);
 }
