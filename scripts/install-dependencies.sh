@@ -24,8 +24,9 @@ PACKAGES=(
   libsparsehash-dev
   # geometry (polygon tessellation)
   libglu1-mesa-dev
-  # Vulkan format numbers (headers only, checked by the format table tests)
-  libvulkan-dev
+  # Vulkan: headers and the loader (opened at run time, never linked), Mesa's lavapipe driver and the validation
+  # layer the Vulkan tests run under; vulkaninfo for the developer
+  libvulkan-dev libvulkan1 mesa-vulkan-drivers vulkan-validationlayers vulkan-tools
   # shader expression language: scanner and GLR parser generators (run at build time)
   bison flex
   # codecs and hashes

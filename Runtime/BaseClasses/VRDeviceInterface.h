@@ -18,4 +18,6 @@ public:
     // An event of the graphics device for the XR plug-in (GfxDevice::IssueXREvent); ignored unless the XR
     // module handles it.
     virtual void IssueGraphicsEvent(int32_t kind, intptr_t data) { (void)kind, (void)data; }
+    // The GPU the device wants the renderer to use (for Vulkan, 21, a VkPhysicalDevice handle), or null.
+    virtual void* GetPreferredGraphicsDevice(int32_t renderer) { return (void)renderer, nullptr; }
 };

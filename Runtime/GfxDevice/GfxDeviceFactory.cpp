@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/vulkan/VKDeviceCreation.h"
 #include "Runtime/Loading/NativePluginRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Startup/EngineCallbacks.h"
@@ -91,7 +92,8 @@ GfxDevice* CreateUnderlyingGfxDevice(int renderer)
     switch (renderer)
     {
         case kGfxRendererNull: return CreateNullGfxDevice();
-        // The OpenGL (8, 11, 17) and Vulkan (21) back ends are constructed here once they exist.
+        case kGfxRendererVulkan: return CreateVulkanGfxDevice();
+        // The OpenGL (8, 11, 17) back end is constructed here once it exists.
         default: return nullptr;
     }
 }

@@ -85,21 +85,14 @@ protected:
     }
     void SetArguments(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), "player");
-        m_Storage = arguments;
-        m_Argv.clear();
-        for (std::string& argument : m_Storage)
-            m_Argv.push_back(argument.data());
-        m_Argv.push_back(nullptr);
-        SetupCommandLine(int(m_Storage.size()), m_Argv.data());
-        std::vector<const char*> constArgv(m_Argv.begin(), m_Argv.end() - 1);
+        m_CommandLine.Set(std::move(arguments));
+        std::vector<const char*> constArgv(m_CommandLine.Argv().begin(), m_CommandLine.Argv().end() - 1);
         InitBootConfigFromCommandLine(constArgv.data(), int(constArgv.size()));
     }
     static void BeforeCreation() { g_Steps.push_back("before creation"); }
     static void CapsFinished() { g_Steps.push_back("caps finished"); }
 
-    std::vector<std::string> m_Storage;
-    std::vector<char*> m_Argv;
+    GfxTestCommandLine m_CommandLine;
     GfxDeviceServices m_SavedServices;
     GraphicsCaps m_Caps = GetGraphicsCaps();
 };
