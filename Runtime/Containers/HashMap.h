@@ -87,7 +87,8 @@ public:
     HashMap& operator=(const HashMap&) = delete;
     ~HashMap() { clear(); }
 
-    iterator begin() { return iterator(FirstBucket(), EndBucket()); }
+    // An empty map (one that kept its storage, too) ends at once instead of passing every bucket.
+    iterator begin() { return m_Count == 0 ? end() : iterator(FirstBucket(), EndBucket()); }
     iterator end() { return iterator(EndBucket(), EndBucket()); }
 
     // The bucket holding key, or end() when it is absent. Deleted buckets are passed over.
@@ -245,6 +246,30 @@ public:
         m_Mask = 0;
         m_Count = 0;
         m_Free = 0;
+    }
+
+    // Empties the map but keeps its bucket block, for a table that is filled and emptied again at about the
+    // same size (a fresh block of that size costs its page faults every time); clear() gives the block back.
+    void clear_keeping_storage()
+    {
+        if (m_Buckets == EmptyBlock())
+            return;
+        const uint32_t bucketCount = bucket_count();
+        Bucket* buckets = FirstBucket();
+        for (uint32_t i = 0; i < bucketCount; ++i)
+            buckets[i].hash = kHashMapEmptyBucket;
+        m_Count = 0;
+        m_Free = bucketCount * 2 / 3;
+    }
+
+    // Exchanges the contents and storage of two maps (their labels with them).
+    void swap(HashMap& other)
+    {
+        std::swap(m_Buckets, other.m_Buckets);
+        std::swap(m_Mask, other.m_Mask);
+        std::swap(m_Count, other.m_Count);
+        std::swap(m_Free, other.m_Free);
+        std::swap(m_Label, other.m_Label);
     }
 
     uint32_t size() const { return m_Count; }

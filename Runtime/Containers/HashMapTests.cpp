@@ -220,3 +220,38 @@ TEST(HashMapReserve, ReserveFreeEndsAtTheTableInsertionsWouldReachInOneRebuild)
     EXPECT_EQ(map.bucket_count(), 8192u);
     EXPECT_EQ(map.size(), 10u);
 }
+
+TEST(HashMapReserve, ClearKeepingStorageEmptiesTheMapAndKeepsItsRoomForTheNextBatch)
+{
+    HashMap<int32_t, int32_t> map;
+    map.clear_keeping_storage(); // the empty map stays on the shared word
+    EXPECT_TRUE(map.uses_shared_empty_block());
+    map.reserve_free(1000);
+    for (int32_t i = 0; i < 1000; ++i)
+        map[i] = i;
+    map.erase(3); // a deleted mark is dropped as well
+    const uint32_t buckets = map.bucket_count();
+    map.clear_keeping_storage();
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(map.bucket_count(), buckets);
+    EXPECT_EQ(map.free_count(), buckets * 2 / 3);
+    EXPECT_TRUE(map.begin() == map.end());
+    EXPECT_TRUE(map.find(5) == map.end());
+    // The next batch fits without a rebuild, and new values start at zero.
+    map.reserve_free(1000);
+    EXPECT_EQ(map.bucket_count(), buckets);
+    for (int32_t i = 0; i < 1000; ++i)
+        EXPECT_EQ(map[i + 5000], 0);
+    EXPECT_EQ(map.bucket_count(), buckets);
+    EXPECT_EQ(map.size(), 1000u);
+
+    // Swapping hands over entries and storage both ways.
+    HashMap<int32_t, int32_t> other(kMemTempAlloc);
+    other[1] = 11;
+    map.swap(other);
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.find(1)->second, 11);
+    EXPECT_EQ(map.get_memory_label(), kMemTempAlloc);
+    EXPECT_EQ(other.bucket_count(), buckets);
+    EXPECT_EQ(other.find(5000)->second, 0);
+}

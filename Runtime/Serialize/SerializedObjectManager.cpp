@@ -72,7 +72,7 @@ void ManagerLockScope::Release()
 // ---------------------------------------------------------------------------------------------------------------
 // Construction
 
-SerializedObjectManager::SerializedObjectManager(MemoryLabel label) : m_Label(label), m_Pending(label)
+SerializedObjectManager::SerializedObjectManager(MemoryLabel label) : m_Label(label), m_Pending(label), m_PendingSpare(label)
 {
     m_Remapper = TOLVO_NEW(InstanceIDRemapper, kMemSerialization)();
 }
@@ -94,6 +94,7 @@ SerializedObjectManager::~SerializedObjectManager()
         m_Remapper = nullptr;
     }
     m_Pending.clear();
+    m_PendingSpare.clear();
 }
 
 void SerializedObjectManager::AddFileSlot()

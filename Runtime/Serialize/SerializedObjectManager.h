@@ -258,6 +258,10 @@ private:
     Object* ReadObjectFromFile(SerializedObjectFile& file, InstanceID id, const LoadRecord& record, bool persistent,
                                ManagerLockState lockState);
     void MarkPendingObjectLoaded(InstanceID id, Object* object);
+    // Empties the pending table after integration, keeping a large one's storage as the spare; a file of count
+    // objects takes the spare when the table is empty and the spare fits it. Under the integration mutex.
+    void KeepPendingStorage();
+    void TakeKeptPendingStorage(uint32_t count);
     // The objects of one file in the given order, as ReadObjectFromFile reads each (ids of 0 passed over).
     void ReadFileObjects(SerializedObjectFile& file, int32_t fileIndex, const int64_t* localIdentifiers,
                          const InstanceID* ids, int count, bool persistent, LoadProgress& progress,
@@ -278,6 +282,9 @@ private:
     std::vector<std::pair<CoreString, CoreString>> m_PathRemaps; // sorted by from, ASCII case-insensitively
     std::set<CoreString> m_Streams;
     HashMap<int32_t, PendingLoadEntry> m_Pending;
+    // The emptied storage of the last large pending table, taken up again by the next file of a similar size
+    // (a fresh block that large costs its page faults on every load); freed at clean-up.
+    HashMap<int32_t, PendingLoadEntry> m_PendingSpare;
     Mutex m_FileMutex;
     Mutex m_IntegrationMutex;
     Mutex m_StreamMutex;

@@ -364,7 +364,7 @@ void SerializedObjectManager::IntegrateAllPendingObjects()
                 objects.push_back(pending.second.object);
             }
         }
-        m_Pending.clear();
+        KeepPendingStorage();
         scratch.resize_uninitialized(order.size());
         RadixSortByUpperKey(order.data(), scratch.data(), order.size());
         queue.Reserve(objects.size());
@@ -379,6 +379,39 @@ void SerializedObjectManager::IntegrateAllPendingObjects()
     queue.SortAll();
     queue.RegisterAll();
     queue.AwakeAllSorted();
+}
+
+namespace
+{
+// Tables smaller than this are cheap to make afresh; a kept table more than this many times the size a batch
+// needs is not taken (every scan of the pending table passes all its buckets).
+constexpr uint32_t kKeptPendingMinimumBuckets = 4096;
+constexpr uint32_t kKeptPendingMaximumOversize = 4;
+} // namespace
+
+void SerializedObjectManager::KeepPendingStorage()
+{
+    // Only an emptied table is kept: the spare never holds entries.
+    if (m_Pending.bucket_count() >= kKeptPendingMinimumBuckets &&
+        m_Pending.bucket_count() > m_PendingSpare.bucket_count())
+    {
+        m_PendingSpare.clear();
+        m_PendingSpare.swap(m_Pending);
+        m_PendingSpare.clear_keeping_storage();
+    }
+    else
+    {
+        m_Pending.clear();
+    }
+}
+
+void SerializedObjectManager::TakeKeptPendingStorage(uint32_t count)
+{
+    if (!m_Pending.empty() || count == 0 || m_PendingSpare.free_count() < count ||
+        m_PendingSpare.bucket_count() / kKeptPendingMaximumOversize > count * 2)
+        return;
+    m_Pending.clear();
+    m_Pending.swap(m_PendingSpare);
 }
 
 void SerializedObjectManager::IntegratePendingObject(InstanceID id)
@@ -540,7 +573,9 @@ void SerializedObjectManager::ReadFileObjects(SerializedObjectFile& file, int32_
     const ManagerLockState held = lockState | kManagerLockIntegration;
     if (takeIntegration)
         m_IntegrationMutex.Lock();
-    // The whole file lands in the pending table: it is grown once up front rather than on the way.
+    // The whole file lands in the pending table: it is grown once up front rather than on the way, into the
+    // kept storage of an earlier file when that fits.
+    TakeKeptPendingStorage(static_cast<uint32_t>(std::max(count, 0)));
     m_Pending.reserve_free(static_cast<uint32_t>(std::max(count, 0)));
     constexpr int kPrefetchDistance = 4;
     for (int i = 0; i < count; ++i)
