@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/vulkan/VKResult.h"
 #include "Runtime/GfxDevice/vulkan/VKSampler.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 const char* const kVulkanDetectionFormat = "Vulkan detection: %d\n";
@@ -225,6 +226,13 @@ void ReleaseRequestedVKExtensions()
     s_RequestedInstanceExtensions = nullptr;
     s_RequestedDeviceExtensions = nullptr;
 }
+
+namespace
+{
+// The requested lists outlive any one context; the engine's clean-up frees them.
+RegisterRuntimeInitializeAndCleanup s_RequestedExtensionsCleanup(nullptr,
+                                                                  [](void*) { ReleaseRequestedVKExtensions(); });
+} // namespace
 
 void EnableAvailableExtensions(const dynamic_array<VkExtensionProperties>& available,
                                const dynamic_array<CoreString>& requested, dynamic_array<const char*>& enabled)
