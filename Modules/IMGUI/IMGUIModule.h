@@ -15,4 +15,8 @@ public:
     void AssignGUIStyle(GUIStyle& destination, const GUIStyle& source) override;
     void ReadGUIStyle(BinaryReadSerializer& reader, GUIStyle& style) override;
     void ReadGUIStyle(SwappedBinaryReadSerializer& reader, GUIStyle& style) override;
+    void WriteGUIStyle(BinaryWriteSerializer& writer, const GUIStyle& style) override;
+    void DescribeGUIStyle(TypeTreeBuildSerializer& builder) override;
+    void ReadGUIStyle(ConvertingReadSerializer& reader, GUIStyle& style) override;
+    void GetGUIStyleReferences(GUIStyle& style, InstanceID* references[kGUIStyleReferenceCount]) override;
 };

@@ -3,11 +3,15 @@
 // Managed-field serialization holds GUI styles through it without knowing the record's layout.
 #pragma once
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedHandles.h"
 
 class GUIStyle;
 class BinaryReadSerializer;
 class SwappedBinaryReadSerializer;
+class BinaryWriteSerializer;
+class TypeTreeBuildSerializer;
+class ConvertingReadSerializer;
 
 class IMGUIModuleInterface
 {
@@ -22,6 +26,13 @@ public:
     // The stored form of a style in either byte order.
     virtual void ReadGUIStyle(BinaryReadSerializer& reader, GUIStyle& style) = 0;
     virtual void ReadGUIStyle(SwappedBinaryReadSerializer& reader, GUIStyle& style) = 0;
+    // The stored form written, described (the children of the style's node just begun) and read by name.
+    virtual void WriteGUIStyle(BinaryWriteSerializer& writer, const GUIStyle& style) = 0;
+    virtual void DescribeGUIStyle(TypeTreeBuildSerializer& builder) = 0;
+    virtual void ReadGUIStyle(ConvertingReadSerializer& reader, GUIStyle& style) = 0;
+    // The nine references a style holds, in stored order: the eight states' backgrounds, then the font.
+    static constexpr int kGUIStyleReferenceCount = 9;
+    virtual void GetGUIStyleReferences(GUIStyle& style, InstanceID* references[kGUIStyleReferenceCount]) = 0;
 
 protected:
     ~IMGUIModuleInterface() = default;

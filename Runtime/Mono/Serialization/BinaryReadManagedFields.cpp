@@ -125,21 +125,7 @@ template <class Reader>
 void ReadNestedObject(const TransferCommand& command, ManagedTransferState& state)
 {
     TransferCommandCursor nested = TakeNestedCommands(command, *state.cursor);
-    ManagedFieldOwner owner;
-    if (command.declaredIsValueType)
-    {
-        owner.isObject = 0;
-        owner.instance = state.instance;
-        owner.klass = command.declaredClass;
-        owner.offset = command.offset;
-        if (!state.isObject)
-            owner.offset += state.offset - GetManagedLayouts().objectHeaderSize;
-    }
-    else
-    {
-        owner = GetOrCreateNestedObject(state.GetOwner(), command.offset, command.declaredClass, true);
-    }
-    RunNestedTransferCommands(nested, state.transfer, owner);
+    RunNestedTransferCommands(nested, state.transfer, GetNestedFieldOwner(command, state));
 }
 
 template <class Reader>
