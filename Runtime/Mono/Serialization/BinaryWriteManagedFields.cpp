@@ -75,11 +75,7 @@ void InvokeCallbackMethod(const TransferCommand& command, ManagedTransferState& 
     if (command.isAfterDeserialize || state.instance == nullptr ||
         (GetWriter(state).GetFlags() & kSerializeNoCallbackMethods) != 0)
         return;
-    ManagedInvocation invocation(command.method);
-    invocation.m_Target = state.isObject ? state.instance
-                                         : reinterpret_cast<ManagedObject*>(
-                                               reinterpret_cast<char*>(state.instance) + state.offset);
-    invocation.InvokeVoid();
+    InvokeManagedCallbackMethod(command, state);
 }
 
 // ---- arrays, Lists and fixed buffers ----

@@ -89,11 +89,7 @@ void InvokeCallbackMethod(const TransferCommand& command, ManagedTransferState& 
     if (command.isBeforeSerialize || state.instance == nullptr ||
         (GetReader(state).GetFlags() & kSerializeNoCallbackMethods) != 0)
         return;
-    ManagedInvocation invocation(command.method);
-    invocation.m_Target = state.isObject ? state.instance
-                                         : reinterpret_cast<ManagedObject*>(
-                                               reinterpret_cast<char*>(state.instance) + state.offset);
-    invocation.InvokeVoid();
+    InvokeManagedCallbackMethod(command, state);
 }
 
 // ---- arrays, Lists and fixed buffers ----
@@ -256,28 +252,11 @@ void ReadWrapperArrayElements(const TransferCommand& command, ManagedArrayElemen
     if (args.state.instance == nullptr || (!failedBefore && reader.HasFailed()))
         return;
     ManagedArrayRef& ref = *args.arrayRef;
-    const int32_t stored = static_cast<int32_t>(values.size());
+    CopyNativesToManagedArray(values, ref, command.valueClass);
     if constexpr (std::is_same_v<Native, GUIStyle>)
     {
-        std::vector<GUIStyle*> styles;
-        for (NativeWrapperValue<GUIStyle>& value : values)
-            styles.push_back(value.GetPointer());
-        CopyNativeGUIStylesToManagedArray(styles.data(), stored, ref, command.valueClass);
         for (int32_t i = 0; ref.array != nullptr && i < ref.length; ++i)
             CallGUIStyleAfterDeserialize(GetManagedArrayObjectElement(ref.array, static_cast<uint32_t>(i)));
-    }
-    else
-    {
-        std::vector<Native> natives;
-        natives.reserve(values.size());
-        for (NativeWrapperValue<Native>& value : values)
-            natives.push_back(value.Get());
-        if constexpr (std::is_same_v<Native, AnimationCurve>)
-            CopyNativeAnimationCurvesToManagedArray(natives.data(), stored, ref, command.valueClass);
-        else if constexpr (std::is_same_v<Native, Gradient>)
-            CopyNativeGradientsToManagedArray(natives.data(), stored, ref, command.valueClass);
-        else
-            CopyNativeRectOffsetsToManagedArray(natives.data(), stored, ref, command.valueClass);
     }
 }
 

@@ -236,6 +236,16 @@ void WriteNestedArrayElements(const TransferCommand& command, ManagedArrayElemen
     RunNestedArrayElementCommands(command, args.arrayRef, length, args.state.transfer);
 }
 
+void InvokeManagedCallbackMethod(const TransferCommand& command, const ManagedTransferState& state)
+{
+    ManagedInvocation invocation(command.method);
+    // An inline struct's method runs on the struct in place.
+    invocation.m_Target = state.isObject ? state.instance
+                                         : reinterpret_cast<ManagedObject*>(
+                                               reinterpret_cast<char*>(state.instance) + state.offset);
+    invocation.InvokeVoid();
+}
+
 void CallGUIStyleAfterDeserialize(ManagedObject* style)
 {
     if (style == nullptr)

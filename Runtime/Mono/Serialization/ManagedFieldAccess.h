@@ -93,6 +93,10 @@ TransferCommandCursor TakeNestedCommands(const TransferCommand& command, Transfe
 // holds length complete elements).
 void WriteNestedArrayElements(const TransferCommand& command, ManagedArrayElementsArgs& args);
 
+// Calls the command's callback method on the state's object (an inline struct in place); an exception is
+// logged and the caller goes on.
+void InvokeManagedCallbackMethod(const TransferCommand& command, const ManagedTransferState& state);
+
 // Calls "InternalOnAfterDeserialize" (bases included) on a GUIStyle; nothing for null.
 void CallGUIStyleAfterDeserialize(ManagedObject* style);
 // The native object whose address a wrapper (AnimationCurve, Gradient, RectOffset, GUIStyle) holds in its first

@@ -523,6 +523,131 @@ TEST_F(ManagedFieldBackEndsTest, ARefusedStoredCountLeavesTheFieldAsItWas)
     EXPECT_EQ(AsManagedObject(kept), Field(current, "values"));
 }
 
+TEST_F(ManagedFieldBackEndsTest, StoredFieldsOfOtherShapesReadByNameWithTheTypesDefaults)
+{
+    // A stored object of another layout: some members missing, one field of another type, old versions.
+    TypeTree stored;
+    ManagedFieldStream data;
+    {
+        TypeTreeBuildSerializer b(stored, 0, nullptr, 0);
+        int32_t i = 0;
+        float f = 0;
+        uint32_t u = 0;
+        b.BeginField("Base", "MonoBehaviour", nullptr, kFieldNoMeta);
+        b.BeginField("rectOffsetValue", "RectOffset", nullptr, kFieldNoMeta);
+        b.Transfer(i, "m_Left");
+        b.Transfer(i, "m_Top");
+        b.EndField();
+        data.Values<int32_t>({4, 2});
+        b.BeginField("curveValue", "AnimationCurve", nullptr, kFieldNoMeta);
+        b.DeclareVersion(2);
+        b.BeginField("m_Curve", "vector", nullptr, kFieldNoMeta);
+        b.BeginArray("Array", "Array", nullptr, kFieldNoMeta);
+        b.BeginField("data", "Keyframe", nullptr, kFieldNoMeta);
+        b.DeclareVersion(3);
+        b.Transfer(f, "time");
+        b.Transfer(f, "value");
+        b.EndField();
+        b.EndArray();
+        b.EndField();
+        b.EndField();
+        data.Put<int32_t>(1).Values<float>({1, 5});
+        b.BeginField("gradientValue", "Gradient", nullptr, kFieldNoMeta);
+        b.DeclareVersion(2);
+        b.EndField();
+        b.BeginField("layerMaskValue", "BitField", nullptr, kFieldNoMeta);
+        b.Transfer(u, "m_Bits");
+        b.EndField();
+        data.Put<uint32_t>(0x21);
+        b.BeginField("styleValue", "GUIStyle", nullptr, kFieldNoMeta);
+        CoreString name;
+        b.Transfer(name, "m_Name");
+        b.Transfer(i, "m_FontSize");
+        b.EndField();
+        data.String("n").Put<int32_t>(13);
+        b.Transfer(i, "stringValue");
+        data.Put<int32_t>(7);
+        b.BeginField("vector3Value", "Vector3f", nullptr, kFieldNoMeta);
+        b.Transfer(f, "x");
+        b.Transfer(f, "z");
+        b.EndField();
+        data.Values<float>({1, 3});
+        b.EndField();
+    }
+    ManagedObject* object = Constructed("AllRows");
+    ManagedObject* offset = CreateConstructedManagedObject(GetEngineManagedClasses()->GetClass(kEngineClass_RectOffset));
+    static_cast<RectOffset*>(GetManagedWrapperNativePointer(offset))->m_Right = 7;
+    SetFieldValue(object, "rectOffsetValue", offset);
+    SetFieldValue(object, "stringValue", AsManagedObject(MonoCreateString("before")));
+    SetFieldValue(object, "vector3Value", std::array<float, 3>{9, 9, 9});
+    ASSERT_FALSE(ReadConverting(stored, data.Bytes(), object).failed);
+
+    // The whole temporary is copied: a member the data lacks takes the type's default, not the old value.
+    EXPECT_EQ(offset, Field(object, "rectOffsetValue"));
+    const RectOffset* readOffset = static_cast<RectOffset*>(GetManagedWrapperNativePointer(offset));
+    EXPECT_EQ(4, readOffset->m_Left);
+    EXPECT_EQ(0, readOffset->m_Right);
+    EXPECT_EQ(2, readOffset->m_Top);
+    const AnimationCurve* curve =
+        static_cast<AnimationCurve*>(GetManagedWrapperNativePointer(Field(object, "curveValue")));
+    ASSERT_NE(nullptr, curve);
+    ASSERT_EQ(1, curve->GetKeyCount());
+    EXPECT_EQ(5.0f, curve->GetKey(0).value);
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, curve->GetKey(0).inWeight);
+    EXPECT_EQ(2, curve->m_PreInfinity);
+    const Gradient* gradient = static_cast<Gradient*>(GetManagedWrapperNativePointer(Field(object, "gradientValue")));
+    ASSERT_NE(nullptr, gradient);
+    EXPECT_EQ(2, gradient->m_NumColorKeys);
+    EXPECT_EQ(ColorRGBA::white(), gradient->m_Keys[1]);
+    // A version-1 layer mask with bit 5 set covers every upper layer.
+    EXPECT_EQ(0xFFFF0021u, GetFieldValue<uint32_t>(object, "layerMaskValue"));
+    ManagedObject* style = Field(object, "styleValue");
+    ASSERT_NE(nullptr, style);
+    const GUIStyle* nativeStyle = static_cast<GUIStyle*>(GetManagedWrapperNativePointer(style));
+    EXPECT_STREQ("n", nativeStyle->m_Name.c_str());
+    EXPECT_EQ(13, nativeStyle->m_FontSize);
+    EXPECT_EQ(1, nativeStyle->m_RichText);
+    EXPECT_EQ(1, GetFieldValue<int32_t>(style, "afterDeserializeCalls"));
+    // No converter from "int" to "string": the field becomes "".
+    EXPECT_EQ("", std::string(ManagedStringToUtf8(ManagedHandleCast<ManagedString>(Field(object, "stringValue"))).c_str()));
+    EXPECT_EQ((std::array<float, 3>{1, 9, 3}), (GetFieldValue<std::array<float, 3>>(object, "vector3Value")));
+    // Fields the data does not hold keep their values.
+    EXPECT_EQ(nullptr, Field(object, "reference"));
+
+    // A version-1 gradient holds its keys as 8-bit colours.
+    TypeTree oldGradient;
+    {
+        TypeTreeBuildSerializer b(oldGradient, 0, nullptr, 0);
+        b.BeginField("Base", "MonoBehaviour", nullptr, kFieldNoMeta);
+        b.BeginField("gradientValue", "Gradient", nullptr, kFieldNoMeta);
+        GradientKey32 key{0};
+        b.Transfer(key, "key0");
+        b.EndField();
+        b.EndField();
+    }
+    ManagedFieldStream oldData;
+    oldData.Byte(255).Byte(0).Byte(51).Byte(255);
+    ASSERT_FALSE(ReadConverting(oldGradient, oldData.Bytes(), object).failed);
+    gradient = static_cast<Gradient*>(GetManagedWrapperNativePointer(Field(object, "gradientValue")));
+    EXPECT_EQ(ColorRGBA(1.0f, 0.0f, 0.2f, 1.0f), gradient->m_Keys[0]);
+}
+
+TEST_F(ManagedFieldBackEndsTest, TheConvertingReadCallsOnlyOnAfterDeserialize)
+{
+    ManagedObject* receiver = Constructed("Receiver");
+    SetFieldValue<int32_t>(receiver, "b", 8);
+    const std::vector<uint8_t> bytes = Write(receiver);
+    const TypeTree stored = BuildTree(SerializationTestClass("Receiver"));
+    ManagedObject* read = Constructed("Receiver");
+    ASSERT_FALSE(ReadConverting(stored, bytes, read).failed);
+    EXPECT_EQ(0, GetFieldValue<int32_t>(read, "beforeCalls"));
+    EXPECT_EQ(8, GetFieldValue<int32_t>(read, "seenB"));
+    EXPECT_NE(0, GetFieldValue<int32_t>(read, "afterOrder"));
+    ManagedObject* quiet = Constructed("Receiver");
+    ASSERT_FALSE(ReadConverting(stored, bytes, quiet, kSerializeNoCallbackMethods).failed);
+    EXPECT_EQ(0, GetFieldValue<int32_t>(quiet, "afterOrder"));
+}
+
 class RecordingRemap : public PPtrRemapFunctor
 {
 public:

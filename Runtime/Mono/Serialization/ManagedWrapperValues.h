@@ -5,6 +5,7 @@
 #pragma once
 
 #include <type_traits>
+#include <vector>
 
 #include "Runtime/BaseClasses/IMGUIModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
 #include "Runtime/Mono/Serialization/ManagedFieldAccess.h"
+#include "Runtime/Mono/Serialization/ManagedValueArrays.h"
 
 template <class Native>
 class NativeWrapperValue
@@ -57,3 +59,33 @@ private:
 // The field's wrapper, or (when the field is null) a new constructed object of the field's class; created
 // objects are stored into the field only when store is set.
 ManagedObject* GetOrCreateWrapperField(const ManagedFieldOwner& owner, const TransferCommand& command, bool store);
+
+// Native values to the managed array of the ref: the count rule, then each value copied into its element's
+// native object (a null element gets a new constructed wrapper first).
+template <class Native>
+inline void CopyNativesToManagedArray(std::vector<NativeWrapperValue<Native>>& natives, ManagedArrayRef& ref,
+                               ManagedClass* elementClass)
+{
+    const int32_t count = static_cast<int32_t>(natives.size());
+    if constexpr (std::is_same_v<Native, GUIStyle>)
+    {
+        std::vector<GUIStyle*> styles;
+        for (NativeWrapperValue<GUIStyle>& style : natives)
+            styles.push_back(style.GetPointer());
+        CopyNativeGUIStylesToManagedArray(styles.data(), count, ref, elementClass);
+    }
+    else
+    {
+        dynamic_array<Native> values(kMemTempAlloc);
+        values.reserve(static_cast<size_t>(count));
+        for (NativeWrapperValue<Native>& native : natives)
+            values.push_back(native.Get());
+        if constexpr (std::is_same_v<Native, AnimationCurve>)
+            CopyNativeAnimationCurvesToManagedArray(values.data(), count, ref, elementClass);
+        else if constexpr (std::is_same_v<Native, Gradient>)
+            CopyNativeGradientsToManagedArray(values.data(), count, ref, elementClass);
+        else
+            CopyNativeRectOffsetsToManagedArray(values.data(), count, ref, elementClass);
+    }
+}
+

@@ -144,18 +144,14 @@ void RemapStyleArrayElements(const TransferCommand& command, ManagedArrayElement
         return;
     PPtrRemapSerializer& remapper = GetRemapper(args.state);
     std::vector<NativeWrapperValue<GUIStyle>> styles(static_cast<size_t>(ref.length));
-    std::vector<GUIStyle*> pointers;
     for (int32_t i = 0; i < ref.length; ++i)
-    {
         styles[i].CopyFrom(GetManagedArrayObjectElement(ref.array, static_cast<uint32_t>(i)));
-        pointers.push_back(styles[i].GetPointer());
-    }
     {
         ScopedFieldFlags flags(remapper, command.metaFlags);
-        for (GUIStyle* style : pointers)
-            RemapStyle(remapper, *style);
+        for (NativeWrapperValue<GUIStyle>& style : styles)
+            RemapStyle(remapper, style.Get());
     }
-    CopyNativeGUIStylesToManagedArray(pointers.data(), ref.length, ref, command.valueClass);
+    CopyNativesToManagedArray(styles, ref, command.valueClass);
 }
 
 // The other wrappers hold no references: a null field or element only receives a new wrapper.
@@ -185,11 +181,7 @@ void InvokeCallbackMethod(const TransferCommand& command, ManagedTransferState& 
     if (state.instance == nullptr || (command.isAfterDeserialize && !remapper.IsWritingBack()) ||
         (command.isBeforeSerialize && (remapper.GetFlags() & kSerializeNoCallbackMethods) != 0))
         return;
-    ManagedInvocation invocation(command.method);
-    invocation.m_Target = state.isObject ? state.instance
-                                         : reinterpret_cast<ManagedObject*>(
-                                               reinterpret_cast<char*>(state.instance) + state.offset);
-    invocation.InvokeVoid();
+    InvokeManagedCallbackMethod(command, state);
 }
 
 constexpr ManagedTypeRowFunctions kIgnoredRow = {&IgnoreValue, &IgnoreArrayElements, nullptr};
