@@ -137,9 +137,13 @@ void ReadReferenceArrayElements(const TransferCommand& command, ManagedArrayElem
     dynamic_array<StoredReference> references(kMemTempAlloc);
     if (!ReadStoredArray(reader, command.fieldName, references) || args.state.instance == nullptr)
         return;
-    static_assert(sizeof(StoredReference) == sizeof(InstanceID), "references read as InstanceIDs");
-    CopyReferencesToManagedArray(&references.data()->id, static_cast<int32_t>(references.size()), *args.arrayRef,
-                                 command.valueClass, reader.GetFlags());
+    // An empty container has no storage: the ids are taken only from elements that exist.
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.resize_uninitialized(references.size());
+    for (size_t i = 0; i < references.size(); ++i)
+        ids[i] = references[i].id;
+    CopyReferencesToManagedArray(ids.data(), static_cast<int32_t>(ids.size()), *args.arrayRef, command.valueClass,
+                                 reader.GetFlags());
 }
 
 // Elements that exist are read in place; a count that differs gives a new array of new elements.

@@ -364,7 +364,9 @@ TEST_F(ManagedFieldBackEndsTest, TheWriterWritesTheStreamTheReadersRead)
 
 TEST_F(ManagedFieldBackEndsTest, NestedObjectsAndFixedBuffersRoundTripThroughBothReaders)
 {
-    for (const char* className : {"Nested", "WithFixedBuffers", "Receiver"})
+    // "References" with empty and null reference arrays and Lists (a fuzz finding: an empty stored reference
+    // array was taken from a container without storage).
+    for (const char* className : {"Nested", "WithFixedBuffers", "Receiver", "References"})
     {
         // Values the constructors and the writer's own creation of nested objects give.
         ManagedObject* source = Constructed(className);
@@ -374,6 +376,12 @@ TEST_F(ManagedFieldBackEndsTest, NestedObjectsAndFixedBuffersRoundTripThroughBot
             ManagedField* field = GetManagedClassFieldByName(SerializationTestClass(className), "buffers");
             int32_t ints[4] = {1, 2, 3, 4};
             std::memcpy(reinterpret_cast<char*>(source) + GetManagedFieldOffset(field), ints, sizeof(ints));
+        }
+        else if (std::strcmp(className, "References") == 0)
+        {
+            SetFieldValue(source, "assets",
+                          AsManagedObject(CreateManagedArray(
+                              GetEngineManagedClasses()->GetClass(kEngineClass_ScriptableObject), sizeof(void*), 0)));
         }
         else if (std::strcmp(className, "Nested") == 0)
         {
