@@ -224,71 +224,33 @@ void WriteWrapperArrayElements(const TransferCommand& command, ManagedArrayEleme
 
 // ---- the descriptor ----
 
-template <class Stored, bool kAlign = false>
-constexpr ManagedTypeRowFunctions ValueRow()
+struct Rows
 {
-    return {&WriteValue<Stored, kAlign>, &WriteValueArrayElements<Stored>, nullptr};
-}
-
-template <class Element>
-constexpr ManagedTypeRowFunctions PrimitiveRow()
-{
-    return {&WriteValue<Element, kNarrow<Element>>, &WriteValueArrayElements<Element>, &WriteFixedBuffer<Element>};
-}
-
-template <class Native>
-constexpr ManagedTypeRowFunctions WrapperRow()
-{
-    return {&WriteWrapperValue<Native>, &WriteWrapperArrayElements<Native>, nullptr};
-}
-
-const ManagedBackEndFunctions kWriteFunctions = {
+    template <class Element>
+    static constexpr ManagedTypeRowFunctions Primitive()
     {
-        PrimitiveRow<int32_t>(),          // Int32
-        PrimitiveRow<uint8_t>(),          // Boolean
-        PrimitiveRow<float>(),            // Single
-        {&WriteString, &WriteStringArrayElements, nullptr},
-        ValueRow<StoredVector3>(),
-        ValueRow<StoredVector3Int>(),
-        ValueRow<StoredVector2>(),
-        ValueRow<StoredVector2Int>(),
-        ValueRow<StoredQuaternion>(),
-        ValueRow<ColorRGBA>(),
-        ValueRow<StoredBounds>(),
-        ValueRow<StoredBoundsInt>(),
-        PrimitiveRow<uint8_t>(),          // Byte
-        PrimitiveRow<int16_t>(),          // Int16
-        PrimitiveRow<int64_t>(),          // Int64
-        PrimitiveRow<uint16_t>(),         // Char
-        ValueRow<StoredVector4>(),
-        ValueRow<StoredRect>(),
-        ValueRow<StoredRectInt>(),
-        ValueRow<Matrix4x4f>(),
-        ValueRow<StoredColor32>(),
-        ValueRow<BitField>(),             // LayerMask
-        ValueRow<StoredPropertyName>(),
-        WrapperRow<AnimationCurve>(),
-        WrapperRow<Gradient>(),
-        WrapperRow<RectOffset>(),
-        PrimitiveRow<int8_t>(),           // SByte
-        PrimitiveRow<uint16_t>(),         // UInt16
-        PrimitiveRow<uint32_t>(),         // UInt32
-        PrimitiveRow<uint64_t>(),         // UInt64
-        PrimitiveRow<double>(),           // Double
-        WrapperRow<GUIStyle>(),
-    },
-    &InvokeCallbackMethod,
-    &TransferArrayField,
-    &WriteNestedObject,
-    &WriteNestedArrayElements,
-    &WriteReference,
-    &WriteReferenceArrayElements,
+        return {&WriteValue<Element, kNarrow<Element>>, &WriteValueArrayElements<Element>, &WriteFixedBuffer<Element>};
+    }
+    template <class Record>
+    static constexpr ManagedTypeRowFunctions Value()
+    {
+        return {&WriteValue<Record, false>, &WriteValueArrayElements<Record>, nullptr};
+    }
+    static constexpr ManagedTypeRowFunctions String() { return {&WriteString, &WriteStringArrayElements, nullptr}; }
+    template <class Native>
+    static constexpr ManagedTypeRowFunctions Wrapper()
+    {
+        return {&WriteWrapperValue<Native>, &WriteWrapperArrayElements<Native>, nullptr};
+    }
 };
 } // namespace
 
 void FillBinaryWriteBackEnd(ManagedBackEnd& backEnd)
 {
-    FillManagedBackEnd(backEnd, kWriteFunctions);
+    const ManagedBackEndFunctions functions = MakeStoredRowFunctions<Rows>(
+        &InvokeCallbackMethod, &TransferArrayField,
+        &WriteNestedObject, &WriteNestedArrayElements, &WriteReference, &WriteReferenceArrayElements);
+    FillManagedBackEnd(backEnd, functions);
 }
 
 void TransferManagedFields(BinaryWriteSerializer& transfer, ManagedObject* instance, ManagedClass* klass,

@@ -78,7 +78,8 @@ void ReadNestedObject(const TransferCommand& command, ManagedTransferState& stat
     const ManagedFieldOwner owner = GetNestedFieldOwner(command, state);
     ConvertingReadSerializer& reader = GetReader(state);
     TypeConverter converter = nullptr;
-    if (reader.BeginField(command.fieldName, command.typeName, &converter, true) == ConvertingReadSerializer::kNotStored)
+    if (reader.BeginField(command.fieldName, command.typeName, &converter, true) ==
+        ConvertingReadSerializer::kNotStored)
         return;
     RunNestedTransferCommands(nested, state.transfer, owner);
     reader.EndField();
@@ -266,71 +267,33 @@ void ReadWrapperArrayElements(const TransferCommand& command, ManagedArrayElemen
 
 // ---- the descriptor ----
 
-template <class Stored>
-constexpr ManagedTypeRowFunctions ValueRow()
+struct Rows
 {
-    return {&ReadValue<Stored>, &ReadValueArrayElements<Stored>, nullptr};
-}
-
-template <class Element>
-constexpr ManagedTypeRowFunctions PrimitiveRow()
-{
-    return {&ReadValue<Element>, &ReadValueArrayElements<Element>, &ReadFixedBuffer<Element>};
-}
-
-template <class Native>
-constexpr ManagedTypeRowFunctions WrapperRow()
-{
-    return {&ReadWrapperValue<Native>, &ReadWrapperArrayElements<Native>, nullptr};
-}
-
-const ManagedBackEndFunctions kConvertingReadFunctions = {
+    template <class Element>
+    static constexpr ManagedTypeRowFunctions Primitive()
     {
-        PrimitiveRow<int32_t>(),          // Int32
-        PrimitiveRow<uint8_t>(),          // Boolean
-        PrimitiveRow<float>(),            // Single
-        {&ReadString, &ReadStringArrayElements, nullptr},
-        ValueRow<StoredVector3>(),
-        ValueRow<StoredVector3Int>(),
-        ValueRow<StoredVector2>(),
-        ValueRow<StoredVector2Int>(),
-        ValueRow<StoredQuaternion>(),
-        ValueRow<ColorRGBA>(),
-        ValueRow<StoredBounds>(),
-        ValueRow<StoredBoundsInt>(),
-        PrimitiveRow<uint8_t>(),          // Byte
-        PrimitiveRow<int16_t>(),          // Int16
-        PrimitiveRow<int64_t>(),          // Int64
-        PrimitiveRow<uint16_t>(),         // Char
-        ValueRow<StoredVector4>(),
-        ValueRow<StoredRect>(),
-        ValueRow<StoredRectInt>(),
-        ValueRow<Matrix4x4f>(),
-        ValueRow<StoredColor32>(),
-        ValueRow<BitField>(),             // LayerMask
-        ValueRow<StoredPropertyName>(),
-        WrapperRow<AnimationCurve>(),
-        WrapperRow<Gradient>(),
-        WrapperRow<RectOffset>(),
-        PrimitiveRow<int8_t>(),           // SByte
-        PrimitiveRow<uint16_t>(),         // UInt16
-        PrimitiveRow<uint32_t>(),         // UInt32
-        PrimitiveRow<uint64_t>(),         // UInt64
-        PrimitiveRow<double>(),           // Double
-        WrapperRow<GUIStyle>(),
-    },
-    &InvokeCallbackMethod,
-    &TransferArrayField,
-    &ReadNestedObject,
-    &ReadNestedArrayElements,
-    &ReadReference,
-    &ReadReferenceArrayElements,
+        return {&ReadValue<Element>, &ReadValueArrayElements<Element>, &ReadFixedBuffer<Element>};
+    }
+    template <class Record>
+    static constexpr ManagedTypeRowFunctions Value()
+    {
+        return {&ReadValue<Record>, &ReadValueArrayElements<Record>, nullptr};
+    }
+    static constexpr ManagedTypeRowFunctions String() { return {&ReadString, &ReadStringArrayElements, nullptr}; }
+    template <class Native>
+    static constexpr ManagedTypeRowFunctions Wrapper()
+    {
+        return {&ReadWrapperValue<Native>, &ReadWrapperArrayElements<Native>, nullptr};
+    }
 };
 } // namespace
 
 void FillConvertingReadBackEnd(ManagedBackEnd& backEnd)
 {
-    FillManagedBackEnd(backEnd, kConvertingReadFunctions);
+    const ManagedBackEndFunctions functions = MakeStoredRowFunctions<Rows>(
+        &InvokeCallbackMethod, &TransferArrayField,
+        &ReadNestedObject, &ReadNestedArrayElements, &ReadReference, &ReadReferenceArrayElements);
+    FillManagedBackEnd(backEnd, functions);
 }
 
 void TransferManagedFields(ConvertingReadSerializer& transfer, ManagedObject* instance, ManagedClass* klass,

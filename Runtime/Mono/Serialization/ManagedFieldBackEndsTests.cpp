@@ -85,6 +85,14 @@ protected:
     {
         return ManagedHandleCast<ManagedArray>(Field(object, name));
     }
+    static std::string Text(ManagedObject* string)
+    {
+        return ManagedStringToUtf8(ManagedHandleCast<ManagedString>(string)).c_str();
+    }
+    static ManagedObject* NewRectOffset()
+    {
+        return CreateConstructedManagedObject(GetEngineManagedClasses()->GetClass(kEngineClass_RectOffset));
+    }
     static TypeTreeIterator Node(const TypeTree& tree, const char* path)
     {
         return FindTypeTreeNodeByPath(tree.Root(), path);
@@ -422,7 +430,7 @@ TEST_F(ManagedFieldBackEndsTest, TheWriterHandlesNullsAlignmentAndCallbacks)
 
     // A disposed wrapper (no native value) is written as the default and never read through.
     ManagedObject* disposed = Constructed("RemapReceiver");
-    ManagedObject* offset = CreateConstructedManagedObject(GetEngineManagedClasses()->GetClass(kEngineClass_RectOffset));
+    ManagedObject* offset = NewRectOffset();
     void* none = nullptr;
     std::memcpy(reinterpret_cast<char*>(offset) + GetManagedLayouts().objectHeaderSize, &none, sizeof(none));
     SetFieldValue(disposed, "offset", offset);
@@ -480,7 +488,7 @@ TEST_F(ManagedFieldBackEndsTest, DataOfAnotherVersionOfTheClassIsConvertedByName
     int32_t last = 0;
     std::memcpy(&last, GetManagedArrayElementAddress(sameLength, 4, 4), 4);
     EXPECT_EQ(4, last);
-    EXPECT_EQ("old", std::string(ManagedStringToUtf8(ManagedHandleCast<ManagedString>(Field(current, "label"))).c_str()));
+    EXPECT_EQ("old", Text(Field(current, "label")));
     EXPECT_EQ(99, GetFieldValue<int32_t>(current, "added"));
     EXPECT_EQ((std::array<float, 3>{1, 2, 3}), (GetFieldValue<std::array<float, 3>>(current, "position")));
     EXPECT_EQ(AsManagedObject(existingPairs), Field(current, "pairs"));
@@ -583,7 +591,7 @@ TEST_F(ManagedFieldBackEndsTest, StoredFieldsOfOtherShapesReadByNameWithTheTypes
         b.EndField();
     }
     ManagedObject* object = Constructed("AllRows");
-    ManagedObject* offset = CreateConstructedManagedObject(GetEngineManagedClasses()->GetClass(kEngineClass_RectOffset));
+    ManagedObject* offset = NewRectOffset();
     static_cast<RectOffset*>(GetManagedWrapperNativePointer(offset))->m_Right = 7;
     SetFieldValue(object, "rectOffsetValue", offset);
     SetFieldValue(object, "stringValue", AsManagedObject(MonoCreateString("before")));
@@ -617,7 +625,7 @@ TEST_F(ManagedFieldBackEndsTest, StoredFieldsOfOtherShapesReadByNameWithTheTypes
     EXPECT_EQ(1, nativeStyle->m_RichText);
     EXPECT_EQ(1, GetFieldValue<int32_t>(style, "afterDeserializeCalls"));
     // No converter from "int" to "string": the field becomes "".
-    EXPECT_EQ("", std::string(ManagedStringToUtf8(ManagedHandleCast<ManagedString>(Field(object, "stringValue"))).c_str()));
+    EXPECT_EQ("", Text(Field(object, "stringValue")));
     EXPECT_EQ((std::array<float, 3>{1, 9, 3}), (GetFieldValue<std::array<float, 3>>(object, "vector3Value")));
     // Fields the data does not hold keep their values.
     EXPECT_EQ(nullptr, Field(object, "reference"));

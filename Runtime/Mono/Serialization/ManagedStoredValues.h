@@ -7,11 +7,17 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/RectOffset.h"
+#include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 #include "Runtime/Serialize/BinaryReadSerializer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+
+class GUIStyle;
 
 // Type trees show these structs on one line (flow mapping).
 inline constexpr uint32_t kFieldFlowMappingStyle = 0x200000;
@@ -142,3 +148,58 @@ static_assert(sizeof(StoredVector3) == 12 && sizeof(StoredBounds) == 24 && sizeo
                   sizeof(StoredRect) == 16 && sizeof(StoredColor32) == 4 && sizeof(StoredPropertyName) == 4 &&
                   sizeof(BitField) == 4 && sizeof(Matrix4x4f) == 64 && sizeof(ColorRGBA) == 16,
               "stored records have the managed structs' layouts");
+
+// The type table of a back end that visits every row through the records above, in table order. Rows gives
+// the row functions: Primitive<Element>() for the twelve primitives, Value<Record>() for the value structs,
+// String() and Wrapper<Native>() for AnimationCurve, Gradient, RectOffset and GUIStyle.
+template <class Rows>
+ManagedBackEndFunctions MakeStoredRowFunctions(InvokeCallbackMethodFunc invokeCallbackMethod,
+                                               TransferArrayFieldFunc transferArrayField,
+                                               TransferNestedObjectFunc transferNestedObject,
+                                               TransferNestedArrayElementsFunc transferNestedArrayElements,
+                                               TransferObjectReferenceFunc transferObjectReference,
+                                               TransferArrayElementsFunc transferObjectReferenceArrayElements)
+{
+    return ManagedBackEndFunctions{
+        {
+            Rows::template Primitive<int32_t>(),      // Int32
+            Rows::template Primitive<uint8_t>(),      // Boolean
+            Rows::template Primitive<float>(),        // Single
+            Rows::String(),
+            Rows::template Value<StoredVector3>(),
+            Rows::template Value<StoredVector3Int>(),
+            Rows::template Value<StoredVector2>(),
+            Rows::template Value<StoredVector2Int>(),
+            Rows::template Value<StoredQuaternion>(),
+            Rows::template Value<ColorRGBA>(),
+            Rows::template Value<StoredBounds>(),
+            Rows::template Value<StoredBoundsInt>(),
+            Rows::template Primitive<uint8_t>(),      // Byte
+            Rows::template Primitive<int16_t>(),      // Int16
+            Rows::template Primitive<int64_t>(),      // Int64
+            Rows::template Primitive<uint16_t>(),     // Char
+            Rows::template Value<StoredVector4>(),
+            Rows::template Value<StoredRect>(),
+            Rows::template Value<StoredRectInt>(),
+            Rows::template Value<Matrix4x4f>(),
+            Rows::template Value<StoredColor32>(),
+            Rows::template Value<BitField>(),         // LayerMask
+            Rows::template Value<StoredPropertyName>(),
+            Rows::template Wrapper<AnimationCurve>(),
+            Rows::template Wrapper<Gradient>(),
+            Rows::template Wrapper<RectOffset>(),
+            Rows::template Primitive<int8_t>(),       // SByte
+            Rows::template Primitive<uint16_t>(),     // UInt16
+            Rows::template Primitive<uint32_t>(),     // UInt32
+            Rows::template Primitive<uint64_t>(),     // UInt64
+            Rows::template Primitive<double>(),       // Double
+            Rows::template Wrapper<GUIStyle>(),
+        },
+        invokeCallbackMethod,
+        transferArrayField,
+        transferNestedObject,
+        transferNestedArrayElements,
+        transferObjectReference,
+        transferObjectReferenceArrayElements,
+    };
+}

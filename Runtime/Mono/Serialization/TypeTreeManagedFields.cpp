@@ -193,66 +193,28 @@ void InvokeCallbackMethod(const TransferCommand&, ManagedTransferState&) {}
 
 // ---- the descriptor ----
 
-template <class Stored, bool kAlign = false>
-constexpr ManagedTypeRowFunctions ValueRow()
+struct Rows
 {
-    return {&DescribeValue<Stored, kAlign>, &DescribeValueArrayElements<Stored>, nullptr};
-}
-
-template <class Element>
-constexpr ManagedTypeRowFunctions PrimitiveRow()
-{
-    return {&DescribeValue<Element, kNarrow<Element>>, &DescribeValueArrayElements<Element>,
-            &DescribeFixedBuffer<Element>};
-}
-
-template <class Native>
-constexpr ManagedTypeRowFunctions WrapperRow()
-{
-    return {&DescribeWrapperValue<Native>, &DescribeWrapperArrayElements<Native>, nullptr};
-}
-
-const ManagedBackEndFunctions kTypeTreeFunctions = {
+    template <class Element>
+    static constexpr ManagedTypeRowFunctions Primitive()
     {
-        PrimitiveRow<int32_t>(),          // Int32
-        PrimitiveRow<uint8_t>(),          // Boolean
-        PrimitiveRow<float>(),            // Single
-        {&DescribeString, &DescribeStringArrayElements, nullptr},
-        ValueRow<StoredVector3>(),
-        ValueRow<StoredVector3Int>(),
-        ValueRow<StoredVector2>(),
-        ValueRow<StoredVector2Int>(),
-        ValueRow<StoredQuaternion>(),
-        ValueRow<ColorRGBA>(),
-        ValueRow<StoredBounds>(),
-        ValueRow<StoredBoundsInt>(),
-        PrimitiveRow<uint8_t>(),          // Byte
-        PrimitiveRow<int16_t>(),          // Int16
-        PrimitiveRow<int64_t>(),          // Int64
-        PrimitiveRow<uint16_t>(),         // Char
-        ValueRow<StoredVector4>(),
-        ValueRow<StoredRect>(),
-        ValueRow<StoredRectInt>(),
-        ValueRow<Matrix4x4f>(),
-        ValueRow<StoredColor32>(),
-        ValueRow<BitField>(),             // LayerMask
-        ValueRow<StoredPropertyName>(),
-        WrapperRow<AnimationCurve>(),
-        WrapperRow<Gradient>(),
-        WrapperRow<RectOffset>(),
-        PrimitiveRow<int8_t>(),           // SByte
-        PrimitiveRow<uint16_t>(),         // UInt16
-        PrimitiveRow<uint32_t>(),         // UInt32
-        PrimitiveRow<uint64_t>(),         // UInt64
-        PrimitiveRow<double>(),           // Double
-        WrapperRow<GUIStyle>(),
-    },
-    &InvokeCallbackMethod,
-    &TransferArrayField,
-    &DescribeNestedObject,
-    &DescribeNestedArrayElements,
-    &DescribeReference,
-    &DescribeReferenceArrayElements,
+        return {&DescribeValue<Element, kNarrow<Element>>, &DescribeValueArrayElements<Element>,
+                &DescribeFixedBuffer<Element>};
+    }
+    template <class Record>
+    static constexpr ManagedTypeRowFunctions Value()
+    {
+        return {&DescribeValue<Record, false>, &DescribeValueArrayElements<Record>, nullptr};
+    }
+    static constexpr ManagedTypeRowFunctions String()
+    {
+        return {&DescribeString, &DescribeStringArrayElements, nullptr};
+    }
+    template <class Native>
+    static constexpr ManagedTypeRowFunctions Wrapper()
+    {
+        return {&DescribeWrapperValue<Native>, &DescribeWrapperArrayElements<Native>, nullptr};
+    }
 };
 } // namespace
 
@@ -268,7 +230,10 @@ CoreString MakeManagedReferenceTypeName(ManagedClass* klass)
 
 void FillTypeTreeBuildBackEnd(ManagedBackEnd& backEnd)
 {
-    FillManagedBackEnd(backEnd, kTypeTreeFunctions);
+    const ManagedBackEndFunctions functions = MakeStoredRowFunctions<Rows>(
+        &InvokeCallbackMethod, &TransferArrayField,
+        &DescribeNestedObject, &DescribeNestedArrayElements, &DescribeReference, &DescribeReferenceArrayElements);
+    FillManagedBackEnd(backEnd, functions);
 }
 
 void TransferManagedFields(TypeTreeBuildSerializer& transfer, ManagedObject* instance, ManagedClass* klass,
