@@ -21,6 +21,7 @@
 #include "Runtime/Mono/Serialization/TypeTreeManagedFields.h"
 #include "Runtime/Serialize/PPtrRemapSerializer.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Serialize/SerializedFieldRenames.h"
 #include "Runtime/Serialize/TypeConverterRegistry.h"
 
 namespace
@@ -65,13 +66,14 @@ protected:
         });
     }
     static ConvertingReadResult ReadConverting(const TypeTree& stored, const std::vector<uint8_t>& bytes,
-                                               ManagedObject* object, uint32_t flags = 0)
+                                               ManagedObject* object, uint32_t flags = 0,
+                                               const char* rootType = "MonoBehaviour")
     {
         return ConvertingReadWith(
             stored, bytes.data(), bytes.size(),
             [&](ConvertingReadSerializer& reader) {
                 TypeConverter converter = nullptr;
-                reader.BeginField("Base", "MonoBehaviour", &converter, true);
+                reader.BeginField("Base", rootType, &converter, true);
                 TransferManagedFields(reader, object, GetManagedObjectClass(object), nullptr);
                 reader.EndField();
             },
@@ -502,6 +504,12 @@ TEST_F(ManagedFieldBackEndsTest, DataOfAnotherVersionOfTheClassIsConvertedByName
     ASSERT_FALSE(ReadConverting(stored, bytes, shorter).failed);
     EXPECT_NE(AsManagedObject(three), Field(shorter, "values"));
     EXPECT_EQ(5u, GetManagedArrayLength(ArrayField(shorter, "values")));
+
+    // A field renamed from a stored one reads the stored value.
+    RegisterSerializedFieldRename("VersionNewRenamed", "removed", "added");
+    ManagedObject* renamed = Constructed("VersionNew");
+    ASSERT_FALSE(ReadConverting(stored, bytes, renamed, 0, "VersionNewRenamed").failed);
+    EXPECT_EQ(3, GetFieldValue<int32_t>(renamed, "added"));
 }
 
 TEST_F(ManagedFieldBackEndsTest, ByteSwappedDataReadsForEveryRow)
