@@ -94,8 +94,8 @@ TEST_F(ComponentRequirementTablesTest, EveryModulePairNamesTwoRegisteredClassesO
 {
     int32_t coreCount = 0;
     const ComponentRequirementPair* core = GetCoreComponentRequirements(coreCount);
-    // The 18 core pairs repeat two; the hook keeps each pair once.
-    EXPECT_EQ(coreCount, 16);
+    // The core's 18 pairs (two repeated); the requirement table keeps each required class once per class.
+    EXPECT_EQ(coreCount, 18);
     for (int32_t i = 0; i < coreCount; ++i)
     {
         EXPECT_STREQ(core[i].component->GetModule(), kCoreModuleName) << core[i].component->GetName();

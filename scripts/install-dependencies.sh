@@ -6,7 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config
-  # build-time generators (the core module's engine types from the class tables) and the include-layer check
+  # build-time generators (the engine types from the class tables, the internal-call bindings from their
+  # tables) and the include-layer check
   python3
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,6 +18,8 @@ PACKAGES=(
   # scripting runtime: headers, Debian's Boehm Mono and the C# compiler to build; the runtime, corlib and System
   libmono-2.0-dev libmonoboehm-2.0-dev mono-mcs
   libmonoboehm-2.0-1 mono-runtime-common libmono-corlib4.5-cil libmono-system4.0-cil
+  # the desktop opener the player starts for URLs and the log file (tests put a fake one on PATH)
+  xdg-utils
   # geometry (polygon tessellation)
   libglu1-mesa-dev
   # Vulkan format numbers (headers only, checked by the format table tests)

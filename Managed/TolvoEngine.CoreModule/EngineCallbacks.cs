@@ -70,8 +70,12 @@ namespace TolvoEngine
         }
     }
 
+    // Sequential: the runtime would otherwise place the event's reference field before the pointer.
+    [System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
     public partial class AsyncOperation
     {
+        // The native operation; native code reads it as the first instance field, right after the header.
+        internal IntPtr m_Ptr;
         public event Action<AsyncOperation> completed;
 
         internal void InvokeCompletionEvent()
@@ -105,7 +109,9 @@ namespace TolvoEngine
 
     public static partial class ClassLibraryInitializer
     {
-        static void Init() {}
+        // How often the engine ran the initializer (once per pass that loaded an engine assembly).
+        public static int initCount { get; private set; }
+        static void Init() { initCount++; }
     }
 
     public partial class CullingGroup

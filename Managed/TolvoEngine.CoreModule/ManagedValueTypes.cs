@@ -1,8 +1,8 @@
 // The core module's classes that own a native value: the first instance field holds the native object's
 // address, which the parameterless constructor creates and the finalizer releases. Managed-field
-// serialization reaches the native value through that field.
+// serialization reaches the native value through that field. Init and Cleanup are declared by the binding
+// table Runtime/Export/ManagedValueTypes.bindings.
 using System;
-using System.Runtime.CompilerServices;
 
 namespace TolvoEngine
 {
@@ -13,11 +13,6 @@ namespace TolvoEngine
 
         public AnimationCurve() { m_Ptr = Init(); }
         ~AnimationCurve() { Cleanup(m_Ptr); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern IntPtr Init();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void Cleanup(IntPtr ptr);
     }
 
     [Serializable]
@@ -27,11 +22,6 @@ namespace TolvoEngine
 
         public Gradient() { m_Ptr = Init(); }
         ~Gradient() { Cleanup(m_Ptr); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern IntPtr Init();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void Cleanup(IntPtr ptr);
     }
 
     [Serializable]
@@ -41,10 +31,5 @@ namespace TolvoEngine
 
         public RectOffset() { m_Ptr = Init(); }
         ~RectOffset() { Cleanup(m_Ptr); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern IntPtr Init();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void Cleanup(IntPtr ptr);
     }
 }

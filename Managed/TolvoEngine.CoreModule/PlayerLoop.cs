@@ -2,7 +2,6 @@
 // The engine takes and gives it flattened in pre-order as PlayerLoopSystemInternal records.
 using System;
 using System.Collections.Generic;
-using System.Runtime.CompilerServices;
 
 namespace TolvoEngine.Experimental.LowLevel
 {
@@ -15,13 +14,13 @@ namespace TolvoEngine.Experimental.LowLevel
         public IntPtr loopConditionFunction;
     }
 
-    public class PlayerLoop
+    public partial class PlayerLoop
     {
         public delegate void UpdateFunction();
 
         public static PlayerLoopSystem GetDefaultPlayerLoop()
         {
-            PlayerLoopSystemInternal[] records = GetDefaultPlayerLoopInternal();
+            var records = GetDefaultPlayerLoopInternal() as PlayerLoopSystemInternal[];
             int index = 0;
             return records == null || records.Length == 0 ? new PlayerLoopSystem() : Build(records, ref index);
         }
@@ -73,11 +72,5 @@ namespace TolvoEngine.Experimental.LowLevel
             records[at] = own;
             return count + 1;
         }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern PlayerLoopSystemInternal[] GetDefaultPlayerLoopInternal();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void SetPlayerLoopInternal(PlayerLoopSystemInternal[] loop);
     }
 }

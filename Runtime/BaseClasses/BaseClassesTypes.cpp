@@ -1,11 +1,9 @@
-// The object model's class list: one registration function per class, as data.
+// The object model's further core classes: one registration function per class, as data.
 #include "Runtime/BaseClasses/BaseClassesTypes.h"
 
-#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ResourceManager.h"
 #include "Runtime/BaseClasses/RuntimeInitializeOnLoadManager.h"
@@ -17,9 +15,7 @@ void RegisterBaseClassesTypes(const char* module)
     static const RegisterClassFunction kClasses[] = {
         &EditorExtension::RegisterClass,   &NamedObject::RegisterClass,      &GameManager::RegisterClass,
         &GlobalGameManager::RegisterClass, &LevelGameManager::RegisterClass, &TagManager::RegisterClass,
-        &GameObject::RegisterClass,        &Component::RegisterClass,        &Behaviour::RegisterClass,
         &DelayedCallManager::RegisterClass, &ResourceManager::RegisterClass,  &RuntimeInitializeOnLoadManager::RegisterClass,
     };
-    RegisterPseudoTypes();
     RegisterClassList(module, kClasses);
 }

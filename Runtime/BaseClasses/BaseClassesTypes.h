@@ -1,10 +1,8 @@
-// The object model's own classes, as the Core module's class list registers them layer by layer, and the
-// helpers each layer's registration unit uses for its class list and requirement pairs.
+// The object model's further core classes (those outside the core's class table), and the helper each layer's
+// registration unit uses for its class list.
 #pragma once
 
 #include <cstddef>
-
-#include "Runtime/BaseClasses/ComponentRequirements.h"
 
 typedef void (*RegisterClassFunction)(const char* module);
 
@@ -16,14 +14,6 @@ void RegisterClassList(const char* module, const RegisterClassFunction (&classes
         registerClass(module);
 }
 
-// Adds each pair to the core's requirement list, in order.
-template <size_t N>
-void AddCoreComponentRequirements(const ComponentRequirementPair (&pairs)[N])
-{
-    for (const ComponentRequirementPair& pair : pairs)
-        AddCoreComponentRequirement(pair.component, pair.required);
-}
-
-// The pseudo types, then the object model's classes (objects, game objects, components, behaviours and the
-// managers) under the module name given.
+// The object model's classes outside the core's class table (the object bases and the managers) under the
+// module name given.
 void RegisterBaseClassesTypes(const char* module);

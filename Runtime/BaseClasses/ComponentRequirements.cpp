@@ -25,8 +25,7 @@ struct Tables
 };
 
 Tables* s_Tables = nullptr;
-ComponentRequirementPair s_CoreRequirements[kCoreComponentRequirementCapacity];
-int32_t s_CoreRequirementCount = 0;
+const ModuleRequiredComponents* (*s_CoreRequiredComponents)() = nullptr;
 
 struct NamedPair
 {
@@ -145,22 +144,16 @@ void DestroyTables(void*)
 RegisterRuntimeInitializeAndCleanup s_RegisterTables(&CreateTables, &DestroyTables);
 } // namespace
 
-void AddCoreComponentRequirement(const Type* component, const Type* required)
+void InstallCoreModuleRequiredComponents(const ModuleRequiredComponents* (*getter)())
 {
-    for (int32_t i = 0; i < s_CoreRequirementCount; ++i)
-    {
-        if (s_CoreRequirements[i].component == component && s_CoreRequirements[i].required == required)
-            return;
-    }
-    if (s_CoreRequirementCount == kCoreComponentRequirementCapacity)
-        return;
-    s_CoreRequirements[s_CoreRequirementCount++] = ComponentRequirementPair{component, required};
+    s_CoreRequiredComponents = getter;
 }
 
 const ComponentRequirementPair* GetCoreComponentRequirements(int32_t& count)
 {
-    count = s_CoreRequirementCount;
-    return s_CoreRequirements;
+    const ModuleRequiredComponents* core = s_CoreRequiredComponents != nullptr ? s_CoreRequiredComponents() : nullptr;
+    count = core != nullptr ? static_cast<int32_t>(core->count) : 0;
+    return core != nullptr ? core->pairs : nullptr;
 }
 
 void ComponentRequirementTables::Create()
@@ -186,8 +179,11 @@ void BuildComponentRequirementTables()
     tables.conflicts.clear();
     tables.multiple.clear();
 
-    for (int32_t i = 0; i < s_CoreRequirementCount; ++i)
-        ApplyPair(tables.required, s_CoreRequirements[i].component, s_CoreRequirements[i].required);
+    // The core's table first, then every module's in registration order; repeated pairs add nothing.
+    int32_t coreCount = 0;
+    const ComponentRequirementPair* core = GetCoreComponentRequirements(coreCount);
+    for (int32_t i = 0; i < coreCount; ++i)
+        ApplyPair(tables.required, core[i].component, core[i].required);
     if (ModuleRegistry* registry = ModuleRegistry::GetIfExists())
     {
         for (const ModuleDescriptor* module : registry->GetDescriptors())

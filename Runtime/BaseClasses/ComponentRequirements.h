@@ -12,12 +12,16 @@ class Type;
 
 typedef ModuleRequirement ComponentRequirementPair;
 
-// The core's own requirement list (18 pairs); the core classes add their pairs when they register.
-enum : int32_t
+// A module's table of required components: {first pair, number of pairs}.
+struct ModuleRequiredComponents
 {
-    kCoreComponentRequirementCapacity = 18
+    const ComponentRequirementPair* pairs;
+    uint32_t count;
 };
-void AddCoreComponentRequirement(const Type* component, const Type* required);
+// The core module's table lives with the core's class registration, above the object model, which installs
+// its getter (GetCoreModuleRequiredComponents) when it registers the classes.
+void InstallCoreModuleRequiredComponents(const ModuleRequiredComponents* (*getter)());
+// The core module's pairs through the installed getter; none while nothing is installed.
 const ComponentRequirementPair* GetCoreComponentRequirements(int32_t& count);
 
 namespace ComponentRequirementTables

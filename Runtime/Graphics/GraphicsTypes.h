@@ -1,6 +1,6 @@
-// The renderer layer's classes, as the Core module's class list registers them layer by layer.
+// The renderer layer's part of the core's start-up registration.
 #pragma once
 
-// The renderer components and the mesh asset under the module name given, with their requirement pairs (after Transform); and
-// installs the upload fences that loading asks.
+// The renderer layer's classes are all in the core's class table (CoreModuleTypes); this installs the upload
+// fences that loading asks.
 void RegisterGraphicsTypes(const char* module);

@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/BaseClasses/LifecycleTestSupport.h"
 #include "Runtime/Loading/AssetReference.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
@@ -28,14 +30,7 @@
 
 namespace
 {
-TOLVO_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104, false)
-TOLVO_TEST_STAND_IN_CLASS(LightmapSettings, LevelGameManager, 157, false)
-
-// Registered with the other test classes, before the object model is set up.
-TestClassRegistration s_LevelManagerClasses([] {
-    RenderSettings::RegisterIfMissing();
-    LightmapSettings::RegisterIfMissing();
-});
+// The level managers are the core's own class records (registered with the core's class table).
 
 class LoadSceneTest : public LoadingFileTest
 {

@@ -1,21 +1,19 @@
-// Internal-call registration. The tables below are this runtime's own calls; the generated per-file tables of
-// the scripting API join the list in their fixed order.
+// Internal-call registration at the runtime's start.
 #include "Runtime/Mono/InternalCallRegistration.h"
 
 #include "Runtime/Mono/MonoFunctionTable.h"
-#include "Runtime/Mono/ScriptingRuntimeBindings.h"
-#include "Runtime/Mono/Serialization/ManagedValueTypeCalls.h"
 #include "Runtime/Startup/ModuleRegistry.h"
 
 namespace
 {
 int32_t s_RegisteredCount = 0;
-
-const InternalCallTable* const kInternalCallTables[] = {
-    &GetScriptingRuntimeInternalCallTable(),
-    &GetManagedValueTypeInternalCallTable(),
-};
 } // namespace
+
+InternalCallRegistrationServices& GetInternalCallRegistrationServices()
+{
+    static InternalCallRegistrationServices services;
+    return services;
+}
 
 void RegisterInternalCall(const char* name, const void* function)
 {
@@ -31,10 +29,12 @@ void RegisterInternalCallTable(const InternalCallTable& table)
 
 void RegisterAllInternalCalls()
 {
-    for (const InternalCallTable* table : kInternalCallTables)
-        RegisterInternalCallTable(*table);
-    if (ModuleRegistry* registry = ModuleRegistry::GetIfExists())
-        registry->GetBindingsCallbacks().Invoke();
+    const InternalCallRegistrationServices& services = GetInternalCallRegistrationServices();
+    if (services.registerCoreBindings != nullptr)
+        services.registerCoreBindings();
+    // Every optional module puts its bindings callback into the registry when it registers.
+    ModuleRegistry::RegisterInstalledModules();
+    ModuleRegistry::Get().GetBindingsCallbacks().Invoke();
 }
 
 int32_t GetRegisteredInternalCallCount()

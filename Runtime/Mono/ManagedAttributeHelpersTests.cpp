@@ -85,9 +85,12 @@ TEST_F(ManagedAttributeHelpersTest, AThrowingConstructorIsLoggedAndTheObjectStil
 
 TEST_F(ManagedAttributeHelpersTest, StackTracesAreShownRelativeToTheProjectFolder)
 {
-    // The load pass handed over the engine's current folder; the test process has none, so nothing is cut.
-    ASSERT_TRUE(GetCurrentDirectory().empty());
+    // The load pass handed over the engine's current folder (the data folder) followed by "/".
+    const std::string folder = std::string(GetCurrentDirectory().c_str()) + "/";
+    ASSERT_EQ(GetMonoTestDataFolder() + "/", folder);
     CoreString out;
+    PostprocessManagedStackTrace(("Player:Update() (at " + folder + "Assets/P.cs:3)\n").c_str(), out);
+    EXPECT_STREQ("Player:Update() (at Assets/P.cs:3)\n", out.c_str());
     PostprocessManagedStackTrace("Player:Update() (at /Assets/P.cs:3)\n", out);
     EXPECT_STREQ("Player:Update() (at /Assets/P.cs:3)\n", out.c_str());
 

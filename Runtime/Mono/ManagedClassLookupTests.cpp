@@ -74,7 +74,8 @@ TEST_F(ManagedClassLookup, CorlibTableFillsAfterLoadAndEmptiesAfterClear)
     ManagedClass* const* members = reinterpret_cast<ManagedClass* const*>(&corlib);
     for (int i = 0; i < 33; ++i)
         EXPECT_NE(nullptr, members[i]) << "member " << i + 1;
-    EXPECT_EQ(GetMonoManager().GetAssemblyImage(0), corlib.engineImage);
+    EXPECT_EQ(GetMonoManager().GetAssemblyImage(GetMonoManager().FindAssemblyIndex(kCoreModuleAssembly)),
+              corlib.engineImage);
     EXPECT_STREQ("IList", GetManagedClassName(corlib.iList));
     EXPECT_EQ(corlib.single, FromMono(gMono.mono_class_get_element_class(ToMono(corlib.singleArray))));
     EXPECT_STREQ("MoveNext", GetManagedMethodName(corlib.iEnumeratorMoveNext));

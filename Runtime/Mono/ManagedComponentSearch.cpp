@@ -189,11 +189,6 @@ ManagedObject* Wrapper(Component* component)
     return GetOrCreateManagedWrapper(component);
 }
 
-void StoreReference(void* address, ManagedObject* value)
-{
-    gMono.mono_gc_wbarrier_generic_store(address, ToMono(value));
-}
-
 // The message of an ArgumentException to raise once every native local is gone (raising unwinds past
 // destructors).
 struct PendingRaise
@@ -203,13 +198,8 @@ struct PendingRaise
 
 ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component*>& matches, PendingRaise& raise)
 {
-    const ManagedLayouts& layouts = GetManagedLayouts();
-    char* base = reinterpret_cast<char*>(list);
-    ManagedArray items = *reinterpret_cast<ManagedArray*>(base + layouts.listItemsOffset);
-    ManagedClass* elementClass =
-        items != nullptr
-            ? FromMono(gMono.mono_class_get_element_class(gMono.mono_object_get_class(ToMono(AsManagedObject(items)))))
-            : GetCorlibManagedClasses().object;
+    ManagedArray items = GetManagedListItems(list);
+    ManagedClass* elementClass = items != nullptr ? GetManagedArrayElementClass(items) : GetCorlibManagedClasses().object;
     dynamic_array<ManagedObject*> wrappers(kMemTempAlloc);
     for (Component* component : matches)
     {
@@ -227,12 +217,11 @@ ManagedObject* FillResultList(ManagedObject* list, const dynamic_array<Component
     if (items == nullptr || GetManagedArrayLength(items) < count)
     {
         items = CreateManagedArray(elementClass, sizeof(void*), count);
-        StoreReference(base + layouts.listItemsOffset, AsManagedObject(items));
+        SetManagedListItems(list, items);
     }
     for (uint32_t i = 0; i < count; ++i)
-        StoreReference(GetManagedArrayElementAddress(items, i, sizeof(void*)), wrappers[i]);
-    *reinterpret_cast<int32_t*>(base + layouts.listSizeOffset) = static_cast<int32_t>(count);
-    ++*reinterpret_cast<int32_t*>(base + layouts.listVersionOffset);
+        StoreManagedReference(GetManagedArrayElementAddress(items, i, sizeof(void*)), wrappers[i]);
+    SetManagedListSizeAndBumpVersion(list, static_cast<int32_t>(count));
     return nullptr;
 }
 } // namespace
@@ -254,7 +243,7 @@ ManagedObject* SearchAndStore(const ManagedComponentQuery& query, const Searched
         query.typedArray ? klass : GetEngineManagedClasses()->GetClass(kEngineClass_Component);
     ManagedArray array = CreateManagedArray(elementClass, sizeof(void*), static_cast<uint32_t>(matches.size()));
     for (uint32_t i = 0; i < matches.size(); ++i)
-        StoreReference(GetManagedArrayElementAddress(array, i, sizeof(void*)), Wrapper(matches[i]));
+        StoreManagedReference(GetManagedArrayElementAddress(array, i, sizeof(void*)), Wrapper(matches[i]));
     return AsManagedObject(array);
 }
 } // namespace

@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ManagedClassHandles.h"
 #include "Runtime/Mono/ManagedComponentSearch.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoRuntimeForTests.h"
+#include "Runtime/Mono/MonoRuntimeTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Transform/Transform.h"
 

@@ -1,16 +1,24 @@
 // The root domain's set-up and the MonoManager's assembly table.
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BootConfig.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GlobalGameManagers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ManagedClassLookup.h"
+#include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Startup/EngineCallbacks.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Mono/CrashSignalHandler.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -42,6 +50,18 @@ const char* const kOverrideMonoSearchPathOption = "overrideMonoSearchPath";
 const char* const kMonoEmbeddingHostName = "Tolvo";
 const char* const kFailedLoadingAssemblyFormat = "Failed loading assembly %s\n";
 const char* const kMonoRootDomainExistsMessage = "mono: the root domain already exists\n";
+const char* const kFoundAssemblyFormat = "Found Assembly:%s\n";
+const char* const kFailedLoadingAssemblyQuotedFormat = "Failed loading assembly '%s'\n";
+const char* const kLoadingScriptAssemblyFailedFormat = "Loading script assembly \"%s\" failed!";
+const char* const kBeginReloadAssemblyMessage = "Begin MonoManager ReloadAssembly\n";
+const char* const kReloadAssemblyMultipleTimesMessage =
+    "Reload Assembly may not be called multiple times in the player";
+const char* const kInstancesFoundDuringReloadMessage =
+    "Instances of MonoBehaviour or MonoScript found during assembly reload.";
+const char* const kCompletedReloadFormat = "- Completed reload, in %6.3f seconds\n";
+const char* const kMonoCodegenOption = "mono-codegen";
+const char* const kCachedPtrNotFirstFormat =
+    "TolvoEngine.Object.m_CachedPtr sits at offset %d, not right after the %d-byte object header";
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(MonoManager)
 
@@ -161,7 +181,8 @@ bool CreateMonoRootDomain(const dynamic_array<CoreString>& assemblyFolders, cons
 
 MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_ClassTable(kMemScriptManager), m_ClassTypePairs(kMemScriptManager),
-      m_AssemblyTypes(kMemDynamicArray), m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono)
+      m_AssemblyTypes(kMemDynamicArray), m_AssemblyNames(kMemMono), m_AssemblyImages(kMemMono),
+      m_SearchPathCache(kMemDynamicArray)
 {
     SetGameManagerByIndex(kMonoManagerSlot, this);
 }
@@ -174,6 +195,7 @@ void MonoManager::RegisterClass(const char* module)
 void MonoManager::CleanupBeforeDestroy()
 {
     SetScriptStackTraceProvider(nullptr);
+    ClearManagedBackEnds();
     RemoveFromManagerTable();
 }
 
@@ -330,6 +352,13 @@ void MonoScriptIDList::Add(MonoScript* script)
         m_IDs.insert(it, id);
 }
 
+void MonoScriptIDList::SetIDs(const dynamic_array<int32_t>& ids)
+{
+    m_IDs.assign(ids.begin(), ids.end());
+    std::sort(m_IDs.begin(), m_IDs.end());
+    m_IDs.erase(std::unique(m_IDs.begin(), m_IDs.end()), m_IDs.end());
+}
+
 void MonoScriptIDList::RemapInstanceIDs(PPtrRemapSerializer& serializer)
 {
     for (int32_t& id : m_IDs)
@@ -385,16 +414,11 @@ MonoScript* MonoScriptIDList::FindByFullName(const CoreString& fullName) const
 
 void MonoManager::OnAssembliesLoaded()
 {
-    LoadManagedClassCaches(m_CorlibClasses);
-    const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
-    if (table != nullptr && table->GetMethod(kEngineClass_StackTraceUtility_SetProjectFolder) != nullptr)
-    {
-        CoreString folder = GetCurrentDirectory();
-        if (!folder.empty())
-            folder += "/";
-        Invoke_StackTraceUtility_SetProjectFolder(folder);
-    }
-    RebuildNativeTypeTables();
+    PostLoadEngineAssemblies();
+    RebuildClassTables();
+    // Command lists hold field offsets and classes of the assemblies just replaced.
+    ClearManagedBackEnds();
+    RegisterBuiltinManagedBackEnds();
     InitializeManagedSynchronizationContext();
 }
 
@@ -403,20 +427,6 @@ MonoManager::~MonoManager()
     ClearManagedClassCaches(m_CorlibClasses);
     // Deleted without its clean-up (shutdown deletes managers directly): the slot must not keep a freed manager.
     RemoveFromManagerTable();
-}
-
-int32_t MonoManager::LoadAssembly(const CoreString& path)
-{
-    MonoAssembly* assembly = gMono.mono_domain_assembly_open(gMono.mono_get_root_domain(), path.c_str());
-    MonoImage* image = assembly != nullptr ? gMono.mono_assembly_get_image(assembly) : nullptr;
-    if (image == nullptr)
-    {
-        ConsolePrintf(kFailedLoadingAssemblyFormat, path.c_str());
-        return -1;
-    }
-    m_AssemblyNames.push_back(CoreString(GetLastPathNameComponent(path), kMemMono));
-    m_AssemblyImages.push_back(FromMono(image));
-    return static_cast<int32_t>(m_AssemblyImages.size()) - 1;
 }
 
 ManagedImage* MonoManager::GetAssemblyImage(int32_t index) const
@@ -442,21 +452,370 @@ int32_t MonoManager::FindAssemblyIndex(const char* name) const
 {
     if (name == nullptr)
         return -1;
+    const std::string_view wanted(name);
     for (uint32_t i = 0; i < m_AssemblyNames.size(); ++i)
     {
-        if (std::strcmp(m_AssemblyNames[i].c_str(), name) == 0 && m_AssemblyImages[i] != nullptr)
+        if (std::string_view(m_AssemblyNames[i].c_str(), m_AssemblyNames[i].size()) == wanted)
             return static_cast<int32_t>(i);
     }
     return -1;
 }
 
+bool IsPlainAssemblyFileName(const CoreString& name)
+{
+    const std::string_view text(name.c_str(), name.size());
+    // A list read from a data file must not reach outside the assembly folders.
+    return !text.empty() && text != "." && text != ".." && text.find_first_of(std::string_view("/\\\0", 3)) ==
+                                                               std::string_view::npos;
+}
+
+bool MonoManager::IsEngineAssembly(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_AssemblyTypes.size() && (m_AssemblyTypes[index] & 6) != 0;
+}
+
+void MonoManager::SetAssemblyList(const dynamic_array<CoreString>& names, const dynamic_array<int32_t>& kinds)
+{
+    m_AssemblyNames.clear();
+    for (const CoreString& name : names)
+        m_AssemblyNames.push_back(CoreString(name, kMemMono));
+    m_AssemblyTypes.assign(kinds.begin(), kinds.end());
+    m_AssemblyImages.clear();
+    m_SearchPathCache.clear();
+    m_OverrideState = -1;
+}
+
+int32_t MonoManager::GetSearchPathCacheEntry(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_SearchPathCache.size() ? m_SearchPathCache[index] : -2;
+}
+
+CoreString MonoManager::GetAssemblyPath(int32_t index) const
+{
+    const CoreString& name = m_AssemblyNames[index];
+    const dynamic_array<CoreString>* paths = GetMonoSearchPaths();
+    const int32_t entry = GetSearchPathCacheEntry(index);
+    if (m_OverrideState == 1 && entry >= 0 && paths != nullptr && static_cast<size_t>(entry) < paths->size())
+        return AppendPathName((*paths)[entry], name);
+    return AppendPathName(CoreString("Managed"), name);
+}
+
+bool MonoManager::AssemblyExistsAt(int32_t index, int32_t searchPathIndex) const
+{
+    const CoreString& name = m_AssemblyNames[index];
+    if (!IsPlainAssemblyFileName(name))
+        return false;
+    if (searchPathIndex < 0)
+        return IsFileCreated(AppendPathName(CoreString("Managed"), name));
+    const dynamic_array<CoreString>* paths = GetMonoSearchPaths();
+    if (paths == nullptr || static_cast<size_t>(searchPathIndex) >= paths->size())
+        return false;
+    return IsFileCreated(AppendPathName((*paths)[searchPathIndex], name));
+}
+
+bool MonoManager::LocateAssembly(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_AssemblyNames.size())
+        return false;
+    if (!IsPlainAssemblyFileName(m_AssemblyNames[index]))
+        return false;
+    if (m_OverrideState == -1)
+        m_OverrideState = GetCommandLineValue(CoreString(kOverrideMonoSearchPathOption)).empty() ? 0 : 1;
+    if (m_OverrideState == 0)
+        return AssemblyExistsAt(index, -1);
+    if (static_cast<size_t>(index) >= m_SearchPathCache.size())
+        while (m_SearchPathCache.size() < static_cast<size_t>(index) + 1)
+            m_SearchPathCache.push_back(-2);
+    if (m_SearchPathCache[index] != -2)
+        return AssemblyExistsAt(index, m_SearchPathCache[index]);
+    const dynamic_array<CoreString>* paths = GetMonoSearchPaths();
+    for (uint32_t j = 0; paths != nullptr && j < paths->size(); ++j)
+    {
+        if (IsFileCreated(AppendPathName((*paths)[j], m_AssemblyNames[index])))
+        {
+            m_SearchPathCache[index] = static_cast<int32_t>(j);
+            ConsolePrintf(kFoundAssemblyFormat, GetAssemblyPath(index).c_str());
+            return true;
+        }
+    }
+    m_SearchPathCache[index] = -1;
+    return false;
+}
+
+AssemblyBitSet MonoManager::GetAvailableAssemblies(bool engineOnly)
+{
+    AssemblyBitSet bits(m_AssemblyNames.size(), false);
+    for (uint32_t i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        // A name that is not a plain file name is never opened; its bit stays set so that the pass of its kind
+        // reports it as a failed assembly.
+        const bool wanted = LocateAssembly(static_cast<int32_t>(i)) || !IsPlainAssemblyFileName(m_AssemblyNames[i]);
+        if (wanted)
+            bits[i] = !engineOnly || IsEngineAssembly(static_cast<int32_t>(i));
+    }
+    return bits;
+}
+
+namespace
+{
+// The image of the whole file, copied by the runtime; null (and reported) when it cannot be opened or loaded.
+MonoImage* OpenAssemblyImage(const CoreString& path)
+{
+    const CoreString absolute = PathToAbsolutePath(path);
+    CoreString bytes(kMemTempAlloc);
+    // The buffer holds the file's real size, whatever the image's headers announce.
+    if (!ReadStringFromFile(&bytes, absolute) || bytes.empty())
+        return nullptr;
+    MonoImageOpenStatus status = MONO_IMAGE_OK;
+    MonoImage* image = gMono.mono_image_open_from_data_with_name(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                                  1, &status, 0, absolute.c_str());
+    if (status != MONO_IMAGE_OK || image == nullptr)
+    {
+        ConsolePrintf(kFailedLoadingAssemblyFormat, path.c_str());
+        return nullptr;
+    }
+    MonoAssembly* assembly = gMono.mono_assembly_load_from_full(image, absolute.c_str(), &status, 0);
+    gMono.mono_image_close(image); // the assembly keeps its image alive
+    if (assembly == nullptr)
+    {
+        ConsolePrintf(kFailedLoadingAssemblyQuotedFormat, path.c_str());
+        return nullptr;
+    }
+    return gMono.mono_assembly_get_image(assembly);
+}
+} // namespace
+
+bool MonoManager::LoadAssemblies(const AssemblyBitSet& bits)
+{
+    bool failed = false;
+    bool engineLoaded = false;
+    for (uint32_t i = 0; i < m_AssemblyNames.size() && i < bits.size(); ++i)
+    {
+        if (m_AssemblyImages.size() < i + 1)
+            m_AssemblyImages.resize_initialized(i + 1); // new entries null
+        if (!bits[i])
+        {
+            m_AssemblyImages[i] = nullptr;
+            continue;
+        }
+        const bool engine = IsEngineAssembly(static_cast<int32_t>(i));
+        if (m_AssemblyImages[i] == nullptr)
+            engineLoaded = engineLoaded || engine;
+        else if (engine)
+            continue; // engine assemblies are never loaded twice
+        const CoreString path = GetAssemblyPath(static_cast<int32_t>(i));
+        m_AssemblyImages[i] = nullptr;
+        MonoImage* image = IsPlainAssemblyFileName(m_AssemblyNames[i]) ? OpenAssemblyImage(path) : nullptr;
+        m_AssemblyImages[i] = FromMono(image);
+        if (image == nullptr && !BootConfigValueEquals(kMonoCodegenOption, "ilbake"))
+        {
+            ErrorString(Format(kLoadingScriptAssemblyFailedFormat, path.c_str()).c_str());
+            failed = true;
+        }
+    }
+    if (engineLoaded)
+    {
+        if (ManagedMethod* init =
+                FindManagedMethodInAssembly("TolvoEngine.dll", "TolvoEngine", "ClassLibraryInitializer", "Init"))
+            ManagedInvocation(init).InvokeVoid();
+    }
+    return failed;
+}
+
+int32_t MonoManager::BeginReloadAssembly(AssemblyReloadState& state)
+{
+    ConsolePrintf("%s", kBeginReloadAssemblyMessage);
+    GetBackgroundLoadManager().WaitForAllOperations();
+    state.startMicroseconds = static_cast<int64_t>(GetTimeSinceStartup() * 1000000.0);
+    InvokeBlockingOperationHook(GetInstanceID());
+    if (!m_AssemblyImages.empty())
+        ErrorString(kReloadAssemblyMultipleTimesMessage);
+
+    Object::FindInstanceIDsOfType(MonoBehaviour::GetClassType(), state.behaviours);
+    for (int32_t id : state.behaviours)
+    {
+        if (Object* behaviour = FindInstanceIDInObjectMap(id))
+            static_cast<MonoBehaviour*>(behaviour)->ReleaseManagedInstanceForReload();
+    }
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(Object::GetClassType(), objects);
+    for (Object* object : objects)
+    {
+        if (object->GetManagedWrapperHandle().GetTarget() != nullptr)
+            object->SetManagedWrapper(nullptr);
+    }
+    for (ManagedImage*& image : m_AssemblyImages)
+        image = nullptr;
+    ClearManagedClassCaches(m_CorlibClasses);
+    ApplyRuntimeSecuritySettings();
+
+    m_OverrideState = -1;
+    m_SearchPathCache.clear();
+    for (uint32_t i = 0; i < m_AssemblyNames.size(); ++i)
+        m_SearchPathCache.push_back(-2);
+    const bool failed = LoadAssemblies(GetAvailableAssemblies(true));
+    CollectManagedGarbage(GetManagedGCMaxGeneration());
+    if (!failed)
+        return 0;
+    for (uint32_t i = 0; i < m_AssemblyImages.size(); ++i)
+    {
+        if (IsEngineAssembly(static_cast<int32_t>(i)))
+            m_AssemblyImages[i] = nullptr;
+    }
+    m_ClassTable.clear();
+    std::memset(static_cast<void*>(&m_CorlibClasses), 0, sizeof(m_CorlibClasses));
+    return 2;
+}
+
+bool MonoManager::EndReloadAssembly(AssemblyReloadState& state, const AssemblyBitSet& bits)
+{
+    const bool failed = LoadAssemblies(bits);
+    InitializeManagedSynchronizationContext();
+    GetEngineCallbacks().assemblyReloadSerialization.Invoke();
+    dynamic_array<InstanceID> alive(kMemTempAlloc);
+    Object::FindInstanceIDsOfTypes(alive, MonoBehaviour::GetClassType(), MonoScript::GetClassType(), nullptr);
+    if (!alive.empty())
+        ErrorString(kInstancesFoundDuringReloadMessage);
+    GetEngineCallbacks().assemblyReload.Invoke(failed);
+    const int64_t elapsed = static_cast<int64_t>(GetTimeSinceStartup() * 1000000.0) - state.startMicroseconds;
+    ConsolePrintf(kCompletedReloadFormat, static_cast<double>(elapsed * 1000) * 1e-9);
+    return failed;
+}
+
+int32_t MonoManager::ReloadAssembly(uint8_t option)
+{
+    // A reload needs the root domain.
+    if (!IsManagedRuntimeSetUp() || gMono.mono_get_root_domain() == nullptr)
+        return 2;
+    AssemblyReloadState state;
+    state.option = option;
+    if (BeginReloadAssembly(state) == 2)
+        return 2;
+    PostLoadEngineAssemblies();
+    RebuildClassTables();
+    AssemblyBitSet bits(m_AssemblyNames.size(), false);
+    for (uint32_t i = 0; i < m_AssemblyNames.size(); ++i)
+        bits[i] = LocateAssembly(static_cast<int32_t>(i)) || !IsPlainAssemblyFileName(m_AssemblyNames[i]);
+    return EndReloadAssembly(state, bits) ? 1 : 0;
+}
+
+void MonoManager::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (IsManagedRuntimeSetUp())
+        ReloadAssembly(0);
+}
+
+void MonoManager::PostLoadEngineAssemblies()
+{
+    LoadManagedClassCaches(m_CorlibClasses);
+    // Wrappers read m_CachedPtr at the object header's size, read once from the runtime at start-up (16 on
+    // x86_64); the engine assembly must agree, or every object argument would read the wrong word.
+    ManagedClass* engineObject = FindManagedClassInAssembly(CoreString("Object"), CoreString("TolvoEngine"),
+                                                            CoreString("TolvoEngine.dll"));
+    ManagedField* cachedPtr = engineObject != nullptr ? GetManagedClassFieldByName(engineObject, "m_CachedPtr") : nullptr;
+    if (cachedPtr != nullptr && GetManagedFieldOffset(cachedPtr) != GetManagedLayouts().objectHeaderSize)
+        ErrorString(Format(kCachedPtrNotFirstFormat, GetManagedFieldOffset(cachedPtr),
+                           GetManagedLayouts().objectHeaderSize).c_str());
+    const EngineManagedClasses* table = GetEngineManagedClassesOrNull();
+    if (table != nullptr && table->GetMethod(kEngineClass_StackTraceUtility_SetProjectFolder) != nullptr)
+    {
+        CoreString folder = GetCurrentDirectory();
+        if (!folder.empty())
+            folder += "/";
+        Invoke_StackTraceUtility_SetProjectFolder(folder);
+    }
+}
+
+void MonoManager::RebuildClassTables()
+{
+    RebuildNativeTypeTables();
+}
+
+namespace
+{
+struct LoadedAssemblySearch
+{
+    std::string_view name;
+    MonoImage* image = nullptr;
+};
+
+// The loaded assembly of that simple name (the runtime's own parse of a full name cannot fill a record here).
+MonoImage* FindLoadedAssemblyImage(std::string_view name)
+{
+    LoadedAssemblySearch search{name, nullptr};
+    gMono.mono_assembly_foreach(
+        [](void* data, void* user) {
+            auto* s = static_cast<LoadedAssemblySearch*>(user);
+            MonoImage* image = s->image == nullptr ? gMono.mono_assembly_get_image(static_cast<MonoAssembly*>(data))
+                                                   : nullptr;
+            const char* imageName = image != nullptr ? gMono.mono_image_get_name(image) : nullptr;
+            if (imageName != nullptr && std::string_view(imageName) == s->name)
+                s->image = image;
+        },
+        &search);
+    return search.image;
+}
+} // namespace
+
+ManagedClass* MonoManager::FindManagedClassInAssembly(const CoreString& className, const CoreString& nameSpace,
+                                                      const CoreString& assemblyName) const
+{
+    if (!IsManagedRuntimeSetUp())
+        return nullptr;
+    int32_t index = -1;
+    ManagedImage* image = nullptr;
+    const std::string_view assembly(assemblyName.c_str(), assemblyName.size());
+    if (assembly == "mscorlib.dll")
+        image = GetCorlibImage();
+    else if ((index = FindAssemblyIndex(assemblyName.c_str())) >= 0)
+    {
+        image = GetAssemblyImage(index);
+        if (image == nullptr)
+            return nullptr;
+    }
+    else
+    {
+        std::string_view simple = assembly;
+        if (simple.size() > 4 && simple.substr(simple.size() - 4) == ".dll")
+            simple = simple.substr(0, simple.size() - 4);
+        if (simple.empty() || simple.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+            return nullptr;
+        image = FromMono(FindLoadedAssemblyImage(simple));
+        if (image == nullptr)
+            return nullptr;
+    }
+    ManagedClass* klass = FindManagedClassInImage(image, nameSpace.c_str(), className.c_str());
+    if (klass != nullptr)
+        return klass;
+    gMono.mono_tolvo_loader_get_last_error_and_error_prepare_exception();
+    if (index != 0)
+        return nullptr;
+    for (int32_t i = 1; i < GetAssemblyCount(); ++i)
+    {
+        if (!IsEngineAssembly(i) || m_AssemblyImages[i] == nullptr)
+            continue;
+        if (ManagedClass* found = FindManagedClassInImage(m_AssemblyImages[i], nameSpace.c_str(), className.c_str()))
+            return found;
+    }
+    return nullptr;
+}
+
 ManagedClass* MonoManager::FindClass(const char* assemblyName, const char* nameSpace, const char* className) const
 {
-    if (!IsManagedRuntimeSetUp() || assemblyName == nullptr || nameSpace == nullptr || className == nullptr)
+    if (assemblyName == nullptr || nameSpace == nullptr || className == nullptr)
         return nullptr;
-    if (std::strcmp(assemblyName, "mscorlib.dll") == 0)
-        return FindManagedClassInImage(GetCorlibImage(), nameSpace, className);
-    return FindManagedClassInImage(GetAssemblyImage(FindAssemblyIndex(assemblyName)), nameSpace, className);
+    return FindManagedClassInAssembly(CoreString(className), CoreString(nameSpace), CoreString(assemblyName));
+}
+
+void PostprocessManagedStacktrace(const char* text, CoreString& out)
+{
+    PostprocessManagedStackTrace(text, out);
+}
+
+bool IsCoreClrPlatformAssembly(const char* imagePath)
+{
+    return IsPlatformAssemblyPath(imagePath);
 }
 
 MonoManager* GetMonoManagerOrNull()

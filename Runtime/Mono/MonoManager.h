@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <map>
 #include <type_traits>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedHandles.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Serialize/SerializeContainers.h"
 
 extern const char* const kMonoRootDomainName;         // "Tolvo Root Domain"
 extern const char* const kMonoRuntimeVersion;         // "v4.0.30319" (Mono 6.8 has no 2.0 profile)
@@ -23,6 +25,15 @@ extern const char* const kOverrideMonoSearchPathOption; // "overrideMonoSearchPa
 extern const char* const kMonoEmbeddingHostName;      // "Tolvo"
 extern const char* const kFailedLoadingAssemblyFormat; // "Failed loading assembly %s\n"
 extern const char* const kMonoRootDomainExistsMessage; // a second start of the runtime is refused
+extern const char* const kFoundAssemblyFormat;        // "Found Assembly:%s\n"
+extern const char* const kFailedLoadingAssemblyQuotedFormat; // "Failed loading assembly '%s'\n"
+extern const char* const kLoadingScriptAssemblyFailedFormat; // "Loading script assembly \"%s\" failed!"
+extern const char* const kBeginReloadAssemblyMessage; // "Begin MonoManager ReloadAssembly\n"
+extern const char* const kReloadAssemblyMultipleTimesMessage; // "Reload Assembly may not be called multiple ..."
+extern const char* const kInstancesFoundDuringReloadMessage;  // "Instances of MonoBehaviour or MonoScript ..."
+extern const char* const kCompletedReloadFormat;      // "- Completed reload, in %6.3f seconds\n"
+extern const char* const kMonoCodegenOption;          // boot option "mono-codegen"
+extern const char* const kCachedPtrNotFirstFormat;    // the engine assembly's m_CachedPtr is not the first field
 
 // What the platform layer supplies to the domain set-up (Platform/Linux installs it before start-up).
 struct MonoPlatformServices
@@ -70,10 +81,53 @@ public:
     // Hands every id, in order, to the back end's remap with its current field flags; ids written back are
     // stored, and the list is then sorted and made unique again.
     void RemapInstanceIDs(PPtrRemapSerializer& serializer);
+    template <class Set>
+    void ToPPtrs(Set& out) const
+    {
+        out.resize_uninitialized(0);
+        for (int32_t id : m_IDs)
+            out.push_back(typename Set::value_type(id));
+    }
+    // Keeps the ids of the set sorted and unique.
+    template <class Set>
+    void FromPPtrs(const Set& set)
+    {
+        dynamic_array<int32_t> ids(kMemScriptManager);
+        for (const auto& pptr : set)
+            ids.push_back(pptr.GetInstanceID());
+        SetIDs(ids);
+    }
+    void SetIDs(const dynamic_array<int32_t>& ids);
 
 private:
     dynamic_array<int32_t> m_IDs;
 };
+
+// The stored form of the script list: a "set" of script references, in file order.
+struct MonoScriptPPtrSet : dynamic_array<PPtr<MonoScript>>
+{
+    MonoScriptPPtrSet() : dynamic_array<PPtr<MonoScript>>(kMemTempAlloc) {}
+    static const char* GetTypeString() { return "set"; }
+};
+template <>
+struct IsSerializedArray<MonoScriptPPtrSet> : std::true_type
+{
+};
+
+// What one assembly reload carries from its beginning to its end.
+struct AssemblyReloadState
+{
+    AssemblyReloadState() : behaviours(kMemMono) {}
+    dynamic_array<int32_t> behaviours;
+    int64_t startMicroseconds = 0;
+    uint8_t option = 0;
+};
+
+// One bit per entry of the assembly names.
+typedef std::vector<bool> AssemblyBitSet;
+
+// A name the assembly list may use: a plain file name, never a path ("/", "\\", "." or "..", or a NUL byte).
+bool IsPlainAssemblyFileName(const CoreString& name);
 
 // "TolvoEngine.%sModule.dll" of the module, searched in the engine's namespaces in a fixed order.
 ManagedClass* FindModuleManagedClass(const char* className, const char* moduleName);
@@ -91,19 +145,36 @@ class MonoManager : public GlobalGameManager
     // script stack-trace provider.
     void CleanupBeforeDestroy() override;
 
-    template <class Serializer>
-    void Serialize(Serializer& serializer)
-    {
-        Super::Serialize(serializer);
-        // The stored members (m_Scripts, m_AssemblyNames, m_AssemblyTypes) join here with the assembly
-        // loading; reference remapping already reaches the script list.
-        if constexpr (std::is_same_v<Serializer, PPtrRemapSerializer>)
-            m_Scripts.RemapInstanceIDs(serializer);
-    }
+    // Reloads the assemblies (the result shows only in the log).
+    void AwakeFromLoad(int mode) override;
 
-    // Loads an assembly file into the root domain and appends it (name = file name); the index, or -1 with
-    // kFailedLoadingAssemblyFormat printed.
-    int32_t LoadAssembly(const CoreString& path);
+    static constexpr int kSerializeVersion = 3;
+    template <class Serializer>
+    void Serialize(Serializer& serializer);
+
+    // ---- the assembly list (m_AssemblyNames, m_AssemblyTypes) and its loading ----
+    // 0 success, 1 a game assembly failed, 2 an engine assembly failed.
+    int32_t ReloadAssembly(uint8_t option = 0);
+    // 0, or 2 when an engine assembly failed (the engine images and class tables are then cleared).
+    int32_t BeginReloadAssembly(AssemblyReloadState& state);
+    // The failure flag.
+    bool EndReloadAssembly(AssemblyReloadState& state, const AssemblyBitSet& bits);
+    // True when one of the assemblies of the bit set failed to load.
+    bool LoadAssemblies(const AssemblyBitSet& bits);
+    AssemblyBitSet GetAvailableAssemblies(bool engineOnly);
+    bool LocateAssembly(int32_t index);
+    bool AssemblyExistsAt(int32_t index, int32_t searchPathIndex) const;
+    CoreString GetAssemblyPath(int32_t index) const;
+    // Engine assemblies have kind bit 2 or 4; an index without a kind is not an engine assembly.
+    bool IsEngineAssembly(int32_t index) const;
+    // The loading of the engine and test fixtures: replaces the list (and drops the images and the cache).
+    void SetAssemblyList(const dynamic_array<CoreString>& names, const dynamic_array<int32_t>& kinds);
+    const dynamic_array<CoreString>& GetAssemblyNames() const { return m_AssemblyNames; }
+    const dynamic_array<int32_t>& GetAssemblyTypes() const { return m_AssemblyTypes; }
+    int32_t GetSearchPathOverrideState() const { return m_OverrideState; }
+    // The cached search folder of an assembly: -2 not searched, -1 the default folder, else the folder index.
+    int32_t GetSearchPathCacheEntry(int32_t index) const;
+
     int32_t GetAssemblyCount() const { return static_cast<int32_t>(m_AssemblyImages.size()); }
     ManagedImage* GetAssemblyImage(int32_t index) const;
     // Empty for an index out of range or an assembly that is not loaded.
@@ -112,12 +183,21 @@ class MonoManager : public GlobalGameManager
     int32_t GetAssemblyType(int32_t index) const;
     // Index of the image among the loaded ones, -1 when absent.
     int32_t GetAssemblyIndex(ManagedImage* image) const;
+    // The first listed name equal in length and bytes; -1 when none.
     int32_t FindAssemblyIndex(const char* name) const;
 
-    // Null while the runtime is not set up; "mscorlib.dll" is the core library.
+    // Null while the runtime is not set up. "mscorlib.dll" (exactly) is the core library; a listed name takes
+    // its image, and a miss in the first listed assembly falls back to the other engine assemblies; an
+    // unlisted name is the loaded assembly of that name (a ".dll" extension dropped).
+    ManagedClass* FindManagedClassInAssembly(const CoreString& className, const CoreString& nameSpace,
+                                             const CoreString& assemblyName) const;
     ManagedClass* FindClass(const char* assemblyName, const char* nameSpace, const char* className) const;
 
     CorlibManagedClasses& GetCorlibManagedClasses() { return m_CorlibClasses; }
+    // After the engine assemblies loaded: the class-cache load pass and the managed stack traces' project
+    // folder (PostLoadEngineAssemblies); after the game's, the type tables and the synchronization context.
+    virtual void PostLoadEngineAssemblies();
+    void RebuildClassTables();
     // After each load: the class-cache load pass, the managed stack traces' project folder (the current
     // folder and '/') and the main thread's synchronization context.
     void OnAssembliesLoaded();
@@ -154,8 +234,34 @@ private:
     dynamic_array<int32_t> m_AssemblyTypes;
     dynamic_array<CoreString> m_AssemblyNames;
     dynamic_array<ManagedImage*> m_AssemblyImages;
+    dynamic_array<int32_t> m_SearchPathCache;
+    int32_t m_OverrideState = -1;
     CorlibManagedClasses m_CorlibClasses;
 };
+
+template <class Serializer>
+void MonoManager::Serialize(Serializer& serializer)
+{
+    Super::Serialize(serializer);
+    serializer.DeclareVersion(kSerializeVersion);
+    if constexpr (std::is_same_v<Serializer, PPtrRemapSerializer>)
+    {
+        m_Scripts.RemapInstanceIDs(serializer);
+    }
+    else
+    {
+        MonoScriptPPtrSet scripts;
+        m_Scripts.ToPPtrs(scripts);
+        serializer.Transfer(scripts, "m_Scripts");
+        serializer.Align();
+        if (serializer.IsReading())
+            m_Scripts.FromPPtrs(scripts);
+    }
+    serializer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    serializer.Align();
+    serializer.Transfer(m_AssemblyTypes, "m_AssemblyTypes");
+    serializer.Align();
+}
 
 // The manager of game-manager slot 5; null when there is none.
 MonoManager* GetMonoManagerOrNull();
@@ -165,6 +271,12 @@ MonoManager& GetMonoManager();
 MonoManager* CreateMonoManager();
 // Cleans the manager up and deletes it.
 void DestroyMonoManager();
+
+// Gives the stack-trace text to StackTraceUtility.PostprocessStacktrace; out unchanged without a manager or
+// the managed method.
+void PostprocessManagedStacktrace(const char* text, CoreString& out);
+// The core-CLR platform callback: the image's folder is one of the search folders.
+bool IsCoreClrPlatformAssembly(const char* imagePath);
 
 // Reports the exception's class, message and stack trace as one script error (mode 0x420100) with the
 // context object; prefix (may be null) goes before the message.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalGameManagers.h"
@@ -11,9 +12,11 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoRuntimeForTests.h"
+#include "Runtime/Mono/MonoRuntimeTestSupport.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PPtrRemapSerializer.h"
+#include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Serialize/TypeTreeBuildSerializer.h"
 
 namespace
 {
@@ -189,4 +192,125 @@ TEST_F(MonoManagerLifecycle, AnotherClassInTheSlotIsNoManager)
     SetGameManagerByIndex(kMonoManagerSlot, widget);
     EXPECT_EQ(nullptr, GetMonoManagerOrNull());
     SetGameManagerByIndex(kMonoManagerSlot, nullptr);
+}
+
+namespace
+{
+void AppendInt32(std::vector<uint8_t>& bytes, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+}
+void AppendName(std::vector<uint8_t>& bytes, const std::string& name)
+{
+    AppendInt32(bytes, static_cast<int32_t>(name.size()));
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+}
+} // namespace
+
+TEST_F(MonoManagerLifecycle, StoredListsRoundTripInTheirLayoutAndHostileCountsAreRefused)
+{
+    MonoManager* manager = CreateMonoManager();
+    ASSERT_NE(nullptr, manager);
+    MonoScript* script = MakeScript();
+    manager->GetScriptList().Add(script);
+    dynamic_array<CoreString> names;
+    names.push_back(CoreString("TolvoEngine.dll"));
+    names.push_back(CoreString("Game.dll"));
+    dynamic_array<int32_t> kinds;
+    kinds.push_back(2);
+    kinds.push_back(16);
+    manager->SetAssemblyList(names, kinds);
+
+    // m_Scripts: count, then per script the id and eight zero bytes; the names with their lengths, each
+    // aligned; the kinds as raw int32 values.
+    std::vector<uint8_t> expected;
+    AppendInt32(expected, 1);
+    AppendInt32(expected, script->GetInstanceID());
+    AppendInt32(expected, 0);
+    AppendInt32(expected, 0);
+    AppendInt32(expected, 2);
+    AppendName(expected, "TolvoEngine.dll");
+    AppendName(expected, "Game.dll");
+    AppendInt32(expected, 2);
+    AppendInt32(expected, 2);
+    AppendInt32(expected, 16);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*manager);
+    ASSERT_EQ(expected, bytes);
+
+    MonoScript* other = MakeScript();
+    manager->GetScriptList().Add(other);
+    manager->SetAssemblyList(dynamic_array<CoreString>(), dynamic_array<int32_t>());
+    ASSERT_TRUE(ReadObjectBytes(*manager, bytes));
+    EXPECT_EQ(std::vector<int32_t>{script->GetInstanceID()}, IDs(*manager));
+    ASSERT_EQ(2u, manager->GetAssemblyNames().size());
+    EXPECT_STREQ("Game.dll", manager->GetAssemblyNames()[1].c_str());
+    EXPECT_EQ(16, manager->GetAssemblyTypes()[1]);
+
+    // Counts beyond the bytes that exist: refused without reading past the end.
+    struct Case
+    {
+        size_t countOffset;
+        int32_t count;
+    };
+    const size_t namesCount = 16;
+    const size_t kindsCount = expected.size() - 12;
+    const Case cases[] = {{0, 0x7FFFFFFF}, {0, -1}, {namesCount, 0x40000000}, {namesCount + 4, 0x7FFFFFF0},
+                          {kindsCount, 3}, {kindsCount, 0x7FFFFFFF}};
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> hostile = bytes;
+        for (int i = 0; i < 4; ++i)
+            hostile[c.countOffset + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.count) >> (8 * i));
+        LogTestCapture capture;
+        EXPECT_FALSE(ReadObjectBytes(*manager, hostile)) << c.countOffset << " " << c.count;
+    }
+}
+
+TEST_F(MonoManagerLifecycle, TheTypeTreeDescribesVersionThreeAndTheConvertingReaderTakesTheLists)
+{
+    MonoManager* manager = CreateMonoManager();
+    ASSERT_NE(nullptr, manager);
+    MonoScript* script = MakeScript();
+    manager->GetScriptList().Add(script);
+    dynamic_array<CoreString> names;
+    names.push_back(CoreString("TolvoEngine.dll"));
+    dynamic_array<int32_t> kinds;
+    kinds.push_back(4);
+    manager->SetAssemblyList(names, kinds);
+
+    TypeTree tree;
+    BuildObjectTypeTree(*manager, tree, 0);
+    EXPECT_EQ(3, tree.Root().GetNode().m_Version);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        const char* element;
+    };
+    const Field fields[] = {{"m_Scripts", "set", "PPtr<MonoScript>"},
+                            {"m_AssemblyNames", "vector", "string"},
+                            {"m_AssemblyTypes", "vector", "int"}};
+    TypeTreeIterator child = tree.Root().FirstChild();
+    for (const Field& f : fields)
+    {
+        ASSERT_FALSE(child.IsNull()) << f.name;
+        EXPECT_STREQ(f.name, child.Name());
+        EXPECT_STREQ(f.type, child.Type());
+        ASSERT_FALSE(child.ArrayElement().IsNull()) << f.name;
+        EXPECT_STREQ(f.element, child.ArrayElement().Type()) << f.name;
+        child = child.NextSibling();
+    }
+    EXPECT_TRUE(child.IsNull());
+
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*manager);
+    manager->SetAssemblyList(dynamic_array<CoreString>(), dynamic_array<int32_t>());
+    ASSERT_TRUE(ConvertingReadObjectBytes(*manager, tree, bytes));
+    ASSERT_EQ(1u, manager->GetAssemblyNames().size());
+    EXPECT_STREQ("TolvoEngine.dll", manager->GetAssemblyNames()[0].c_str());
+    EXPECT_EQ(std::vector<int32_t>{4}, std::vector<int32_t>(manager->GetAssemblyTypes().begin(),
+                                                             manager->GetAssemblyTypes().end()));
+    EXPECT_EQ(std::vector<int32_t>{script->GetInstanceID()}, IDs(*manager));
 }

@@ -74,7 +74,7 @@ TEST_F(MonoManagerTables, ModuleClassesAreFoundInTheEngineNamespacesInOrder)
 TEST_F(MonoManagerTables, AssemblyQueriesOutOfRangeAnswerEmptyAnd32)
 {
     MonoManager& manager = GetMonoManager();
-    EXPECT_STREQ("TolvoEngine.CoreModule.dll", manager.GetAssemblyName(0).c_str());
+    EXPECT_STREQ("TolvoEngine.CoreModule.dll", manager.GetAssemblyName(1).c_str());
     EXPECT_TRUE(manager.GetAssemblyName(-1).empty());
     EXPECT_TRUE(manager.GetAssemblyName(manager.GetAssemblyCount()).empty());
     EXPECT_EQ(32, manager.GetAssemblyType(-1));

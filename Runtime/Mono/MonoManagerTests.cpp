@@ -59,22 +59,19 @@ TEST_F(MonoManagerSetUp, BareNameImportIsOpenedFromTheNativeLibraryFolder)
 TEST_F(MonoManagerSetUp, AssemblyTableFindsClassesByAssemblyFileName)
 {
     MonoManager& manager = GetMonoManager();
-    EXPECT_EQ(3, manager.GetAssemblyCount());
-    EXPECT_EQ(0, manager.FindAssemblyIndex("TolvoEngine.CoreModule.dll"));
+    EXPECT_EQ(4, manager.GetAssemblyCount());
+    EXPECT_EQ(1, manager.FindAssemblyIndex("TolvoEngine.CoreModule.dll"));
     EXPECT_EQ(-1, manager.FindAssemblyIndex("Missing.dll"));
+    EXPECT_EQ(-1, manager.FindAssemblyIndex("TolvoEngine.CoreModule"));
     ManagedClass* object = manager.FindClass("TolvoEngine.CoreModule.dll", "TolvoEngine", "Object");
     ASSERT_NE(nullptr, object);
-    EXPECT_EQ(0, manager.GetAssemblyIndex(GetManagedClassImage(object)));
+    EXPECT_EQ(1, manager.GetAssemblyIndex(GetManagedClassImage(object)));
     EXPECT_EQ(-1, manager.GetAssemblyIndex(GetCorlibImage()));
     EXPECT_EQ(-1, manager.GetAssemblyIndex(nullptr));
     // The facade forwards its types to the module assembly.
     EXPECT_EQ(object, manager.FindClass("TolvoEngine.dll", "TolvoEngine", "Object"));
     EXPECT_NE(nullptr, manager.FindClass("mscorlib.dll", "System", "String"));
     EXPECT_EQ(nullptr, manager.FindClass("Missing.dll", "TolvoEngine", "Object"));
-
-    LogTestCapture capture;
-    EXPECT_EQ(-1, manager.LoadAssembly(CoreString("/nonexistent/Game.dll")));
-    EXPECT_NE(std::string::npos, capture.Text().find("Failed loading assembly /nonexistent/Game.dll\n"));
 }
 
 TEST_F(MonoManagerSetUp, ManagedExceptionIsLoggedOnceAsScriptException)

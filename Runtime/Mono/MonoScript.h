@@ -6,11 +6,14 @@
 #include "Runtime/Mono/ScriptingManagedInstance.h"
 #include "Runtime/Strings/CoreString.h"
 
+struct MonoScriptCache;
+
 class MonoScript : public NamedObject
 {
     TOLVO_DECLARE_OBJECT_CLASS(MonoScript, NamedObject)
 
     MonoScript(MemoryLabel label, ObjectCreationMode mode);
+    ~MonoScript() override;
     static void RegisterClass(const char* module);
 
     template <class Serializer>
@@ -23,8 +26,15 @@ class MonoScript : public NamedObject
         serializer.Transfer(m_AssemblyName, "m_AssemblyName");
     }
 
-    // The script's managed class; null while no scripting runtime resolves classes.
-    ManagedClass* GetClass() const { return m_Class; }
+    // The script's managed class: the one set, else the class its assembly, namespace and name resolve to
+    // through the MonoManager; null while none resolves.
+    ManagedClass* GetClass() const;
+    void SetClass(ManagedClass* klass);
+    // The script's own cache (made on first request for its class and order); its kind, -1 without a class
+    // cache; and its release (a behaviour that refuses the script drops it).
+    MonoScriptCache* GetScriptCache();
+    int32_t GetScriptKind();
+    void ReleaseScriptCache();
     // Namespace + "." + class name, or the class name alone with an empty namespace.
     CoreString GetFullClassName() const;
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
@@ -43,5 +53,6 @@ private:
     CoreString m_ClassName;
     CoreString m_Namespace;
     CoreString m_AssemblyName;
-    ManagedClass* m_Class = nullptr;
+    mutable ManagedClass* m_Class = nullptr;
+    MonoScriptCache* m_ScriptCache = nullptr;
 };

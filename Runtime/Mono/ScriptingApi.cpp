@@ -359,6 +359,41 @@ ManagedClass* FindManagedClassInImage(ManagedImage* image, const char* nameSpace
     return FromMono(gMono.mono_class_from_name(ToMono(image), nameSpace, name));
 }
 
+ManagedClass* GetManagedArrayElementClass(ManagedArray array)
+{
+    if (array == nullptr)
+        return nullptr;
+    return FromMono(gMono.mono_class_get_element_class(gMono.mono_object_get_class(ToMono(AsManagedObject(array)))));
+}
+
+void StoreManagedReference(void* address, ManagedObject* value)
+{
+    gMono.mono_gc_wbarrier_generic_store(address, ToMono(value));
+}
+
+ManagedArray GetManagedListItems(ManagedObject* list)
+{
+    return ReadAt<ManagedArray>(list, s_Layouts.listItemsOffset);
+}
+
+int32_t GetManagedListSize(ManagedObject* list)
+{
+    return ReadAt<int32_t>(list, s_Layouts.listSizeOffset);
+}
+
+void SetManagedListItems(ManagedObject* list, ManagedArray items)
+{
+    StoreManagedReference(reinterpret_cast<char*>(list) + s_Layouts.listItemsOffset, AsManagedObject(items));
+}
+
+void SetManagedListSizeAndBumpVersion(ManagedObject* list, int32_t size)
+{
+    char* base = reinterpret_cast<char*>(list);
+    std::memcpy(base + s_Layouts.listSizeOffset, &size, sizeof(size));
+    const int32_t version = ReadAt<int32_t>(list, s_Layouts.listVersionOffset) + 1;
+    std::memcpy(base + s_Layouts.listVersionOffset, &version, sizeof(version));
+}
+
 ManagedClass* FindTopLevelManagedClass(const char* assemblyName, const char* nameSpace, const char* name)
 {
     MonoManager* manager = GetMonoManagerOrNull();

@@ -78,6 +78,17 @@ ManagedObject** GetManagedArrayReferenceSlot(ManagedArray array, uint32_t index)
 ManagedObject* GetManagedArrayObjectElement(ManagedArray array, uint32_t index);
 ManagedObject* GetManagedArrayHandleElement(ManagedArray array, uint32_t index);
 int32_t GetManagedArrayElementSize(ManagedClass* arrayClass);
+// The element class of the array's own class; null for a null array.
+ManagedClass* GetManagedArrayElementClass(ManagedArray array);
+// Stores a reference into a managed object's field or element, through the collector's write barrier.
+void StoreManagedReference(void* address, ManagedObject* value);
+
+// ---- generic lists (List`1), through the fields whose offsets were read at start-up ----
+ManagedArray GetManagedListItems(ManagedObject* list);
+int32_t GetManagedListSize(ManagedObject* list);
+void SetManagedListItems(ManagedObject* list, ManagedArray items);
+// Sets the element count and adds one to the version counter (enumerators in flight then fail).
+void SetManagedListSizeAndBumpVersion(ManagedObject* list, int32_t size);
 int32_t GetManagedClassArrayElementSize(ManagedClass* elementClass);
 
 // ---- objects ----

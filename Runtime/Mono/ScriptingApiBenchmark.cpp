@@ -10,7 +10,7 @@
 #include "Runtime/Mono/ManagedDomainServices.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
-#include "Runtime/Mono/MonoRuntimeForTests.h"
+#include "Runtime/Mono/MonoRuntimeTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
 
 namespace

@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerLoopBindings.h"
 
+#include "Runtime/Player/PlayerLoop.gen.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -52,24 +54,7 @@ ManagedClass* CheckedRecordClass()
     return klass;
 }
 
-const void* const kFunctions[] = {
-    reinterpret_cast<const void*>(&PlayerLoop_GetDefaultPlayerLoopInternal),
-    reinterpret_cast<const void*>(&PlayerLoop_SetPlayerLoopInternal),
-};
-const char* const kNames[] = {
-    "TolvoEngine.Experimental.LowLevel.PlayerLoop::GetDefaultPlayerLoopInternal",
-    "TolvoEngine.Experimental.LowLevel.PlayerLoop::SetPlayerLoopInternal",
-    nullptr,
-};
-static_assert(sizeof(kFunctions) / sizeof(kFunctions[0]) + 1 == sizeof(kNames) / sizeof(kNames[0]),
-              "one name per function and the terminating null");
-const InternalCallTable kTable = {kFunctions, kNames};
 } // namespace
-
-const InternalCallTable& GetPlayerLoopInternalCallTable()
-{
-    return kTable;
-}
 
 ManagedArray PlayerLoop_GetDefaultPlayerLoopInternal()
 {
@@ -104,4 +89,14 @@ void PlayerLoop_SetPlayerLoopInternal(ManagedArray array)
         length > 0 ? static_cast<const PlayerLoopSystemInternal*>(GetManagedArrayElementAddress(array, 0, kRecordSize))
                    : nullptr;
     SetScriptPlayerLoop(records, static_cast<int32_t>(length));
+}
+
+ManagedObject* PlayerLoop_GetDefaultPlayerLoopInternal_Custom(ManagedException&)
+{
+    return reinterpret_cast<ManagedObject*>(PlayerLoop_GetDefaultPlayerLoopInternal());
+}
+
+void PlayerLoop_SetPlayerLoopInternal_Custom(ManagedObject* loop, ManagedException&)
+{
+    PlayerLoop_SetPlayerLoopInternal(reinterpret_cast<ManagedArray>(loop));
 }

@@ -3,14 +3,11 @@
 // checked against the native one before any element is copied.
 #pragma once
 
-#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedHandles.h"
 
 // "The managed PlayerLoopSystemInternal does not match the engine's layout; the player loop is not exchanged."
 extern const char* const kPlayerLoopRecordLayoutMessage;
 extern const char* const kPlayerLoopNullArrayMessage;
-
-const InternalCallTable& GetPlayerLoopInternalCallTable();
 
 // The two calls as the runtime invokes them.
 ManagedArray PlayerLoop_GetDefaultPlayerLoopInternal();

@@ -34,11 +34,6 @@ protected:
     void SetUp() override
     {
         MonoRuntimeTest::SetUp();
-        static const bool s_Registered = [] {
-            RegisterInternalCallTable(GetPlayerLoopInternalCallTable());
-            return true;
-        }();
-        (void)s_Registered;
         m_Saved = GetPlayerLoopCallbacks();
         GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
         ReleaseAllPlayerLoops();

@@ -4,13 +4,11 @@
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/QualitySettings.h"
 
 void RegisterPlayerTypes(const char* module)
 {
     static const RegisterClassFunction kClasses[] = {
         &PlayerSettings::RegisterClass,
-        &QualitySettings::RegisterClass,
         &BuildSettings::RegisterClass,
     };
     RegisterClassList(module, kClasses);

@@ -25,7 +25,7 @@ typedef FixedCallbackArray<LoadedScene*, LoadedScene*> SceneChangeCallbackArray;
 // when it arrives (today nothing invokes them).
 #define TOLVO_ENGINE_CALLBACK_LIST(X)                                                                              \
     X(0, legacyParticlesAndConnect, FixedCallbackArray<>)          /* parameters open */                        \
-    X(1, assemblyReload, FixedCallbackArray<>)                     /* parameters open */                        \
+    X(1, assemblyReload, FixedCallbackArray<bool>)                 /* script reload finished: failure flag */  \
     X(2, sceneUnloaded, FixedCallbackArray<int32_t>)               /* scene handle */                           \
     X(3, aroundAssetUnload, FixedCallbackArray<>)                                                                \
     X(4, preloadManagerEvent, FixedCallbackArray<>)                                                              \
@@ -49,7 +49,7 @@ typedef FixedCallbackArray<LoadedScene*, LoadedScene*> SceneChangeCallbackArray;
     X(22, componentsAndLoop, FixedCallbackArray<>)                 /* parameters open */                        \
     X(23, audioAndPerformance, FixedCallbackArray<>)               /* parameters open */                        \
     X(24, audioAndPerformanceReporting, FixedCallbackArray<>)      /* parameters open */                        \
-    X(25, assemblyReloadSerialization, FixedCallbackArray<>)       /* parameters open */                        \
+    X(25, assemblyReloadSerialization, FixedCallbackArray<>)       /* after script assemblies loaded */         \
     X(26, animatorEvent, FixedCallbackArray<>)                     /* parameters open */                        \
     X(27, imguiAndPerformance, FixedCallbackArray<>)               /* parameters open */                        \
     X(28, audioConfigurationChanged, FixedCallbackArray<>)                                                       \

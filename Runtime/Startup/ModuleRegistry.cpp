@@ -34,3 +34,19 @@ void ModuleRegistry::AddModule(ModuleDescriptor& descriptor, ModuleCallback bind
     m_InitializeCallbacks.Register(initialize);
     m_CleanupCallbacks.Register(cleanup);
 }
+
+namespace
+{
+void (*s_InstalledModuleList)(ModuleRegistry&) = nullptr;
+} // namespace
+
+void ModuleRegistry::InstallModuleList(void (*registerAll)(ModuleRegistry& registry))
+{
+    s_InstalledModuleList = registerAll;
+}
+
+void ModuleRegistry::RegisterInstalledModules()
+{
+    if (s_InstalledModuleList != nullptr)
+        s_InstalledModuleList(Get());
+}

@@ -45,6 +45,11 @@ public:
     // Defined beside the module list (Modules/RegisterAllModules.cpp), so only executables that link the
     // modules can call it.
     static void RegisterAllModules(ModuleRegistry& registry);
+    // The start-up code of an executable that links the modules installs RegisterAllModules here, so that the
+    // layers below the modules (the core's class registration, the internal-call registration) can run it;
+    // RegisterInstalledModules does nothing while none is installed.
+    static void InstallModuleList(void (*registerAll)(ModuleRegistry& registry));
+    static void RegisterInstalledModules();
 
     // Appends to the callbacks run once, right after module registration.
     void RegisterAfterInitialize(void (*callback)(ModuleRegistry&));

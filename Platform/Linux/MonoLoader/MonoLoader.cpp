@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Platform/Linux/Diagnostics/NativeStackTrace.h"
+#include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedAttributeHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -138,6 +139,8 @@ bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv
     CoreString configFolder = paths.runtimeFolder;
     configFolder += "/etc";
     InstallMonoPlatformServices();
+    // The core's binding files are registered inside the domain set-up.
+    InstallCoreBindings();
     if (!InitializeMonoRuntime(assemblyFolders, configFolder, managed, paths.libraryPath, argc, argv, nullptr))
     {
         ConsolePrintf("%s", kFailedToLoadMonoMessage);

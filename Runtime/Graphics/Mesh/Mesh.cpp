@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/HandleAllocator.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(Mesh)
@@ -19,9 +20,18 @@ HandleAllocator& GetMeshIDGenerator()
 }
 } // namespace
 
+namespace
+{
+// Meshes hold no references to other objects: the unused-asset walk marks them without a scan.
+const TypeAttribute kMeshAttributes[] = {{&g_NoReferencesAttributeType, nullptr}};
+} // namespace
+
 void Mesh::RegisterClass(const char* module)
 {
-    RegisterType(MakeTypeRegistrationInfo<Mesh>("Mesh", 43, module, false));
+    TypeRegistrationInfo info = MakeTypeRegistrationInfo<Mesh>("Mesh", 43, module, false);
+    info.attributes = kMeshAttributes;
+    info.attributeCount = 1;
+    RegisterType(info);
 }
 
 Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)

@@ -12,7 +12,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoRuntimeForTests.h"
+#include "Runtime/Mono/MonoRuntimeTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 
@@ -50,10 +50,8 @@ inline void ReregisterManagedBackEnds()
 inline bool StartManagedFieldsRuntime()
 {
     static const bool s_Started = [] {
+        MonoTestExtraAssemblies().push_back({kSerializationTestsAssembly, 4});
         if (!StartMonoRuntimeForTests())
-            return false;
-        const std::string path = GetMonoTestDataFolder() + "/Managed/" + kSerializationTestsAssembly;
-        if (GetMonoManager().LoadAssembly(CoreString(path.c_str())) < 0)
             return false;
         RegisterInternalCall("TolvoSerializationTests.GUIStyle::CreateNative",
                              reinterpret_cast<const void*>(&CreateTestNativeGUIStyle));

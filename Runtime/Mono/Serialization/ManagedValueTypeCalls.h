@@ -1,5 +1,0 @@
-#pragma once
-
-#include "Runtime/Mono/InternalCallRegistration.h"
-
-const InternalCallTable& GetManagedValueTypeInternalCallTable();

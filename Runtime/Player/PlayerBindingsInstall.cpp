@@ -1,0 +1,15 @@
+#include "Runtime/Player/PlayerBindingsInstall.h"
+
+#include "Runtime/Export/BindingMarshalling.h"
+#include "Runtime/Export/CoreBindingsRegistration.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Player/PlayerLoop.gen.h"
+
+void InstallPlayerBindings()
+{
+    GetInternalCallRegistrationServices().registerCoreBindings = [] {
+        InitializeBindingLayouts();
+        RegisterCoreBindings();
+        RegisterPlayerLoopBindings();
+    };
+}

@@ -1,0 +1,14 @@
+// `ComputeShader`: a compute shader asset.
+// So far its class record only, so that the registry and the component rules know it.
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+
+class ComputeShader : public NamedObject
+{
+    TOLVO_DECLARE_OBJECT_CLASS(ComputeShader, NamedObject)
+
+    ComputeShader(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+    static void RegisterClass(const char* module);
+};
