@@ -443,4 +443,54 @@ namespace TolvoSerializationTests
         public int i5;
         public float f5;
     }
+
+    // Two versions of one script: fields renamed, removed, added and of another type, arrays of another length.
+    public class VersionOld : MonoBehaviour
+    {
+        public int kept;
+        public float wasFloat;
+        public short widened;
+        public int[] values;
+        public string label;
+        public int removed;
+        public Vector3 position;
+        public IntPair[] pairs;
+    }
+
+    public class VersionNew : MonoBehaviour
+    {
+        public int kept;
+        public int wasFloat;
+        public int widened;
+        public int[] values;
+        public string label;
+        public int added = 99;
+        public Vector3 position;
+        public IntPair[] pairs;
+    }
+
+    // A class name past 120 characters, referenced by a field.
+    public class AReferencedScriptWhoseNameIsLongerThanTheOldFixedBufferOfOneHundredAndTwentyEightBytesCouldEverHoldWithoutCuttingItShortAtAll : ScriptableObject
+    {
+    }
+
+    public class LongReference : MonoBehaviour
+    {
+        public AReferencedScriptWhoseNameIsLongerThanTheOldFixedBufferOfOneHundredAndTwentyEightBytesCouldEverHoldWithoutCuttingItShortAtAll target;
+    }
+
+    public class RemapReceiver : MonoBehaviour, ISerializationCallbackReceiver
+    {
+        public ScriptableObject target;
+        public HoldsReference[] holders;
+        public List<ScriptableObject> list;
+        public ScriptableObject[] array;
+        public GUIStyle style;
+        public RectOffset offset;
+        public int plain;
+        [NonSerialized] public int beforeCalls;
+        [NonSerialized] public int afterCalls;
+        public void OnBeforeSerialize() { beforeCalls++; }
+        public void OnAfterDeserialize() { afterCalls++; }
+    }
 }

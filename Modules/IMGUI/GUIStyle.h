@@ -13,6 +13,9 @@
 
 class BinaryReadSerializer;
 class SwappedBinaryReadSerializer;
+class BinaryWriteSerializer;
+class TypeTreeBuildSerializer;
+class ConvertingReadSerializer;
 
 struct GUIStyleState
 {
@@ -57,7 +60,14 @@ public:
     // The stored form: name, states, rect offsets, font, settings; background and font stay InstanceIDs.
     template <class Reader>
     void Read(Reader& reader);
+    // The same form by field: written, described in a type tree, or read by name through the converting reader.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 void ReadGUIStyle(BinaryReadSerializer& reader, GUIStyle& style);
 void ReadGUIStyle(SwappedBinaryReadSerializer& reader, GUIStyle& style);
+void WriteGUIStyle(BinaryWriteSerializer& writer, const GUIStyle& style);
+// The children of the style's node, which the caller has begun.
+void DescribeGUIStyle(TypeTreeBuildSerializer& builder);
+void ReadGUIStyle(ConvertingReadSerializer& reader, GUIStyle& style);

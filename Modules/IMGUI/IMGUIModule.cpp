@@ -36,6 +36,30 @@ void IMGUIModule::ReadGUIStyle(SwappedBinaryReadSerializer& reader, GUIStyle& st
     ::ReadGUIStyle(reader, style);
 }
 
+void IMGUIModule::WriteGUIStyle(BinaryWriteSerializer& writer, const GUIStyle& style)
+{
+    ::WriteGUIStyle(writer, style);
+}
+
+void IMGUIModule::DescribeGUIStyle(TypeTreeBuildSerializer& builder)
+{
+    ::DescribeGUIStyle(builder);
+}
+
+void IMGUIModule::ReadGUIStyle(ConvertingReadSerializer& reader, GUIStyle& style)
+{
+    ::ReadGUIStyle(reader, style);
+}
+
+void IMGUIModule::GetGUIStyleReferences(GUIStyle& style, InstanceID* references[kGUIStyleReferenceCount])
+{
+    GUIStyleState* states[] = {&style.m_Normal,   &style.m_Hover,    &style.m_Active,   &style.m_Focused,
+                               &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive, &style.m_OnFocused};
+    for (int i = 0; i < 8; ++i)
+        references[i] = &states[i]->m_Background;
+    references[8] = &style.m_Font;
+}
+
 void IMGUIModule::RegisterGUIBehaviour(BehaviourListNode& node)
 {
     node.Unlink();

@@ -15,6 +15,10 @@ public:
     void AssignGUIStyle(GUIStyle& destination, const GUIStyle& source) override;
     void ReadGUIStyle(BinaryReadSerializer& reader, GUIStyle& style) override;
     void ReadGUIStyle(SwappedBinaryReadSerializer& reader, GUIStyle& style) override;
+    void WriteGUIStyle(BinaryWriteSerializer& writer, const GUIStyle& style) override;
+    void DescribeGUIStyle(TypeTreeBuildSerializer& builder) override;
+    void ReadGUIStyle(ConvertingReadSerializer& reader, GUIStyle& style) override;
+    void GetGUIStyleReferences(GUIStyle& style, InstanceID* references[kGUIStyleReferenceCount]) override;
     void RegisterGUIBehaviour(BehaviourListNode& node) override;
     int32_t GetGUITargetMask(ManagedClass* scriptClass) override;
     // So far the call itself: OnGUI on the behaviour's instance (the layout passes come with the GUI code).

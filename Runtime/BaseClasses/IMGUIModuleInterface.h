@@ -6,11 +6,15 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedHandles.h"
 
 class GUIStyle;
 class BinaryReadSerializer;
 class SwappedBinaryReadSerializer;
+class BinaryWriteSerializer;
+class TypeTreeBuildSerializer;
+class ConvertingReadSerializer;
 
 class IMGUIModuleInterface
 {
@@ -25,6 +29,13 @@ public:
     // The stored form of a style in either byte order.
     virtual void ReadGUIStyle(BinaryReadSerializer& reader, GUIStyle& style) = 0;
     virtual void ReadGUIStyle(SwappedBinaryReadSerializer& reader, GUIStyle& style) = 0;
+    // The stored form written, described (the children of the style's node just begun) and read by name.
+    virtual void WriteGUIStyle(BinaryWriteSerializer& writer, const GUIStyle& style) = 0;
+    virtual void DescribeGUIStyle(TypeTreeBuildSerializer& builder) = 0;
+    virtual void ReadGUIStyle(ConvertingReadSerializer& reader, GUIStyle& style) = 0;
+    // The nine references a style holds, in stored order: the eight states' backgrounds, then the font.
+    static constexpr int kGUIStyleReferenceCount = 9;
+    virtual void GetGUIStyleReferences(GUIStyle& style, InstanceID* references[kGUIStyleReferenceCount]) = 0;
 
     // Script behaviours with OnGUI: a behaviour's node joins the module's list (unlinked by the behaviour).
     virtual void RegisterGUIBehaviour(BehaviourListNode& node) = 0;

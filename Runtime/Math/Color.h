@@ -15,10 +15,13 @@ struct ColorRGBA
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
+        // Described in type trees as one flow-mapped line (0x200000) of editor-hidden (0x1) channels.
+        if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
+            transfer.AddCurrentMetaFlags(0x200000u);
+        transfer.Transfer(r, "r", 0x1u);
+        transfer.Transfer(g, "g", 0x1u);
+        transfer.Transfer(b, "b", 0x1u);
+        transfer.Transfer(a, "a", 0x1u);
     }
 
     float& operator[](int i) { return (&r)[i]; }

@@ -24,6 +24,18 @@ enum GradientMode : int32_t
     kGradientModeFixed = 1
 };
 
+// A version-1 gradient key: one 32-bit "rgba" colour.
+struct GradientKey32
+{
+    uint32_t rgba;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rgba, "rgba");
+    }
+};
+
 class Gradient
 {
 public:
@@ -39,6 +51,7 @@ public:
     Gradient();
 
     static const char* GetTypeString() { return "Gradient"; }
+    static constexpr int kSerializeVersion = 2;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -71,15 +84,32 @@ void Gradient::Transfer(TransferFunction& transfer)
                                                           "ctime4", "ctime5", "ctime6", "ctime7"};
     static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
                                                           "atime4", "atime5", "atime6", "atime7"};
+    constexpr uint32_t kHidden = 0x1;
+    bool eightBitKeys = false;
+    if constexpr (requires { transfer.StoredVersionAtMost(1); })
+        eightBitKeys = transfer.StoredVersionAtMost(1);
     for (int i = 0; i < kMaxKeys; ++i)
-        transfer.Transfer(m_Keys[i], kKeyNames[i]);
+    {
+        if (!eightBitKeys)
+        {
+            transfer.Transfer(m_Keys[i], kKeyNames[i], kHidden);
+            continue;
+        }
+        // Version 1 stored the keys as 8-bit colours, r in the low byte.
+        GradientKey32 key{0};
+        transfer.Transfer(key, kKeyNames[i], kHidden);
+        if (transfer.DidReadLastField())
+            m_Keys[i] = ColorRGBA((key.rgba & 0xFF) / 255.0f, ((key.rgba >> 8) & 0xFF) / 255.0f,
+                                  ((key.rgba >> 16) & 0xFF) / 255.0f, ((key.rgba >> 24) & 0xFF) / 255.0f);
+    }
     for (int i = 0; i < kMaxKeys; ++i)
-        transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i]);
+        transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i], kHidden);
     for (int i = 0; i < kMaxKeys; ++i)
-        transfer.Transfer(m_AlphaTimes[i], kAlphaTimeNames[i]);
-    transfer.Transfer(m_Mode, "m_Mode");
-    transfer.Transfer(m_NumColorKeys, "m_NumColorKeys");
-    transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys");
+        transfer.Transfer(m_AlphaTimes[i], kAlphaTimeNames[i], kHidden);
+    transfer.Transfer(m_Mode, "m_Mode", kHidden);
+    transfer.Transfer(m_NumColorKeys, "m_NumColorKeys", kHidden);
+    transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys", kHidden);
+    transfer.Align();
     if (transfer.IsReading())
     {
         EnsureTwoColorKeys();

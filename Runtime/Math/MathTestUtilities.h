@@ -21,10 +21,13 @@ struct RecordingTransfer
     size_t readIndex = 0;
 
     bool IsReading() const { return reading; }
+    bool DidReadLastField() const { return true; }
+    void Align() {}
 
     template <class T>
-    void Transfer(T& value, const char* name)
+    void Transfer(T& value, const char* name, uint32_t metaFlags = 0)
     {
+        (void)metaFlags;
         if constexpr (std::is_arithmetic_v<T>)
         {
             if (reading)

@@ -10,6 +10,16 @@ struct RectOffset
     int32_t m_Right = 0;
     int32_t m_Top = 0;
     int32_t m_Bottom = 0;
+
+    static const char* GetTypeString() { return "RectOffset"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Left, "m_Left");
+        transfer.Transfer(m_Right, "m_Right");
+        transfer.Transfer(m_Top, "m_Top");
+        transfer.Transfer(m_Bottom, "m_Bottom");
+    }
 };
 
 // The four int32 in stored order through a binary reader's primitive reads (byte-reversed by the swapped one).

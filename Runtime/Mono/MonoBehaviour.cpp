@@ -21,6 +21,10 @@
 #include "Runtime/Mono/ScriptRenderHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/BinaryReadManagedFields.h"
+#include "Runtime/Mono/Serialization/BinaryWriteManagedFields.h"
+#include "Runtime/Mono/Serialization/ConvertingReadManagedFields.h"
+#include "Runtime/Mono/Serialization/PPtrRemapManagedFields.h"
+#include "Runtime/Mono/Serialization/TypeTreeManagedFields.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/SerializedFieldRenames.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -788,6 +792,36 @@ void MonoBehaviour::SetAudioFilterBypass(bool bypass)
 }
 
 void MonoBehaviour::TransferScriptFields(BinaryReadSerializer& serializer)
+{
+    if (ManagedObject* instance = GetInstance())
+        TransferManagedFields(serializer, instance, GetClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptFields(SwappedBinaryReadSerializer& serializer)
+{
+    if (ManagedObject* instance = GetInstance())
+        TransferManagedFields(serializer, instance, GetClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptFields(BinaryWriteSerializer& serializer)
+{
+    if (ManagedObject* instance = GetInstance())
+        TransferManagedFields(serializer, instance, GetClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptFields(TypeTreeBuildSerializer& serializer)
+{
+    if (GetClass() != nullptr)
+        TransferManagedFields(serializer, GetInstance(), GetClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptFields(ConvertingReadSerializer& serializer)
+{
+    if (ManagedObject* instance = GetInstance())
+        TransferManagedFields(serializer, instance, GetClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptFields(PPtrRemapSerializer& serializer)
 {
     if (ManagedObject* instance = GetInstance())
         TransferManagedFields(serializer, instance, GetClass(), m_ScriptCache);

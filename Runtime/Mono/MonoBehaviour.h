@@ -14,6 +14,10 @@
 #include "Runtime/Strings/CoreString.h"
 
 class BinaryReadSerializer;
+class SwappedBinaryReadSerializer;
+class BinaryWriteSerializer;
+class TypeTreeBuildSerializer;
+class ConvertingReadSerializer;
 class MonoScript;
 class RenderTexture;
 struct ManagedObject;
@@ -156,9 +160,15 @@ private:
     void CallUpdateMethod(int32_t slot);
     template <class Serializer>
     void TransferOwnFields(Serializer& serializer, InstanceID& script);
-    // The script instance's own serializable fields through managed-field serialization (binary read; the
-    // other back ends join with their issue).
+    // The script instance's own serializable fields through managed-field serialization: both binary readers,
+    // the writer, the type-tree builder (the class's fields, with or without an instance), the converting
+    // reader and the reference remap.
     void TransferScriptFields(BinaryReadSerializer& serializer);
+    void TransferScriptFields(SwappedBinaryReadSerializer& serializer);
+    void TransferScriptFields(BinaryWriteSerializer& serializer);
+    void TransferScriptFields(TypeTreeBuildSerializer& serializer);
+    void TransferScriptFields(ConvertingReadSerializer& serializer);
+    void TransferScriptFields(PPtrRemapSerializer& serializer);
     template <class Serializer>
     void TransferScriptFields(Serializer&)
     {
@@ -207,13 +217,15 @@ void MonoBehaviour::Serialize(Serializer& serializer)
         serializer.Transfer(stored, "m_Script");
         if (stored.GetInstanceID() != script)
             AssignScript(stored.GetInstanceID());
+        if (GetInstance() != nullptr)
+            TransferScriptFields(serializer);
     }
     else
     {
         TransferOwnFields(serializer, script);
         if (serializer.IsReading())
             AssignScript(script);
-        if (GetInstance() != nullptr)
+        if (GetInstance() != nullptr || (std::is_same_v<Serializer, TypeTreeBuildSerializer> && GetClass() != nullptr))
             TransferScriptFields(serializer);
     }
 }

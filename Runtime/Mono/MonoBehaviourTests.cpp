@@ -3,6 +3,9 @@
 // slot and execution order, the binding warnings, and the own fields with the hand-off to managed fields.
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/BaseClasses/AnimationModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -11,6 +14,7 @@
 #include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -377,6 +381,71 @@ public:
     InstanceID to = 0;
     InstanceID Remap(InstanceID id, uint32_t) override { return id == from ? to : id; }
 };
+
+TEST_F(MonoBehaviourTest, ScriptFieldsInEveryBackEnd)
+{
+    ClearManagedBackEnds();
+    RegisterBuiltinManagedBackEnds();
+    MonoScript* script = Produce<MonoScript>();
+    script->SetClass(ScriptClass("FieldScript"));
+    MonoBehaviour* source = Produce<MonoBehaviour>();
+    source->AssignScript(script->GetInstanceID());
+    ManagedObject* instance = source->GetInstance();
+    ASSERT_NE(nullptr, instance);
+    auto field = [](ManagedObject* object, const char* name) {
+        return reinterpret_cast<char*>(object) +
+               GetManagedFieldOffset(GetManagedClassFieldByName(GetManagedObjectClass(object), name));
+    };
+    *reinterpret_cast<int32_t*>(field(instance, "health")) = 42;
+    *reinterpret_cast<float*>(field(instance, "speed")) = 2.5f;
+    ManagedString title = MonoCreateString("hello");
+    std::memcpy(field(instance, "title"), &title, sizeof(title));
+
+    // The type tree carries the script's fields after the own ones.
+    TypeTree tree;
+    BuildObjectTypeTree(*source, tree, 0);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        fields.push_back(std::string(child.Name()) + ":" + child.Type());
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8",
+                                        "m_Script:PPtr<MonoScript>", "m_Name:string", "health:int", "speed:float",
+                                        "title:string"}),
+              fields);
+
+    // Written, then read by the binary and the converting readers into behaviours that bind the script.
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
+    MonoBehaviour* read = Produce<MonoBehaviour>();
+    ASSERT_TRUE(ReadObjectBytes(*read, bytes));
+    MonoBehaviour* converted = Produce<MonoBehaviour>();
+    ASSERT_TRUE(ConvertingReadObjectBytes(*converted, tree, bytes));
+    for (MonoBehaviour* behaviour : {read, converted})
+    {
+        ManagedObject* copy = behaviour->GetInstance();
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(42, *reinterpret_cast<int32_t*>(field(copy, "health")));
+        EXPECT_EQ(2.5f, *reinterpret_cast<float*>(field(copy, "speed")));
+        EXPECT_EQ("hello",
+                  std::string(ManagedStringToUtf8(*reinterpret_cast<ManagedString*>(field(copy, "title"))).c_str()));
+        EXPECT_EQ(bytes, WriteObjectBytes(*behaviour));
+    }
+
+    // The fixture writer writes the behaviour with its fields: its type entry describes them.
+    SerializedFileWriter writer("script-fields.assets");
+    writer.AddObject(*script, 1);
+    writer.AddObject(*source, 2);
+    ASSERT_TRUE(writer.BuildLayout());
+    const SerializedFileLayout& layout = writer.GetLayout();
+    ASSERT_EQ(2u, layout.objects.size());
+    const TypeTree& stored = layout.types[layout.objects[1].typeIndex].tree;
+    EXPECT_TRUE(TypeTreeLayoutsEqual(tree.Root(), stored.Root()));
+    // Its data ends with the script's fields: health, speed and the aligned title (20 bytes).
+    const std::vector<uint8_t>& data = layout.objects[1].data;
+    ASSERT_EQ(bytes.size(), data.size());
+    EXPECT_TRUE(std::equal(bytes.end() - 20, bytes.end(), data.end() - 20));
+    for (Object* object : {static_cast<Object*>(source), static_cast<Object*>(read), static_cast<Object*>(converted),
+                           static_cast<Object*>(script)})
+        DestroyObjectImmediate(object);
+}
 
 TEST_F(MonoBehaviourTest, OwnFieldsInEveryBackEnd)
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingRuntimeServices.h"
+#include "Runtime/Mono/Serialization/ManagedFieldAccess.h"
 
 namespace
 {
@@ -55,12 +56,7 @@ ManagedClass* GetEngineObjectClass()
 
 int32_t GetManagedObjectInstanceID(ManagedObject* object)
 {
-    ManagedClass* engineObject = GetEngineManagedObjectClass();
-    if (object == nullptr || engineObject == nullptr ||
-        !IsManagedSubclassOfClass(GetManagedObjectClass(object), engineObject))
-        return 0;
-    Object* native = GetManagedWrapperCachedPtr(object);
-    return native != nullptr ? native->GetInstanceID() : 0;
+    return GetInstanceIDOfManagedObject(object);
 }
 
 // Walks in progress, by handle (slot index + 1). Walks run on the main thread, so no lock.

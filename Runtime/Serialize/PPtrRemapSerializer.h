@@ -41,6 +41,8 @@ public:
     PPtrRemapSerializer& operator=(const PPtrRemapSerializer&) = delete;
 
     void SetFunctor(PPtrRemapFunctor* functor) { m_Functor = functor; }
+    // Whether the functor's answers are stored back.
+    bool IsWritingBack() const { return m_WriteBack; }
 
     static constexpr bool kIsReadingStatic = false;
     bool IsReading() const { return false; }

@@ -42,6 +42,8 @@ public:
     // The current node (null outside the root field).
     TypeTreeIterator GetCurrentNode() const { return m_Current; }
     void SetCurrentByteSize(int32_t size) { m_Current.GetNode().m_ByteSize = size; }
+    // ORs flags into the node just begun, before its children inherit them.
+    void AddCurrentMetaFlags(uint32_t flags) { m_Current.GetNode().m_MetaFlag |= flags; }
 
     // One field of any kind.
     template <class T>

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/ManagedFieldAccess.h"
 #include "Runtime/Mono/Serialization/ManagedValueArrays.h"
+#include "Runtime/Mono/Serialization/ManagedWrapperValues.h"
 #include "Runtime/Serialize/BinaryReadSerializer.h"
 
 namespace
@@ -125,21 +126,7 @@ template <class Reader>
 void ReadNestedObject(const TransferCommand& command, ManagedTransferState& state)
 {
     TransferCommandCursor nested = TakeNestedCommands(command, *state.cursor);
-    ManagedFieldOwner owner;
-    if (command.declaredIsValueType)
-    {
-        owner.isObject = 0;
-        owner.instance = state.instance;
-        owner.klass = command.declaredClass;
-        owner.offset = command.offset;
-        if (!state.isObject)
-            owner.offset += state.offset - GetManagedLayouts().objectHeaderSize;
-    }
-    else
-    {
-        owner = GetOrCreateNestedObject(state.GetOwner(), command.offset, command.declaredClass, true);
-    }
-    RunNestedTransferCommands(nested, state.transfer, owner);
+    RunNestedTransferCommands(nested, state.transfer, GetNestedFieldOwner(command, state));
 }
 
 template <class Reader>
@@ -148,12 +135,7 @@ void InvokeCallbackMethod(const TransferCommand& command, ManagedTransferState& 
     if (command.isBeforeSerialize || state.instance == nullptr ||
         (GetReader<Reader>(state).GetFlags() & kSerializeNoCallbackMethods) != 0)
         return;
-    ManagedInvocation invocation(command.method);
-    // An inline struct's method runs on the struct in place.
-    invocation.m_Target = state.isObject ? state.instance
-                                         : reinterpret_cast<ManagedObject*>(
-                                               reinterpret_cast<char*>(state.instance) + state.offset);
-    invocation.InvokeVoid();
+    InvokeManagedCallbackMethod(command, state);
 }
 
 // ---- arrays, Lists and fixed buffers ----
@@ -332,30 +314,6 @@ void ReadNative(Reader& reader, RectOffset& offset)
     ReadNativeRectOffset(offset, reader);
 }
 
-// A native record that is the read's temporary: a plain value, or a GUI style held through the module.
-template <class Native>
-struct NativeTemporary
-{
-    Native value;
-    Native& Get() { return value; }
-};
-
-template <>
-struct NativeTemporary<GUIStyle>
-{
-    GUIStyle* value = GetIMGUIModuleInterface()->CreateGUIStyle();
-    NativeTemporary() = default;
-    NativeTemporary(const NativeTemporary&) = delete;
-    NativeTemporary& operator=(const NativeTemporary&) = delete;
-    NativeTemporary(NativeTemporary&& other) noexcept : value(other.value) { other.value = nullptr; }
-    ~NativeTemporary()
-    {
-        if (value != nullptr)
-            GetIMGUIModuleInterface()->DestroyGUIStyle(value);
-    }
-    GUIStyle& Get() { return *value; }
-};
-
 template <class Reader>
 void ReadNative(Reader& reader, GUIStyle& style)
 {
@@ -378,45 +336,14 @@ constexpr uint32_t StoredMinimumSize()
 template <class Reader, class Native>
 void ReadWrapperValue(const TransferCommand& command, ManagedTransferState& state)
 {
-    NativeTemporary<Native> temporary;
+    NativeWrapperValue<Native> temporary;
     ReadNative(GetReader<Reader>(state), temporary.Get());
     if (state.instance == nullptr)
         return;
-    const ManagedFieldOwner owner = state.GetOwner();
-    ManagedObject* object = LoadManagedFieldObject(owner, command.offset);
-    if (object == nullptr)
-        object = CreateConstructedManagedObject(command.valueClass);
+    ManagedObject* object = GetOrCreateWrapperField(state.GetOwner(), command, true);
     AssignToManagedWrapper(object, temporary.Get());
-    StoreManagedFieldObject(owner, command.offset, object);
     if constexpr (std::is_same_v<Native, GUIStyle>)
         CallGUIStyleAfterDeserialize(object);
-}
-
-template <class Native>
-void CopyNativesToManagedArray(std::vector<NativeTemporary<Native>>& natives, ManagedArrayRef& ref,
-                               ManagedClass* elementClass)
-{
-    const int32_t count = static_cast<int32_t>(natives.size());
-    if constexpr (std::is_same_v<Native, GUIStyle>)
-    {
-        std::vector<GUIStyle*> styles;
-        for (NativeTemporary<GUIStyle>& style : natives)
-            styles.push_back(style.value);
-        CopyNativeGUIStylesToManagedArray(styles.data(), count, ref, elementClass);
-    }
-    else
-    {
-        dynamic_array<Native> values(kMemTempAlloc);
-        values.reserve(static_cast<size_t>(count));
-        for (NativeTemporary<Native>& native : natives)
-            values.push_back(native.value);
-        if constexpr (std::is_same_v<Native, AnimationCurve>)
-            CopyNativeAnimationCurvesToManagedArray(values.data(), count, ref, elementClass);
-        else if constexpr (std::is_same_v<Native, Gradient>)
-            CopyNativeGradientsToManagedArray(values.data(), count, ref, elementClass);
-        else
-            CopyNativeRectOffsetsToManagedArray(values.data(), count, ref, elementClass);
-    }
 }
 
 template <class Reader, class Native>
@@ -424,8 +351,8 @@ void ReadWrapperArrayElements(const TransferCommand& command, ManagedArrayElemen
 {
     Reader& reader = GetReader<Reader>(args.state);
     const int32_t count = ReadCount(reader, StoredMinimumSize<Native>());
-    std::vector<NativeTemporary<Native>> natives(static_cast<size_t>(count));
-    for (NativeTemporary<Native>& native : natives)
+    std::vector<NativeWrapperValue<Native>> natives(static_cast<size_t>(count));
+    for (NativeWrapperValue<Native>& native : natives)
         ReadNative(reader, native.Get());
     reader.Align();
     CopyNativesToManagedArray(natives, *args.arrayRef, command.valueClass);

@@ -97,32 +97,6 @@ protected:
     {
         return ManagedStringToUtf8(ManagedHandleCast<ManagedString>(string)).c_str();
     }
-
-    static void PutCurve(ManagedFieldStream& s, int keys)
-    {
-        s.Put<int32_t>(keys);
-        for (int k = 0; k < keys; ++k)
-            s.Values<float>({float(k), float(k) * 2, 0.5f, -0.5f}).Put<int32_t>(0).Values<float>({0.25f, 0.75f});
-        s.Align().Values<int32_t>({0, 1, 4});
-    }
-    static void PutGradient(ManagedFieldStream& s, uint8_t colorKeys, uint8_t alphaKeys)
-    {
-        for (int k = 0; k < 8; ++k)
-            s.Values<float>({0.1f * k, 0.2f, 0.3f, 0.4f});
-        for (int k = 0; k < 16; ++k)
-            s.Put<uint16_t>(static_cast<uint16_t>(k * 1000));
-        s.Put<int32_t>(1).Byte(colorKeys).Byte(alphaKeys).Align();
-    }
-    static void PutStyle(ManagedFieldStream& s, const std::string& name)
-    {
-        s.String(name);
-        for (int state = 0; state < 8; ++state)
-            s.Reference(0).Values<float>({1, 0.5f, 0.25f, 1});
-        for (int offset = 0; offset < 4; ++offset)
-            s.Values<int32_t>({offset, 2, 3, 4});
-        s.Reference(0).Values<int32_t>({14, 1, 4}).Byte(1).Byte(0).Align().Values<int32_t>({1, 2});
-        s.Values<float>({3, 4, 50, 60}).Byte(0).Byte(1).Align();
-    }
 };
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, BinaryReadManagedFieldsTest, ::testing::Values(false, true),
@@ -137,22 +111,7 @@ TEST_P(BinaryReadManagedFieldsTest, EveryRowIsReadInStreamOrder)
     ManagedObject* wrapper = CreateManagedWrapperObject(scriptable, native);
 
     ManagedFieldStream s = Stream();
-    s.Put<int32_t>(-5).Byte(1).Align().Put<float>(2.5f).String("h\xC3\xA9llo");
-    s.Values<float>({1, 2, 3}).Values<int32_t>({4, 5, 6}).Values<float>({7, 8}).Values<int32_t>({9, 10});
-    s.Values<float>({0.1f, 0.2f, 0.3f, 0.4f}).Values<float>({0.5f, 0.6f, 0.7f, 0.8f});
-    s.Values<float>({1, 2, 3, 4, 5, 6}).Values<int32_t>({-1, -2, -3, 4, 5, 6});
-    s.Byte(200).Align().Put<int16_t>(-300).Align().Put<int64_t>(-1234567890123LL).Put<uint16_t>(0x263A).Align();
-    s.Values<float>({9, 8, 7, 6}).Values<float>({1, 1, 2, 2}).Values<int32_t>({3, 3, 4, 4});
-    for (int k = 0; k < 16; ++k)
-        s.Put<float>(static_cast<float>(k));
-    s.Byte(1).Byte(2).Byte(3).Byte(4).Put<uint32_t>(0x80000001u).Put<int32_t>(77).Align();
-    PutCurve(s, 2);
-    PutGradient(s, 1, 0);
-    s.Values<int32_t>({1, 2, 3, 4});
-    s.Byte(0xFF).Align().Put<uint16_t>(65000).Align().Put<uint32_t>(4000000000u).Put<uint64_t>(0xFEDCBA9876543210ULL);
-    s.Put<double>(-0.125);
-    PutStyle(s, "Box");
-    s.Reference(native->GetInstanceID());
+    s.AllRows(native->GetInstanceID());
 
     ManagedObject* object = New("AllRows");
     ASSERT_TRUE(Read(s, object));
@@ -462,11 +421,11 @@ TEST_P(BinaryReadManagedFieldsTest, EveryRowReadsAsAnArray)
     components(int32_t(), 1);
     components(int32_t(), 1);
     s.Put<int32_t>(2);
-    PutCurve(s, 1);
-    PutCurve(s, 3);
+    s.Curve(1);
+    s.Curve(3);
     s.Align().Put<int32_t>(2);
-    PutGradient(s, 3, 2);
-    PutGradient(s, 2, 2);
+    s.Gradient(3, 2);
+    s.Gradient(2, 2);
     s.Align().Put<int32_t>(2).Values<int32_t>({1, 2, 3, 4, 5, 6, 7, 8}).Align();
     s.Put<int32_t>(2).Byte(0x80).Byte(0x7F).Align();
     scalars(uint16_t(1), uint16_t(65535), true);
@@ -474,8 +433,8 @@ TEST_P(BinaryReadManagedFieldsTest, EveryRowReadsAsAnArray)
     scalars(uint64_t(1), uint64_t(0xFFFFFFFFFFFFFFFFULL), false);
     scalars(0.5, -0.5, false);
     s.Put<int32_t>(2);
-    PutStyle(s, "first");
-    PutStyle(s, "second");
+    s.Style("first");
+    s.Style("second");
     s.Align().Put<int32_t>(2).Reference(0).Reference(0).Align();
 
     ManagedObject* object = New("AllArrays");
@@ -538,14 +497,14 @@ TEST_P(BinaryReadManagedFieldsTest, WrapperArraysKeepTheirObjectsAndStylesRunThe
     for (int i = 0; i < 23; ++i)
         s.Put<int32_t>(0);
     s.Put<int32_t>(2);
-    PutCurve(s, 2);
-    PutCurve(s, 0);
+    s.Curve(2);
+    s.Curve(0);
     s.Align().Put<int32_t>(0).Put<int32_t>(3).Values<int32_t>({1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}).Align();
     for (int i = 0; i < 5; ++i)
         s.Put<int32_t>(0);
     s.Put<int32_t>(2);
-    PutStyle(s, "a");
-    PutStyle(s, "b");
+    s.Style("a");
+    s.Style("b");
     s.Align().Put<int32_t>(0);
     ASSERT_TRUE(Read(s, object));
 
@@ -605,11 +564,11 @@ TEST_P(BinaryReadManagedFieldsTest, WrapperFieldsAreAssignedInPlaceAndNullNative
     s.Byte(0).Align().Put<int16_t>(0).Align().Put<int64_t>(0).Put<uint16_t>(0).Align();
     for (int i = 0; i < 4 + 4 + 4 + 16 + 1 + 1 + 1; ++i)
         s.Put<int32_t>(0);
-    PutCurve(s, 1);
-    PutGradient(s, 2, 2);
+    s.Curve(1);
+    s.Gradient(2, 2);
     s.Values<int32_t>({0, 0, 0, 0}).Byte(0).Align().Put<uint16_t>(0).Align().Put<uint32_t>(0).Put<uint64_t>(0);
     s.Put<double>(0);
-    PutStyle(s, "Label");
+    s.Style("Label");
     s.Reference(0);
     ASSERT_TRUE(Read(s, object));
 

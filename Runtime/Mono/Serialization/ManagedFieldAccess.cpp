@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/IMGUIModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/SerializableManagedFields.h"
@@ -57,6 +58,33 @@ ManagedFieldOwner GetOrCreateNestedObject(const ManagedFieldOwner& owner, int32_
             StoreManagedFieldObject(owner, fieldOffset, object);
     }
     return ManagedFieldOwner{1, object, fieldClass, -1};
+}
+
+ManagedFieldOwner GetNestedFieldOwner(const TransferCommand& command, const ManagedTransferState& state)
+{
+    if (state.instance == nullptr)
+    {
+        ManagedObject* value = command.declaredIsValueType ? CreateManagedObject(command.declaredClass) : nullptr;
+        return ManagedFieldOwner{1, value, command.declaredClass, -1};
+    }
+    if (command.declaredIsValueType)
+    {
+        int32_t offset = command.offset;
+        if (!state.isObject)
+            offset += state.offset - GetManagedLayouts().objectHeaderSize;
+        return ManagedFieldOwner{0, state.instance, command.declaredClass, offset};
+    }
+    return GetOrCreateNestedObject(state.GetOwner(), command.offset, command.declaredClass, true);
+}
+
+InstanceID GetInstanceIDOfManagedObject(ManagedObject* object)
+{
+    ManagedClass* engineObject = GetEngineManagedObjectClass();
+    if (object == nullptr || engineObject == nullptr ||
+        !IsManagedSubclassOfClass(GetManagedObjectClass(object), engineObject))
+        return 0;
+    Object* native = GetManagedWrapperCachedPtr(object);
+    return native != nullptr ? native->GetInstanceID() : 0;
 }
 
 void ManagedArrayFieldAccessor::Init(const ManagedTransferState& state, const TransferCommand& command)
@@ -206,6 +234,16 @@ void WriteNestedArrayElements(const TransferCommand& command, ManagedArrayElemen
     const int32_t length = args.arrayRef->array != nullptr && args.arrayRef->length > 0 ? args.arrayRef->length : 0;
     writer.TransferPrimitive(length);
     RunNestedArrayElementCommands(command, args.arrayRef, length, args.state.transfer);
+}
+
+void InvokeManagedCallbackMethod(const TransferCommand& command, const ManagedTransferState& state)
+{
+    ManagedInvocation invocation(command.method);
+    // An inline struct's method runs on the struct in place.
+    invocation.m_Target = state.isObject ? state.instance
+                                         : reinterpret_cast<ManagedObject*>(
+                                               reinterpret_cast<char*>(state.instance) + state.offset);
+    invocation.InvokeVoid();
 }
 
 void CallGUIStyleAfterDeserialize(ManagedObject* style)

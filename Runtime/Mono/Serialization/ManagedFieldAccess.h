@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedHandles.h"
 #include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 
@@ -24,6 +25,14 @@ ManagedFieldOwner GetOrCreateNestedObject(const ManagedFieldOwner& owner, int32_
 // Stores an object reference into the field of the owner.
 void StoreManagedFieldObject(const ManagedFieldOwner& owner, int32_t fieldOffset, ManagedObject* object);
 ManagedObject* LoadManagedFieldObject(const ManagedFieldOwner& owner, int32_t fieldOffset);
+
+// The state a nested class's commands run on. Without an instance: a new unconstructed object of a value-type
+// class, nothing for a reference type. With one: the inline struct for a value type, else the object the field
+// holds (a null field gets a new constructed object, stored into the field).
+ManagedFieldOwner GetNestedFieldOwner(const TransferCommand& command, const ManagedTransferState& state);
+
+// The InstanceID of the engine object a managed object wraps; 0 for null or a managed object of another kind.
+InstanceID GetInstanceIDOfManagedObject(ManagedObject* object);
 
 // A new object of klass whose parameterless constructor ran (a thrown exception is logged; the object stays).
 ManagedObject* CreateConstructedManagedObject(ManagedClass* klass);
@@ -83,6 +92,10 @@ TransferCommandCursor TakeNestedCommands(const TransferCommand& command, Transfe
 // element's commands (a null element is first replaced by a new constructed object, so the written data always
 // holds length complete elements).
 void WriteNestedArrayElements(const TransferCommand& command, ManagedArrayElementsArgs& args);
+
+// Calls the command's callback method on the state's object (an inline struct in place); an exception is
+// logged and the caller goes on.
+void InvokeManagedCallbackMethod(const TransferCommand& command, const ManagedTransferState& state);
 
 // Calls "InternalOnAfterDeserialize" (bases included) on a GUIStyle; nothing for null.
 void CallGUIStyleAfterDeserialize(ManagedObject* style);

@@ -1,6 +1,7 @@
 // Reading 10,000 script objects of a class with 16 mixed fields (ints, floats, a Vector3, a string, an int[32],
 // a reference) through TransferManagedFields, against BinaryReadSerializer reading the same bytes into an
-// equivalent native struct, in one run; and the time to build one class's command table.
+// equivalent native struct, in one run; the converting read of the same bytes against the class's generated type
+// tree; the writer over the same objects; and the time to build one class's command table.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,12 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/BinaryReadManagedFields.h"
+#include "Runtime/Mono/Serialization/BinaryWriteManagedFields.h"
+#include "Runtime/Mono/Serialization/ConvertingReadManagedFields.h"
+#include "Runtime/Mono/Serialization/TypeTreeManagedFields.h"
+#include "Runtime/Serialize/BinaryWriteSerializer.h"
+#include "Runtime/Serialize/ConvertingReadSerializer.h"
+#include "Runtime/Serialize/TypeTreeBuildSerializer.h"
 #include "Runtime/Mono/Serialization/ManagedFieldsTestSupport.h"
 #include "Runtime/Serialize/BinaryReadSerializer.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
@@ -100,6 +107,84 @@ void BM_TransferManagedFields(benchmark::State& state)
     ReleaseScriptCache(cache);
 }
 
+// kObjects reachable objects of Mixed16, each read from the object bytes.
+ManagedArray ReadMixedObjects(ManagedClass* klass, MonoScriptCache* cache)
+{
+    ManagedArray objects = CreateManagedArray(klass, sizeof(void*), kObjects);
+    for (uint32_t i = 0; i < kObjects; ++i)
+        SetManagedArrayObjectElement(objects, i, CreateManagedObject(klass));
+    ReadObjects(ObjectBytes(), [&](BinaryReadSerializer& reader, int i) {
+        TransferManagedFields(reader, GetManagedArrayObjectElement(objects, static_cast<uint32_t>(i)), klass, cache);
+    });
+    return objects;
+}
+
+// The stored tree equals the class's own: the converting reader's best case, against the binary read above.
+void BM_ConvertingReadManagedFields(benchmark::State& state)
+{
+    if (!StartManagedFieldsRuntime())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    ManagedClass* klass = SerializationTestClass("Mixed16");
+    MonoScriptCache* cache = CreateMonoScriptCache(klass, 0);
+    ManagedArray objects = ReadMixedObjects(klass, cache);
+    TypeTree stored;
+    {
+        TypeTreeBuildSerializer builder(stored, 0, nullptr, 0);
+        builder.BeginField("Base", "MonoBehaviour", nullptr, kFieldNoMeta);
+        TransferManagedFields(builder, nullptr, klass, cache);
+        builder.EndField();
+    }
+    const std::vector<uint8_t>& bytes = ObjectBytes();
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kObjects; ++i)
+        {
+            MemoryStreamCacheReader source(bytes.data(), size);
+            ConvertingReadSerializer reader;
+            reader.Start(stored.Root(), 0, size, 0, kMemBaseObject).Begin(&source, 0, size);
+            TypeConverter converter = nullptr;
+            reader.BeginField("Base", "MonoBehaviour", &converter, true);
+            TransferManagedFields(reader, GetManagedArrayObjectElement(objects, static_cast<uint32_t>(i)), klass,
+                                  cache);
+            reader.EndField();
+            reader.GetCursor().End();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    ReleaseScriptCache(cache);
+}
+
+void BM_WriteManagedFields(benchmark::State& state)
+{
+    if (!StartManagedFieldsRuntime())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    ManagedClass* klass = SerializationTestClass("Mixed16");
+    MonoScriptCache* cache = CreateMonoScriptCache(klass, 0);
+    ManagedArray objects = ReadMixedObjects(klass, cache);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        bytes.clear();
+        MemoryStreamCacheWriter sink(bytes);
+        BinaryWriteSerializer writer(0);
+        writer.GetCursor().Begin(&sink);
+        for (int i = 0; i < kObjects; ++i)
+            TransferManagedFields(writer, GetManagedArrayObjectElement(objects, static_cast<uint32_t>(i)), klass,
+                                  cache);
+        writer.GetCursor().End();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    ReleaseScriptCache(cache);
+}
+
 void BM_BinaryReadSerializerNativeStruct(benchmark::State& state)
 {
     std::vector<NativeMixed16> objects(kObjects);
@@ -132,5 +217,8 @@ void BM_BuildClassTransferCommands(benchmark::State& state)
 // Interleaved: the managed read, then the native read of the same bytes.
 BENCHMARK(BM_TransferManagedFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryReadSerializerNativeStruct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertingReadManagedFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferManagedFields)->Name("BM_TransferManagedFields/again")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteManagedFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildClassTransferCommands)->Unit(benchmark::kMicrosecond);
 } // namespace

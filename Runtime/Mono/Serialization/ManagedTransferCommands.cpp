@@ -14,6 +14,10 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/BinaryReadManagedFields.h"
+#include "Runtime/Mono/Serialization/BinaryWriteManagedFields.h"
+#include "Runtime/Mono/Serialization/ConvertingReadManagedFields.h"
+#include "Runtime/Mono/Serialization/PPtrRemapManagedFields.h"
+#include "Runtime/Mono/Serialization/TypeTreeManagedFields.h"
 #include "Runtime/Mono/Serialization/ManagedFieldAccess.h"
 #include "Runtime/Mono/Serialization/SerializableManagedFields.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
@@ -377,7 +381,6 @@ ManagedBackEnd* CreateManagedBackEnd()
 
 void RegisterBuiltinManagedBackEnds()
 {
-    // The writer, type-tree, remap and converting back ends (3, 6, 7, 5) join with their fills.
     typedef void (*FillFunction)(ManagedBackEnd&);
     const struct
     {
@@ -385,10 +388,10 @@ void RegisterBuiltinManagedBackEnds()
         FillFunction fill;
     } kBuiltins[] = {{kManagedBackEndBinaryRead, &FillBinaryReadBackEnd},
                      {kManagedBackEndSwappedBinaryRead, &FillSwappedBinaryReadBackEnd},
-                     {kManagedBackEndBinaryWrite, nullptr},
-                     {kManagedBackEndTypeTreeBuild, nullptr},
-                     {kManagedBackEndPPtrRemap, nullptr},
-                     {kManagedBackEndConvertingRead, nullptr}};
+                     {kManagedBackEndBinaryWrite, &FillBinaryWriteBackEnd},
+                     {kManagedBackEndTypeTreeBuild, &FillTypeTreeBuildBackEnd},
+                     {kManagedBackEndPPtrRemap, &FillPPtrRemapBackEnd},
+                     {kManagedBackEndConvertingRead, &FillConvertingReadBackEnd}};
     for (const auto& builtin : kBuiltins)
     {
         if (builtin.fill == nullptr)

@@ -140,8 +140,7 @@ void RegisterManagedBackEnd(uint8_t id, ManagedBackEnd* backEnd);
 ManagedBackEnd* GetManagedBackEnd(ManagedBackEndKey key);
 // Frees every registered descriptor and leaves the registry empty.
 void ClearManagedBackEnds();
-// Creates and registers the built-in back ends in the order 1, 2, 3, 6, 7, 5; ids whose back end has no
-// fill yet stay unregistered (their keys then have no slot in a class's table).
+// Creates and registers the built-in back ends in the order 1, 2, 3, 6, 7, 5.
 void RegisterBuiltinManagedBackEnds();
 // A zeroed descriptor under label "Serialization", aligned to 16.
 ManagedBackEnd* CreateManagedBackEnd();

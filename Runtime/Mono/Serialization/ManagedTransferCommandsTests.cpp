@@ -207,7 +207,11 @@ TEST_F(ManagedTransferCommandsTest, TwoThreadsBuildingOneClassShareThePublishedT
         EXPECT_EQ(results[0], GetClassTransferCommandList(cache, ManagedBackEndKey{1, 0}, warned));
         // Keys without a registered back end have no slot: their callers build a temporary list.
         EXPECT_EQ(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{2, 0}, warned));
-        EXPECT_EQ(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{3, 0}, warned));
+        EXPECT_EQ(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{kManagedBackEndJsonWrite, 0}, warned));
+        // The five built-in keys have theirs.
+        for (ManagedBackEndKey key : {ManagedBackEndKey{3, 0}, ManagedBackEndKey{6, 0}, ManagedBackEndKey{7, 1},
+                                      ManagedBackEndKey{5, 0}})
+            EXPECT_NE(nullptr, GetClassTransferCommandList(cache, key, warned));
         ReleaseScriptCache(cache);
     }
     bool warned = false;
@@ -278,9 +282,10 @@ TEST_F(ManagedTransferCommandsTest, AFillerCannotAddATenthSlot)
     EXPECT_NE(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{1, 0}, warned));
     const ClassTransferCommands* table = cache->transferCommands.load();
     EXPECT_EQ(kClassTransferCommandSlots, table->count);
-    EXPECT_NE(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{27, 0}, warned));
-    // The ninth key of the filler found no room: it runs on a temporary list.
-    EXPECT_EQ(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{28, 0}, warned));
+    // After the five built-in keys the filler's fourth key took the last slot; its fifth found no room and runs
+    // on a temporary list.
+    EXPECT_NE(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{23, 0}, warned));
+    EXPECT_EQ(nullptr, GetClassTransferCommandList(cache, ManagedBackEndKey{24, 0}, warned));
     UnregisterClassCommandTableFiller(&FillNineSlots);
     ReleaseScriptCache(cache);
 

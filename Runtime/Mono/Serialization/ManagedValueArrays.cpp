@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/ManagedFieldAccess.h"
+#include "Runtime/Mono/Serialization/ManagedWrapperValues.h"
 
 namespace
 {
@@ -148,4 +149,15 @@ bool AssignToManagedWrapper(ManagedObject* wrapper, const GUIStyle& value)
         return false;
     gui->AssignGUIStyle(*native, value);
     return true;
+}
+
+ManagedObject* GetOrCreateWrapperField(const ManagedFieldOwner& owner, const TransferCommand& command, bool store)
+{
+    ManagedObject* object = owner.instance != nullptr ? LoadManagedFieldObject(owner, command.offset) : nullptr;
+    if (object != nullptr)
+        return object;
+    object = CreateConstructedManagedObject(command.valueClass);
+    if (store && owner.instance != nullptr)
+        StoreManagedFieldObject(owner, command.offset, object);
+    return object;
 }
