@@ -1,11 +1,13 @@
 // Script assets.
 #include "Runtime/Mono/MonoScript.h"
 
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(MonoScript)
 
-MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode) : TextAsset(label, mode) {}
 
 void MonoScript::RegisterClass(const char* module)
 {
@@ -20,4 +22,63 @@ CoreString MonoScript::GetFullClassName() const
     name += ".";
     name += m_ClassName;
     return name;
+}
+
+void MonoScript::ConvertFormerAssemblyIdentifier(const CoreString& identifier)
+{
+    // The identifier may be m_AssemblyName itself.
+    const CoreString former(identifier, kMemTempAlloc);
+    if (former == "Tolvo Engine Special")
+    {
+        m_AssemblyName = "TolvoEngine.dll";
+        m_Namespace = "TolvoEngine";
+    }
+    else if (former == "Tolvo Editor Special")
+    {
+        m_AssemblyName = "TolvoEditor.dll";
+        m_Namespace = "TolvoEditor";
+    }
+    else
+    {
+        m_AssemblyName = "Assembly - ";
+        m_AssemblyName += former;
+        m_AssemblyName += ".dll";
+    }
+}
+
+void MonoScript::InitFromClass(ManagedClass* klass)
+{
+    SetScriptText(CoreString(kMemString));
+    m_ClassName.clear();
+    GetManagedClassNestedName(klass, m_ClassName);
+    m_Namespace = GetManagedClassNamespace(klass);
+    m_AssemblyName = GetManagedClassImageName(klass);
+    m_PropertiesHash = Hash128();
+    if (MonoManager* manager = GetMonoManagerOrNull())
+        manager->GetScriptList().Add(this);
+}
+
+void GetManagedClassNestedName(ManagedClass* klass, CoreString& out)
+{
+    if (klass == nullptr)
+        return;
+    if (ManagedClass* outer = GetManagedClassNestingClass(klass))
+    {
+        GetManagedClassNestedName(outer, out);
+        out += "/";
+    }
+    out += GetManagedClassName(klass);
+}
+
+MonoScript* CreateMonoScriptForClass(ManagedClass* klass)
+{
+    const Type* type = MonoScript::GetClassType();
+    if (type->GetFactory() == nullptr)
+        return nullptr;
+    MonoScript* script = static_cast<MonoScript*>(type->GetFactory()(kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewInstanceID(script);
+    script->Reset();
+    script->InitFromClass(klass);
+    script->AwakeFromLoad(4);
+    return script;
 }
