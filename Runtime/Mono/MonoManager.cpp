@@ -248,14 +248,14 @@ void MonoManager::RebuildNativeTypeTables()
         ManagedClass* represented = ownIsEngine ? own : nullptr;
         if (represented == nullptr && type != Object::GetClassType())
         {
-            for (const Type* base = type->GetBaseClass(); base != nullptr && represented == nullptr;
+            // Object's own class stands only for Object: a type with no represented class below it has none.
+            for (const Type* base = type->GetBaseClass(); base != nullptr && base != Object::GetClassType() &&
+                                                          represented == nullptr;
                  base = base->GetBaseClass())
             {
                 ManagedClass* candidate = FindModuleManagedClass(base->GetName(), base->GetModule());
                 if (isEngineClass(candidate))
                     represented = candidate;
-                if (base == Object::GetClassType())
-                    break;
             }
         }
         if (type->GetRuntimeTypeIndex() < m_ClassTable.size())
@@ -297,9 +297,13 @@ ManagedClass* MonoManager::GetManagedClassForNativeTypeIndex(uint32_t runtimeTyp
 
 ManagedClass* MonoManager::FindManagedClassForNativeType(const Type* type) const
 {
-    for (; type != nullptr; type = type->GetBaseClass())
-        if (ManagedClass* klass = GetManagedClassForNativeTypeIndex(type->GetRuntimeTypeIndex()))
+    for (const Type* current = type; current != nullptr; current = current->GetBaseClass())
+    {
+        if (current == Object::GetClassType() && current != type)
+            return nullptr;
+        if (ManagedClass* klass = GetManagedClassForNativeTypeIndex(current->GetRuntimeTypeIndex()))
             return klass;
+    }
     return nullptr;
 }
 
@@ -867,7 +871,7 @@ CoreString ReadExceptionText(MonoObject* exception, const char* getterName)
 }
 } // namespace
 
-void LogManagedException(ManagedException exception, int32_t contextInstanceID, const char* prefix, bool)
+void LogManagedException(ManagedException exception, int32_t contextInstanceID, const char* prefix, bool runListeners)
 {
     if (exception == nullptr)
         return;
@@ -889,5 +893,5 @@ void LogManagedException(ManagedException exception, int32_t contextInstanceID, 
         text.consoleStackTrace = ReadExceptionText(object, "get_StackTrace");
         text.handlerStackTrace = text.consoleStackTrace;
     }
-    ReportManagedExceptionText(text, contextInstanceID, prefix);
+    ReportManagedExceptionText(text, contextInstanceID, prefix, runListeners);
 }

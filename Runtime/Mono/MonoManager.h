@@ -279,6 +279,7 @@ void PostprocessManagedStacktrace(const char* text, CoreString& out);
 bool IsCoreClrPlatformAssembly(const char* imagePath);
 
 // Reports the exception's class, message and stack trace as one script error (mode 0x420100) with the
-// context object; prefix (may be null) goes before the message.
+// context object; prefix (may be null) goes directly before the message. Without runListeners the entry
+// reaches no log listener.
 void LogManagedException(ManagedException exception, int32_t contextInstanceID, const char* prefix,
-                         bool flag = false);
+                         bool runListeners = true);

@@ -51,8 +51,10 @@ TEST_F(MonoManagerTables, EngineClassesMapToNativeTypesBothWays)
     EXPECT_EQ(Engine("Component"), manager.GetManagedClassForNativeTypeIndex(component->GetRuntimeTypeIndex()));
     EXPECT_EQ(component, manager.FindNativeTypeForManagedClass(Engine("Component")));
     EXPECT_EQ(component, GetManagedClassUserData(Engine("Component")));
-    // A type without a class of its own is represented by its nearest base that has one, and gets no pair.
-    EXPECT_EQ(Engine("Object"), manager.FindManagedClassForNativeType(TestGadget::GetClassType()));
+    // A type without a class of its own is represented by its nearest base that has one, and gets no pair;
+    // Object's class stands only for Object itself.
+    EXPECT_EQ(nullptr, manager.FindManagedClassForNativeType(TestGadget::GetClassType()));
+    EXPECT_EQ(Engine("Object"), manager.FindManagedClassForNativeType(Object::GetClassType()));
     EXPECT_EQ(Object::GetClassType(), manager.FindNativeTypeForManagedClass(Engine("Object")));
     // Pseudo types of corlib classes; a class of no engine type gives null.
     EXPECT_EQ(&g_PseudoTypeFloat, manager.FindNativeTypeForManagedClass(GetCorlibManagedClasses().single));
