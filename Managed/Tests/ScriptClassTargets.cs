@@ -48,3 +48,12 @@ namespace TolvoTests
         void Ping() { MessageReceiver.Received.Add(this); throw new System.InvalidOperationException("receiver failed"); }
     }
 }
+
+namespace TolvoTests
+{
+    // The benchmark's receiver: a message that does nothing.
+    public class EmptyReceiver : MonoBehaviour
+    {
+        void Empty() {}
+    }
+}
