@@ -3,33 +3,19 @@
 // recursion.
 #include "Runtime/Mono/ScriptMessages.h"
 
-#include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoTestSupport.h"
-#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptGameObjectTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
 {
-TestClassRegistration s_MonoBehaviourRegistration([] {
-    if (!MonoBehaviour::GetClassType()->IsRegistered())
-        MonoBehaviour::RegisterClass("Core");
-});
-
-class ScriptMessages : public GameObjectTest
+class ScriptMessages : public ScriptGameObjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        GameObjectTest::SetUpTestSuite();
-        ASSERT_TRUE(StartMonoRuntimeForTests());
-        GetMonoManager().RebuildNativeTypeTables();
-    }
     void SetUp() override
     {
-        GameObjectTest::SetUp();
+        ScriptGameObjectTest::SetUp();
         ManagedInvocation(TestMethod("Clear")).InvokeVoid();
     }
     static ManagedMethod* TestMethod(const char* name)
@@ -38,11 +24,7 @@ protected:
     }
     ManagedObject* AddScript(GameObject& go, const char* className)
     {
-        ManagedClass* klass = FindManagedClass(kRuntimeTestsAssembly, kRuntimeTestsNamespace, className);
-        MonoBehaviour& behaviour = Add<MonoBehaviour>(go);
-        ManagedObject* instance = CreateManagedObject(klass);
-        MonoBehaviour::AttachScriptOnLoad(&behaviour, klass, instance, nullptr);
-        return instance;
+        return AddScriptComponent(go, className).GetManagedInstance();
     }
     static std::vector<ManagedObject*> Received()
     {

@@ -2,45 +2,25 @@
 // with the running runtime.
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 
-#include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoTestSupport.h"
-#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptGameObjectTestSupport.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
 {
-TestClassRegistration s_MonoBehaviourRegistration([] {
-    if (!MonoBehaviour::GetClassType()->IsRegistered())
-        MonoBehaviour::RegisterClass("Core");
-});
-
-class ScriptObjectLifetime : public GameObjectTest
+class ScriptObjectLifetime : public ScriptGameObjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        GameObjectTest::SetUpTestSuite();
-        ASSERT_TRUE(StartMonoRuntimeForTests());
-        GetMonoManager().RebuildNativeTypeTables();
-    }
     void TearDown() override
     {
         for (InstanceID id : m_Assets)
             if (Object* object = FindInstanceIDInObjectMap(id))
                 DestroyObjectImmediate(object);
-        GameObjectTest::TearDown();
+        ScriptGameObjectTest::TearDown();
     }
-    MonoBehaviour& AddScript(GameObject& go, const char* className)
-    {
-        ManagedClass* klass = FindManagedClass(kRuntimeTestsAssembly, kRuntimeTestsNamespace, className);
-        MonoBehaviour& behaviour = Add<MonoBehaviour>(go);
-        MonoBehaviour::AttachScriptOnLoad(&behaviour, klass, CreateManagedObject(klass), nullptr);
-        return behaviour;
-    }
+    MonoBehaviour& AddScript(GameObject& go, const char* className) { return AddScriptComponent(go, className); }
     TextAsset& MakeAsset(bool persistent, int hideFlags = 0)
     {
         TextAsset* asset = Produce<TextAsset>();
