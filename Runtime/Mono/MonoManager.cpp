@@ -317,7 +317,7 @@ const Type* MonoManager::FindNativeTypeForManagedClass(ManagedClass* klass) cons
     return it != m_ClassTypePairs.end() && it->klass == klass ? it->type : nullptr;
 }
 
-MonoScriptCache* MonoManager::FindScriptCache(int32_t key) const
+MonoScriptCache* MonoManager::FindScriptCache(intptr_t key) const
 {
     auto it = m_ScriptCaches.find(key);
     return it != m_ScriptCaches.end() ? it->second : nullptr;
@@ -332,7 +332,7 @@ void MonoManager::RegisterScriptCache(MonoScriptCache* cache)
         entry = cache;
 }
 
-void MonoManager::ReleaseScriptCacheEntry(int32_t key)
+void MonoManager::ReleaseScriptCacheEntry(intptr_t key)
 {
     auto it = m_ScriptCaches.find(key);
     if (it == m_ScriptCaches.end() || it->second == nullptr)

@@ -139,3 +139,24 @@ TEST_F(MonoManagerTables, TheScriptCacheRegistryDropsACacheWhenOnlyItHoldsIt)
     ReleaseScriptCache(cache); // only the registry's: the entry goes and the cache is freed
     EXPECT_EQ(nullptr, manager.FindScriptCache(424242));
 }
+
+TEST_F(MonoManagerTables, ClassesWhoseHandlesShareTheirLow32BitsGetTheirOwnCaches)
+{
+    ManagedClass* low = reinterpret_cast<ManagedClass*>(uintptr_t{0x0000000100001230});
+    ManagedClass* high = reinterpret_cast<ManagedClass*>(uintptr_t{0x0000000200001230});
+    EXPECT_NE(GetScriptCacheKey(low), GetScriptCacheKey(high));
+    EXPECT_EQ(intptr_t{-1}, GetScriptCacheKey(nullptr));
+
+    MonoManager& manager = GetMonoManager();
+    MonoScriptCache* first = CreateMonoScriptCache(low, GetScriptCacheKey(low));
+    MonoScriptCache* second = CreateMonoScriptCache(high, GetScriptCacheKey(high));
+    manager.RegisterScriptCache(first);
+    manager.RegisterScriptCache(second);
+    EXPECT_EQ(first, manager.FindScriptCache(GetScriptCacheKey(low)));
+    EXPECT_EQ(second, manager.FindScriptCache(GetScriptCacheKey(high)));
+    // Only the registry holds each: offering the entries back drops and frees them.
+    manager.ReleaseScriptCacheEntry(GetScriptCacheKey(low));
+    manager.ReleaseScriptCacheEntry(GetScriptCacheKey(high));
+    EXPECT_EQ(nullptr, manager.FindScriptCache(GetScriptCacheKey(low)));
+    EXPECT_EQ(nullptr, manager.FindScriptCache(GetScriptCacheKey(high)));
+}

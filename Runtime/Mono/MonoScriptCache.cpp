@@ -5,7 +5,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 
-MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, int32_t key)
+MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, intptr_t key)
 {
     MonoScriptCache* cache = TOLVO_NEW(MonoScriptCache, kMemScriptManager)();
     cache->klass = klass;
@@ -31,4 +31,9 @@ void ReleaseScriptCache(MonoScriptCache* cache)
     }
     DestroyClassTransferCommands(cache->transferCommands.exchange(nullptr, std::memory_order_acquire));
     TOLVO_DELETE(cache, kMemScriptManager);
+}
+
+intptr_t GetScriptCacheKey(ManagedClass* klass)
+{
+    return ~reinterpret_cast<intptr_t>(klass);
 }
