@@ -29,7 +29,8 @@ namespace TolvoTests
     // Receivers of messages by name: each call records the receiver and the argument, in order.
     public class MessageReceiver : MonoBehaviour
     {
-        public static System.Collections.Generic.List<object> Received = new System.Collections.Generic.List<object>();
+        public static System.Collections.Generic.List<object> Received =
+            new System.Collections.Generic.List<object>();
         public static object LastArgument;
 
         public static void Clear() { Received.Clear(); LastArgument = null; }

@@ -58,8 +58,9 @@ ManagedClass* FindManagedClassForNativeType(const Type* type)
 ManagedClass* GetManagedClassForNativeTypeIndex(const Type* type)
 {
     MonoManager* manager = GetMonoManagerOrNull();
-    return manager != nullptr && type != nullptr ? manager->GetManagedClassForNativeTypeIndex(type->GetRuntimeTypeIndex())
-                                                 : nullptr;
+    if (manager == nullptr || type == nullptr)
+        return nullptr;
+    return manager->GetManagedClassForNativeTypeIndex(type->GetRuntimeTypeIndex());
 }
 
 const Type* GetNativeTypeForManagedClass(ManagedClass* klass)
@@ -75,7 +76,8 @@ const Type* GetNativeTypeForManagedClass(ManagedClass* klass)
         if (engineObject == nullptr || !IsManagedSubclassOfClass(klass, engineObject))
             return nullptr;
         const char* name = GetManagedClassName(klass);
-        if (std::strcmp(name, "ScriptableObject") == 0 && std::strcmp(GetManagedClassNamespace(klass), "TolvoEngine") == 0)
+        if (std::strcmp(name, "ScriptableObject") == 0 &&
+            std::strcmp(GetManagedClassNamespace(klass), "TolvoEngine") == 0)
             name = "MonoBehaviour";
         const Type* type = FindTypeByName(name);
         if (type == nullptr)
@@ -114,7 +116,8 @@ ManagedMethod* FindManagedMethodIncludingBases(ManagedClass* klass, const char* 
 ManagedMethod* FindManagedMethodBelow(const char* name, ManagedClass* klass, ManagedClass* stopClass)
 {
     for (; klass != nullptr && klass != stopClass; klass = GetManagedClassParent(klass))
-        if (ManagedMethod* method = FindManagedMethodWithSignature(klass, name, -1, kManagedMethodNoBaseClasses, nullptr))
+        if (ManagedMethod* method =
+                FindManagedMethodWithSignature(klass, name, -1, kManagedMethodNoBaseClasses, nullptr))
             return method;
     return nullptr;
 }

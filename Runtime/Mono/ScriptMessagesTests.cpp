@@ -80,7 +80,8 @@ TEST_F(ScriptMessages, AThrowingReceiverIsLoggedAndDeliveryGoesOnAndTheAwakeWarn
     EXPECT_TRUE(SendMessageByName(go, "Ping", nullptr));
     SetExecutionRestrictions(before);
     ASSERT_LE(1u, during.Entries().size());
-    EXPECT_EQ("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.", during.Entries()[0].message);
+    EXPECT_EQ("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.",
+              during.Entries()[0].message);
     EXPECT_EQ(0x200, during.Entries()[0].mode);
     EXPECT_EQ(4u, Received().size());
 }

@@ -92,7 +92,10 @@ void DestroyObjectFromScripting(int32_t instanceID, float delaySeconds)
             dynamic_array<int32_t> children(kMemTempAlloc);
             if (Transform* transform = go.QueryTransform())
                 for (Transform* child : transform->GetChildrenInternal())
-                    children.push_back(child->GetGameObjectPtr() != nullptr ? child->GetGameObjectPtr()->GetInstanceID() : 0);
+                {
+                    GameObject* childObject = child->GetGameObjectPtr();
+                    children.push_back(childObject != nullptr ? childObject->GetInstanceID() : 0);
+                }
             for (int32_t childID : children)
                 if (Object* child = childID != 0 ? FindInstanceIDInObjectMap(childID) : nullptr)
                     DisableBehaviours(*static_cast<GameObject*>(child));

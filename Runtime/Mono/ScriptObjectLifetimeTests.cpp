@@ -34,7 +34,8 @@ protected:
         std::vector<Object*> out;
         for (uint32_t i = 0; array != nullptr && i < GetManagedArrayLength(array); ++i)
         {
-            ManagedObject* element = *static_cast<ManagedObject**>(GetManagedArrayElementAddress(array, i, sizeof(void*)));
+            ManagedObject* element =
+                *static_cast<ManagedObject**>(GetManagedArrayElementAddress(array, i, sizeof(void*)));
             Object* object = GetManagedWrapperCachedPtr(element);
             out.push_back(object != nullptr ? object : reinterpret_cast<Object*>(element));
         }
