@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingRuntimeServices.h"
 #include "Runtime/Mono/TextAsset.h"
 
 namespace
@@ -53,6 +54,9 @@ TEST_F(ManagedWrappers, OneWrapperPerObjectMadeOnDemandAndASecondBindingLeavesTh
     EXPECT_EQ(wrapper, GetOrCreateManagedWrapper(asset));
     EXPECT_EQ(asset->GetInstanceID(), GetInstanceIDOfManagedObject(wrapper));
     EXPECT_EQ(wrapper, GetManagedWrapperForInstanceID(asset->GetInstanceID()));
+    // The scripting-runtime interface hands out the same wrapper.
+    ASSERT_NE(nullptr, GetScriptingRuntimeServices());
+    EXPECT_EQ(wrapper, GetScriptingRuntimeServices()->getOrCreateWrapper(asset));
 
     ManagedObject* second = CreateManagedObject(Engine("TextAsset"));
     EXPECT_EQ(wrapper, BindManagedWrapper(second, asset));
