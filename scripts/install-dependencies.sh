@@ -18,6 +18,8 @@ PACKAGES=(
   # scripting runtime: headers, Debian's Boehm Mono and the C# compiler to build; the runtime, corlib and System
   libmono-2.0-dev libmonoboehm-2.0-dev mono-mcs
   libmonoboehm-2.0-1 mono-runtime-common libmono-corlib4.5-cil libmono-system4.0-cil
+  # the desktop opener the player starts for URLs and the log file (tests put a fake one on PATH)
+  xdg-utils
   # geometry (polygon tessellation)
   libglu1-mesa-dev
   # Vulkan format numbers (headers only, checked by the format table tests)

@@ -1,5 +1,5 @@
-// Script classes the script-side tests resolve: a nested class, an abstract and a generic one, a
-// ScriptableObject subclass and a game class named like an engine class.
+// Script classes the script-side tests resolve: a nested class, a class closing the behaviour tests' generic
+// script, a ScriptableObject subclass and a game class named like an engine class.
 using TolvoEngine;
 
 namespace TolvoTests
@@ -8,10 +8,6 @@ namespace TolvoTests
     {
         public class Inner : MonoBehaviour {}
     }
-
-    public abstract class AbstractScript : MonoBehaviour {}
-
-    public class GenericScript<T> : MonoBehaviour {}
 
     public class ClosedGenericScript : GenericScript<int> {}
 

@@ -70,8 +70,12 @@ namespace TolvoEngine
         }
     }
 
+    // Sequential: the runtime would otherwise place the event's reference field before the pointer.
+    [System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
     public partial class AsyncOperation
     {
+        // The native operation; native code reads it as the first instance field, right after the header.
+        internal IntPtr m_Ptr;
         public event Action<AsyncOperation> completed;
 
         internal void InvokeCompletionEvent()

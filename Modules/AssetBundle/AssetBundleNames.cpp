@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Caching/CacheLayout.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 const char* const kArchiveMountPrefix = "archive:/";
@@ -41,4 +42,16 @@ CoreString GetInternalBundleMountPath(const CoreString& name)
 CoreString GetBundleArchiveFilePath(const CoreString& firstFileName, const CoreString& fileName)
 {
     return AppendPathName(GetInternalBundleMountPath(firstFileName), fileName);
+}
+
+bool IsSafeArchiveEntryPath(const CoreString& path)
+{
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    }
+    // The same rule as a path joined below a cache folder: it must stay below the folder it is joined to.
+    return IsSafeRelativeCachePath(path);
 }

@@ -15,3 +15,6 @@ CoreString GetInternalBundleFolderName(const CoreString& name);
 CoreString GetInternalBundleMountPath(const CoreString& name);
 // The path of a file of the archive whose first file is firstFileName.
 CoreString GetBundleArchiveFilePath(const CoreString& firstFileName, const CoreString& fileName);
+// Whether an archive entry name may become a path under "archive:/" (and name a data folder): not empty,
+// not absolute, no "." or ".." component, no empty component and no control byte.
+bool IsSafeArchiveEntryPath(const CoreString& path);

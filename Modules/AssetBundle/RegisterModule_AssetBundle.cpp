@@ -1,6 +1,7 @@
 // Registration of the AssetBundle module with the module registry (module 45 of 54 in registration order).
 // It registers its classes under the module name "AssetBundle" and has no component requirements.
 #include "Runtime/Startup/ModuleRegistry.h"
+#include "Modules/AssetBundle/AssetBundleBindings.h"
 #include "Modules/AssetBundle/AssetBundleManager.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -20,6 +21,7 @@ void RegisterClasses()
 // Registers the module's internal calls.
 void RegisterBindings()
 {
+    RegisterAssetBundleBindings();
 }
 
 // Installs the module's interface object and its player-loop work.

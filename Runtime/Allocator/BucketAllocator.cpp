@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/ThreadCacheRegistry.h"
 
 // A thread's free slots and net counts for one class. Only the owning thread writes it; the counts are atomics
 // because statistics queries on other threads read them.
@@ -19,15 +20,10 @@ struct BucketMagazine
     LockFreeStackNode* slots[BucketAllocator::kMagazineCapacity];
 };
 
-struct BucketAllocator::ThreadCache
+struct BucketAllocator::ThreadCache : ThreadCacheLinks<BucketAllocator, BucketAllocator::ThreadCache>
 {
-    // Null once the allocator has been destroyed (or the cache released); the owning thread then reuses it.
-    std::atomic<BucketAllocator*> owner;
-    ThreadCache* prevOfOwner;
-    ThreadCache* nextOfOwner;
-    ThreadCache* nextOfThread;
-    int classCapacity;
-    BucketMagazine* magazines;
+    int classCapacity = 0;
+    BucketMagazine* magazines = nullptr;
 };
 
 namespace
@@ -37,44 +33,7 @@ uint32_t FloorLog2(uint32_t value)
     return 31u - static_cast<uint32_t>(__builtin_clz(value));
 }
 
-// Guards every allocator's cache list and the owner links; taken off the fast paths only.
-Mutex& CacheRegistryMutex()
-{
-    alignas(Mutex) static unsigned char s_Storage[sizeof(Mutex)];
-    static Mutex* const s_Mutex = new (s_Storage) Mutex();
-    return *s_Mutex;
-}
-
-// Plain thread-locals, so the fast paths read them without a TLS initialisation guard.
-thread_local BucketAllocator::ThreadCache* t_LastCache = nullptr;
-thread_local BucketAllocator::ThreadCache* t_ThreadCaches = nullptr;
-thread_local bool t_CachesExited = false;
-} // namespace
-
-// Releases the thread's caches when it exits; constructed on the first cache a thread creates.
-struct BucketThreadCaches
-{
-    bool armed = false;
-    ~BucketThreadCaches()
-    {
-        Mutex::AutoLock lock(CacheRegistryMutex());
-        t_LastCache = nullptr;
-        t_CachesExited = true; // frees later in this thread's exit go to the shared stacks directly
-        for (BucketAllocator::ThreadCache* cache = t_ThreadCaches; cache != nullptr;)
-        {
-            BucketAllocator::ThreadCache* next = cache->nextOfThread;
-            if (BucketAllocator* owner = cache->owner.load(std::memory_order_relaxed))
-                owner->ReleaseThreadCacheLocked(cache);
-            SystemFree(cache);
-            cache = next;
-        }
-        t_ThreadCaches = nullptr;
-    }
-};
-
-namespace
-{
-thread_local BucketThreadCaches t_ThreadExit;
+using CacheRegistry = ThreadCacheRegistry<BucketAllocator, BucketAllocator::ThreadCache>;
 } // namespace
 
 BucketAllocator::BucketAllocator(const char* name, size_t sizeStep, int classCount, size_t largeBlockSize,
@@ -127,13 +86,8 @@ void BucketAllocator::Construct(size_t sizeStep, int classCount, size_t largeBlo
 
 BucketAllocator::~BucketAllocator()
 {
-    {
-        // Slots cached by other threads die with the large blocks; their caches are only detached here.
-        Mutex::AutoLock lock(CacheRegistryMutex());
-        for (ThreadCache* cache = m_ThreadCaches; cache != nullptr; cache = cache->nextOfOwner)
-            cache->owner.store(nullptr, std::memory_order_relaxed);
-        m_ThreadCaches = nullptr;
-    }
+    // Slots cached by other threads die with the large blocks; their caches are only detached here.
+    CacheRegistry::DetachAll(m_ThreadCaches);
     for (int i = 0; i < m_ClassCount; ++i)
     {
         m_Buckets[i]->~Bucket();
@@ -271,14 +225,14 @@ void BucketAllocator::FoldCounts(int sizeClass, BucketMagazine& magazine, bool r
         return;
     }
     if (!registryLocked)
-        CacheRegistryMutex().Lock();
+        ThreadCacheRegistryMutex().Lock();
     const int64_t witness = SumPeakSlots(sizeClass);
     RaisePeak(bucket, static_cast<uint32_t>(witness > int64_t(0xFFFFFFFF) ? int64_t(0xFFFFFFFF) : witness));
     bucket.usedSlots.fetch_add(static_cast<uint32_t>(delta), std::memory_order_relaxed);
     magazine.maxDelta.store(0, std::memory_order_relaxed);
     magazine.delta.store(0, std::memory_order_relaxed);
     if (!registryLocked)
-        CacheRegistryMutex().Unlock();
+        ThreadCacheRegistryMutex().Unlock();
 }
 
 void* BucketAllocator::Allocate(size_t size, size_t alignment)
@@ -286,8 +240,8 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
     if (size > m_LargestSize || alignment > 16)
         return nullptr;
     const int sizeClass = SizeClass(size);
-    ThreadCache* cache = t_LastCache;
-    if (__builtin_expect(cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this, 1))
+    ThreadCache* cache = CacheRegistry::Last(this);
+    if (__builtin_expect(cache != nullptr, 1))
     {
         BucketMagazine& magazine = cache->magazines[sizeClass];
         if (__builtin_expect(magazine.count != 0, 1))
@@ -344,57 +298,28 @@ void* BucketAllocator::AllocateSlow(int sizeClass)
 
 BucketAllocator::ThreadCache* BucketAllocator::AcquireThreadCache()
 {
-    if (t_CachesExited)
-        return nullptr;
-    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
-    {
-        if (cache->owner.load(std::memory_order_relaxed) == this)
-        {
-            t_LastCache = cache;
+    const size_t header = (sizeof(ThreadCache) + alignof(BucketMagazine) - 1) & ~(alignof(BucketMagazine) - 1);
+    const int classCount = m_ClassCount;
+    return CacheRegistry::Acquire(
+        this, m_ThreadCaches, header + sizeof(BucketMagazine) * static_cast<size_t>(classCount),
+        [classCount](const ThreadCache& cache) { return cache.classCapacity >= classCount; },
+        [header, classCount](void* memory) {
+            ThreadCache* cache = new (memory) ThreadCache();
+            cache->classCapacity = classCount;
+            cache->magazines = reinterpret_cast<BucketMagazine*>(static_cast<char*>(memory) + header);
+            for (int i = 0; i < classCount; ++i)
+                new (&cache->magazines[i]) BucketMagazine();
             return cache;
-        }
-    }
-    t_ThreadExit.armed = true; // registers the thread-exit release
-    Mutex::AutoLock lock(CacheRegistryMutex());
-    ThreadCache* cache = nullptr;
-    for (ThreadCache* candidate = t_ThreadCaches; candidate != nullptr; candidate = candidate->nextOfThread)
-    {
-        if (candidate->owner.load(std::memory_order_relaxed) == nullptr && candidate->classCapacity >= m_ClassCount)
-        {
-            cache = candidate;
-            break;
-        }
-    }
-    if (cache == nullptr)
-    {
-        // From the C library: the manager may route back into this allocator.
-        const size_t header = (sizeof(ThreadCache) + alignof(BucketMagazine) - 1) & ~(alignof(BucketMagazine) - 1);
-        void* memory = SystemAlignedAlloc(header + sizeof(BucketMagazine) * static_cast<size_t>(m_ClassCount));
-        if (memory == nullptr)
-            return nullptr;
-        cache = new (memory) ThreadCache();
-        cache->classCapacity = m_ClassCount;
-        cache->magazines = reinterpret_cast<BucketMagazine*>(static_cast<char*>(memory) + header);
-        for (int i = 0; i < m_ClassCount; ++i)
-            new (&cache->magazines[i]) BucketMagazine();
-        cache->nextOfThread = t_ThreadCaches;
-        t_ThreadCaches = cache;
-    }
-    for (int i = 0; i < m_ClassCount; ++i)
-    {
-        BucketMagazine& magazine = cache->magazines[i];
-        magazine.count = 0;
-        magazine.delta.store(0, std::memory_order_relaxed);
-        magazine.maxDelta.store(0, std::memory_order_relaxed);
-    }
-    cache->owner.store(this, std::memory_order_relaxed);
-    cache->prevOfOwner = nullptr;
-    cache->nextOfOwner = m_ThreadCaches;
-    if (m_ThreadCaches)
-        m_ThreadCaches->prevOfOwner = cache;
-    m_ThreadCaches = cache;
-    t_LastCache = cache;
-    return cache;
+        },
+        [classCount](ThreadCache& cache) {
+            for (int i = 0; i < classCount; ++i)
+            {
+                BucketMagazine& magazine = cache.magazines[i];
+                magazine.count = 0;
+                magazine.delta.store(0, std::memory_order_relaxed);
+                magazine.maxDelta.store(0, std::memory_order_relaxed);
+            }
+        });
 }
 
 void BucketAllocator::ReleaseThreadCacheLocked(ThreadCache* cache)
@@ -413,32 +338,20 @@ void BucketAllocator::ReleaseThreadCacheLocked(ThreadCache* cache)
         }
         FoldCounts(i, magazine, true);
     }
-    if (cache->prevOfOwner)
-        cache->prevOfOwner->nextOfOwner = cache->nextOfOwner;
-    else
-        m_ThreadCaches = cache->nextOfOwner;
-    if (cache->nextOfOwner)
-        cache->nextOfOwner->prevOfOwner = cache->prevOfOwner;
-    cache->prevOfOwner = cache->nextOfOwner = nullptr;
-    cache->owner.store(nullptr, std::memory_order_relaxed);
+    CacheRegistry::Unlink(cache, m_ThreadCaches);
 }
 
 void BucketAllocator::ThreadCleanup()
 {
-    Mutex::AutoLock lock(CacheRegistryMutex());
-    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
-        if (cache->owner.load(std::memory_order_relaxed) == this)
-            ReleaseThreadCacheLocked(cache);
+    CacheRegistry::ReleaseCurrent(this);
 }
 
 uint32_t BucketAllocator::GetThreadCachedSlots(int sizeClass) const
 {
     if (sizeClass < 0 || sizeClass >= m_ClassCount)
         return 0;
-    for (ThreadCache* cache = t_ThreadCaches; cache != nullptr; cache = cache->nextOfThread)
-        if (cache->owner.load(std::memory_order_relaxed) == this)
-            return cache->magazines[sizeClass].count;
-    return 0;
+    const ThreadCache* cache = CacheRegistry::Find(this);
+    return cache != nullptr ? cache->magazines[sizeClass].count : 0;
 }
 
 void* BucketAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
@@ -463,8 +376,8 @@ void BucketAllocator::Deallocate(void* ptr)
     const int sizeClass = SizeClass(SlotSizeOf(ptr));
     if (sizeClass >= m_ClassCount)
         return; // not a slot of this allocator: its slice header is no slot size
-    ThreadCache* cache = t_LastCache;
-    if (__builtin_expect(cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this, 1))
+    ThreadCache* cache = CacheRegistry::Last(this);
+    if (__builtin_expect(cache != nullptr, 1))
     {
         BucketMagazine& magazine = cache->magazines[sizeClass];
         if (__builtin_expect(magazine.count < kMagazineCapacity, 1))
@@ -547,7 +460,7 @@ int64_t BucketAllocator::SumPeakSlots(int sizeClass) const
 
 size_t BucketAllocator::GetAllocatedMemorySize() const
 {
-    Mutex::AutoLock lock(CacheRegistryMutex());
+    Mutex::AutoLock lock(ThreadCacheRegistryMutex());
     size_t total = 0;
     for (int i = 0; i < m_ClassCount; ++i)
         total += size_t(m_Buckets[i]->slotSize) * static_cast<size_t>(SumUsedSlots(i));
@@ -561,7 +474,7 @@ size_t BucketAllocator::GetReservedMemorySize() const
 
 size_t BucketAllocator::GetPeakAllocatedMemorySize() const
 {
-    Mutex::AutoLock lock(CacheRegistryMutex());
+    Mutex::AutoLock lock(ThreadCacheRegistryMutex());
     size_t total = 0;
     for (int i = 0; i < m_ClassCount; ++i)
         total += size_t(m_Buckets[i]->slotSize) * static_cast<size_t>(SumPeakSlots(i));
@@ -570,7 +483,7 @@ size_t BucketAllocator::GetPeakAllocatedMemorySize() const
 
 size_t BucketAllocator::GetNumberOfAllocations() const
 {
-    Mutex::AutoLock lock(CacheRegistryMutex());
+    Mutex::AutoLock lock(ThreadCacheRegistryMutex());
     size_t total = 0;
     for (int i = 0; i < m_ClassCount; ++i)
         total += static_cast<size_t>(SumUsedSlots(i));
@@ -586,6 +499,6 @@ uint32_t BucketAllocator::GetUsedSlots(int sizeClass) const
 {
     if (sizeClass < 0 || sizeClass >= m_ClassCount)
         return 0;
-    Mutex::AutoLock lock(CacheRegistryMutex());
+    Mutex::AutoLock lock(ThreadCacheRegistryMutex());
     return static_cast<uint32_t>(SumUsedSlots(sizeClass));
 }

@@ -16,6 +16,8 @@
 #include "Runtime/Threads/Mutex.h"
 
 struct BucketMagazine;
+template <class Owner, class Cache>
+class ThreadCacheRegistry;
 
 class BucketAllocator : public AllocatorBase
 {
@@ -111,7 +113,7 @@ private:
     void FoldCounts(int sizeClass, BucketMagazine& magazine, bool registryLocked);
     int64_t SumUsedSlots(int sizeClass) const;
     int64_t SumPeakSlots(int sizeClass) const;
-    friend struct BucketThreadCaches;
+    friend class ThreadCacheRegistry<BucketAllocator, ThreadCache>;
     bool AddLargeBlock(int index);
     void* SystemAllocate(size_t size);
 

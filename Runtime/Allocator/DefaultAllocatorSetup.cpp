@@ -151,7 +151,7 @@ void MemoryManager::InitializeDefaultAllocators(bool systemAllocatorMode)
         if (i == 0)
         {
             // Every worker allocates here: one heap per stripe, each keeping what it frees until the next frame.
-            AllocatorBase* stripes[kDefaultThreadStripes];
+            DynamicHeapAllocator* stripes[kDefaultThreadStripes];
             for (int stripe = 0; stripe < kDefaultThreadStripes; ++stripe)
             {
                 // Each stripe on cache lines of its own: threads on neighbouring stripes never share a line.

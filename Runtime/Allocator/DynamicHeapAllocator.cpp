@@ -1,9 +1,11 @@
 // DynamicHeapAllocator: pools managed by TLSF heaps, a large-block path, optional bucket front end.
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/PoolAddressMap.h"
 #include "Runtime/Allocator/Tlsf.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicPointerTag.h"
@@ -57,33 +59,12 @@ size_t ReadLargeHeader(const void* userPtr)
                 sizeof(header));
     return header;
 }
-// Size classes of the kept-block lists: every size up to 32, then 32 steps per power of two, the steps requests
-// are rounded to; blocks of 64 KB and more are never kept.
-constexpr size_t kKeptBlockLimit = 65536;
-constexpr uint32_t kKeptClassCount = 32 + 32 * 11;
+// The kept-block lists use the heap's size classes; blocks of 64 KB and more are never kept.
+constexpr size_t kKeptBlockLimit = DynamicHeapAllocator::kSizeClassLimit;
+constexpr uint32_t kKeptClassCount = DynamicHeapAllocator::kSizeClassCount;
 constexpr uint32_t kKeptPerClass = 32;
 constexpr size_t kKeptBytesLimit = 1048576;
 constexpr uintptr_t kKeptMarker = 0x6b65707446726565ull;
-
-// The class of the largest class size not above size (1 <= size < kKeptBlockLimit).
-uint32_t KeptClassFloor(size_t size)
-{
-    if (size <= 32)
-        return static_cast<uint32_t>(size - 1);
-    const int range = FloorLog2(size) - 5;
-    return 32 + static_cast<uint32_t>(range) * 32 + static_cast<uint32_t>((size - (size_t(32) << range)) >> range);
-}
-
-// The class of the smallest class size not below size (1 <= size < kKeptBlockLimit).
-uint32_t KeptClassCeil(size_t size)
-{
-    if (size <= 32)
-        return static_cast<uint32_t>(size - 1);
-    const int range = FloorLog2(size) - 5;
-    const size_t granularity = size_t(1) << range;
-    return 32 + static_cast<uint32_t>(range) * 32 +
-           static_cast<uint32_t>((size - (size_t(32) << range) + granularity - 1) >> range);
-}
 } // namespace
 
 void HeapLock::Lock()
@@ -153,6 +134,8 @@ DynamicHeapAllocator::~DynamicHeapAllocator()
         {
             HeapPool* pool = static_cast<HeapPool*>(list->next);
             list->next = pool->next;
+            if (m_PoolMapOwner != nullptr)
+                PoolAddressMap::Unregister(pool->systemBlock, pool->systemBlockSize);
             tlsf_destroy(pool->heap);
             SystemFree(pool->systemBlock);
             SystemFree(pool);
@@ -235,7 +218,14 @@ DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::CreatePool(PoolLink& list,
     size_t blockSize = m_PoolBlockSize;
     for (; blockSize > 2 * size; blockSize /= 2)
     {
-        block = SystemAllocate(blockSize);
+        // A mapped heap's pools start on a chunk of the address map, so every chunk of theirs is recorded.
+        if (m_PoolMapOwner != nullptr && m_SystemAlloc == nullptr)
+        {
+            if (posix_memalign(&block, PoolAddressMap::kChunkSize, blockSize) != 0)
+                block = nullptr;
+        }
+        else
+            block = SystemAllocate(blockSize);
         if (block)
             break;
     }
@@ -256,6 +246,8 @@ DynamicHeapAllocator::HeapPool* DynamicHeapAllocator::CreatePool(PoolLink& list,
     pool->systemBlock = block;
     pool->systemBlockSize = blockSize;
     m_TotalReservedBytes += blockSize;
+    if (m_PoolMapOwner != nullptr)
+        PoolAddressMap::Register(block, blockSize, this);
 
     HeapLock::AutoLock lock(m_Lock);
     pool->prev = &list;
@@ -272,6 +264,8 @@ void DynamicHeapAllocator::ReleasePool(HeapPool* pool)
         pool->prev->next = pool->next;
         pool->next->prev = pool->prev;
     }
+    if (m_PoolMapOwner != nullptr)
+        PoolAddressMap::Unregister(pool->systemBlock, pool->systemBlockSize);
     tlsf_destroy(pool->heap);
     SystemFree(pool->systemBlock);
     m_TotalReservedBytes -= pool->systemBlockSize;
@@ -626,6 +620,12 @@ void DynamicHeapAllocator::SetKeepsFreedMemory(bool keep)
     }
 }
 
+void DynamicHeapAllocator::SetPoolMapOwner(const void* owner)
+{
+    HeapLock::AutoLock lock(m_Lock);
+    m_PoolMapOwner = owner;
+}
+
 size_t DynamicHeapAllocator::GetKeptBlockCount() const
 {
     HeapLock::AutoLock lock(m_Lock);
@@ -641,7 +641,7 @@ size_t DynamicHeapAllocator::GetKeptBlockCount() const
 void* DynamicHeapAllocator::TakeKeptBlock(size_t roundedSize, size_t alignment)
 {
     // The request's own size, or one of the next few (a little larger block is still a fit).
-    const uint32_t first = KeptClassCeil(roundedSize);
+    const uint32_t first = SizeClassCeil(roundedSize);
     const uint32_t last = first + 3 < kKeptClassCount ? first + 3 : kKeptClassCount - 1;
     for (uint32_t c = first; c <= last; ++c)
     {
@@ -663,7 +663,7 @@ bool DynamicHeapAllocator::KeepFreedBlock(void* ptr, size_t blockSize)
 {
     if (blockSize >= kKeptBlockLimit || blockSize < 2 * sizeof(void*) || m_KeptBytes + blockSize > kKeptBytesLimit)
         return false;
-    KeptList& list = m_KeptLists[KeptClassFloor(blockSize)];
+    KeptList& list = m_KeptLists[SizeClassFloor(blockSize)];
     if (list.count >= kKeptPerClass)
         return false;
     void** words = static_cast<void**>(ptr);
@@ -681,7 +681,7 @@ bool DynamicHeapAllocator::IsKeptBlock(void* ptr, size_t blockSize) const
     if (blockSize >= kKeptBlockLimit || blockSize < 2 * sizeof(void*) ||
         static_cast<void**>(ptr)[0] != reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) ^ kKeptMarker))
         return false;
-    for (void* kept = m_KeptLists[KeptClassFloor(blockSize)].head; kept != nullptr; kept = static_cast<void**>(kept)[1])
+    for (void* kept = m_KeptLists[SizeClassFloor(blockSize)].head; kept != nullptr; kept = static_cast<void**>(kept)[1])
     {
         if (kept == ptr)
             return true;

@@ -8,6 +8,8 @@
 #include <atomic>
 
 #include "Runtime/Allocator/AllocatorBase.h"
+#include "Runtime/Allocator/PoolAddressMap.h"
+#include "Runtime/Allocator/Tlsf.h"
 #include "Runtime/Threads/Mutex.h"
 
 // The lock of one heap, re-entrant for its holder (pool bookkeeping takes it again inside an allocation): the
@@ -80,6 +82,49 @@ public:
     void SetKeepsFreedMemory(bool keep);
     size_t GetKeptBlockCount() const;
 
+    // A heap with a pool-map owner takes its pools aligned to PoolAddressMap chunks and records them there with
+    // itself as owner, so FindMappedHeap answers for its blocks without a lock. Set before the first pool.
+    void SetPoolMapOwner(const void* owner);
+    const void* GetPoolMapOwner() const { return m_PoolMapOwner; }
+    // The mapped heap whose pool holds ptr, or null (large blocks and unmapped heaps are never found).
+    static DynamicHeapAllocator* FindMappedHeap(const void* ptr)
+    {
+        return static_cast<DynamicHeapAllocator*>(PoolAddressMap::Lookup(ptr));
+    }
+    // The size of the pool block starting at ptr; 0 when ptr is not the start of a block in use. Only for
+    // pointers inside a pool (as FindMappedHeap found them).
+    static size_t UsedPoolBlockSize(const void* ptr) { return tlsf::UsedBlockSize(ptr); }
+
+    // Size classes of freed-block caches: every size up to 32, then 32 steps per power of two (the steps requests
+    // are rounded to), below kSizeClassLimit.
+    static constexpr size_t kSizeClassLimit = 65536;
+    static constexpr uint32_t kSizeClassCount = 32 + 32 * 11;
+    // The class of the largest class size not above size, and of the smallest not below it
+    // (1 <= size < kSizeClassLimit); the size of a class.
+    static uint32_t SizeClassFloor(size_t size)
+    {
+        if (size <= 32)
+            return static_cast<uint32_t>(size - 1);
+        const int range = 58 - __builtin_clzll(static_cast<unsigned long long>(size));
+        return 32 + static_cast<uint32_t>(range) * 32 + static_cast<uint32_t>((size - (size_t(32) << range)) >> range);
+    }
+    static uint32_t SizeClassCeil(size_t size)
+    {
+        if (size <= 32)
+            return static_cast<uint32_t>(size - 1);
+        const int range = 58 - __builtin_clzll(static_cast<unsigned long long>(size));
+        const size_t granularity = size_t(1) << range;
+        return 32 + static_cast<uint32_t>(range) * 32 +
+               static_cast<uint32_t>((size - (size_t(32) << range) + granularity - 1) >> range);
+    }
+    static size_t SizeOfClass(uint32_t sizeClass)
+    {
+        if (sizeClass < 32)
+            return sizeClass + 1;
+        const uint32_t range = (sizeClass - 32) / 32;
+        return (size_t(32) << range) + (size_t((sizeClass - 32) % 32) << range);
+    }
+
     // The size a request is taken as: rounded to the alignment, then to the second-level granularity of
     // the TLSF lists at that size. False when the result does not fit in 32 bits.
     static bool RoundRequestSize(size_t size, size_t alignment, size_t* rounded);
@@ -139,6 +184,7 @@ private:
     SystemAllocFunction m_SystemAlloc;
     void* m_SystemAllocUser;
     bool m_RetainEmptyPools = false;
+    const void* m_PoolMapOwner = nullptr;
 
     // The freed-block lists (null unless the heap keeps freed memory); each kept block holds a marker word
     // (the heap's address, scrambled) and the next block of its list.

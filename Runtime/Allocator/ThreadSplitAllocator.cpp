@@ -242,6 +242,9 @@ size_t ThreadSplitAllocator::GetNumberOfAllocations() const
 
 void ThreadSplitAllocator::ThreadCleanup()
 {
+    // The other-thread heap may keep per-thread state of the calling thread.
+    if (m_ThreadHeap != m_MainHeap)
+        m_ThreadHeap->ThreadCleanup();
     if (!Thread::CurrentThreadIsMainThread())
         return;
     DrainPendingFrees();

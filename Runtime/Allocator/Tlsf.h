@@ -59,6 +59,17 @@ constexpr size_t kControlSize = (sizeof(Control) + kAlignSize - 1) & ~(kAlignSiz
 constexpr size_t kCreateMinBytes = kControlSize + kPoolOverhead + kBlockSizeMin;
 constexpr size_t kCreateMaxBytes = kControlSize + kPoolOverhead + kBlockSizeMax;
 
+// The payload size of the block whose payload starts at ptr, or 0 when that block is free or ptr is not aligned
+// as a payload is. ptr must lie inside a pool (the header before it is read).
+inline size_t UsedBlockSize(const void* ptr)
+{
+    if (reinterpret_cast<uintptr_t>(ptr) % kAlignSize != 0)
+        return 0;
+    const size_t word =
+        reinterpret_cast<const BlockHeader*>(static_cast<const char*>(ptr) - kBlockStartOffset)->size;
+    return (word & 1) != 0 ? 0 : word & ~size_t(3);
+}
+
 extern const char* const kPoolSizeMessage;    // "tlsf_create: Pool size must be between %u and %u bytes.\n"
 extern const char* const kMemoryAlignMessage; // printed when the block is not aligned to kAlignSize
 } // namespace tlsf

@@ -57,6 +57,8 @@ class DelayedCallManager : public GlobalGameManager
     void CancelCallDelayed(InstanceID object, DelayedCallback callback, ShouldCancelCall match, void* matchData);
     void CancelCallDelayedByCallbacks(InstanceID object, DelayedCallback a, DelayedCallback b);
     bool HasDelayedCall(InstanceID object, DelayedCallback callback, ShouldCancelCall match, void* matchData) const;
+    // Runs the due calls of the given modes; the manager's plain per-frame Update stays the base's.
+    using GameManager::Update;
     void Update(int32_t modeMask);
     void ClearAll();
 

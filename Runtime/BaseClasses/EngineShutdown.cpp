@@ -92,11 +92,7 @@ void DestroyAllObjectsAtShutdown()
     // Script components no GameObject destruction reached hear their disable notification, in execution order.
     ids.clear();
     Object::FindInstanceIDsOfType(MonoBehaviour::GetClassType(), ids);
-    std::stable_sort(ids.begin(), ids.end(), [](InstanceID a, InstanceID b) {
-        const ExecutionOrderTable& table = GetExecutionOrderTable();
-        return table.GetOrderForObject(a, MonoBehaviour::GetClassType()) <
-               table.GetOrderForObject(b, MonoBehaviour::GetClassType());
-    });
+    std::stable_sort(ids.begin(), ids.end(), &CompareByExecutionOrder);
     for (InstanceID id : ids)
     {
         Object* object = PPtrToObject(id);

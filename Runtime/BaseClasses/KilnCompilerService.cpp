@@ -6,6 +6,7 @@
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Containers/HashMap.h"
+#include "Runtime/Threads/SpinReadWriteLock.h"
 
 const char* const kKilnNotAvailableMessage = "Kiln is not available in player mode yet";
 
@@ -13,50 +14,13 @@ namespace
 {
 enum : int32_t
 {
-    kKilnFunctionKind = 32,
-    kWriterLocked = -15
+    kKilnFunctionKind = 32
 };
 
-// The registry's spin lock: 0 free, n > 0 readers, -15 one writer.
+// The registry's lock: 0 free, n > 0 readers, -15 one writer.
 std::atomic<int32_t> g_Lock{0};
 std::atomic<int32_t> g_NextID{0};
 HashMap<int32_t, void*>* g_Functions = nullptr;
-
-void Pause()
-{
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-}
-
-struct WriteLock
-{
-    WriteLock()
-    {
-        int32_t expected = 0;
-        while (!g_Lock.compare_exchange_weak(expected, kWriterLocked, std::memory_order_acquire))
-        {
-            expected = 0;
-            Pause();
-        }
-    }
-    ~WriteLock() { g_Lock.store(0, std::memory_order_release); }
-};
-
-struct ReadLock
-{
-    ReadLock()
-    {
-        for (;;)
-        {
-            int32_t value = g_Lock.load(std::memory_order_relaxed);
-            if (value >= 0 && g_Lock.compare_exchange_weak(value, value + 1, std::memory_order_acquire))
-                return;
-            Pause();
-        }
-    }
-    ~ReadLock() { g_Lock.fetch_sub(1, std::memory_order_release); }
-};
 
 HashMap<int32_t, void*>& Functions()
 {
@@ -72,7 +36,7 @@ void RegisterKilnClearing(void*)
 
 void ReleaseKilnRegistry(void*)
 {
-    WriteLock lock;
+    SpinWriteLock lock(g_Lock);
     delete g_Functions;
     g_Functions = nullptr;
 }
@@ -90,7 +54,7 @@ int32_t RequestKilnCompiledFunction(void* method, void* extra)
 {
     const int32_t id = g_NextID.fetch_add(1);
     {
-        WriteLock lock;
+        SpinWriteLock lock(g_Lock);
         Functions()[id] = nullptr;
     }
     GetKilnCompilerService()->RequestCompilation(method, id, kKilnFunctionKind, &StoreKilnCompiledFunction,
@@ -102,7 +66,7 @@ void StoreKilnCompiledFunction(int32_t id, int32_t kind, void* address)
 {
     if (kind != kKilnFunctionKind)
         return;
-    WriteLock lock;
+    SpinWriteLock lock(g_Lock);
     auto found = Functions().find(id);
     if (found != Functions().end())
         found->second = address;
@@ -110,7 +74,7 @@ void StoreKilnCompiledFunction(int32_t id, int32_t kind, void* address)
 
 void* GetKilnCompiledFunction(int32_t id)
 {
-    ReadLock lock;
+    SpinReadLock lock(g_Lock);
     if (g_Functions == nullptr)
         return nullptr;
     auto found = g_Functions->find(id);
@@ -119,7 +83,7 @@ void* GetKilnCompiledFunction(int32_t id)
 
 void ClearKilnCompiledFunctions()
 {
-    WriteLock lock;
+    SpinWriteLock lock(g_Lock);
     if (g_Functions != nullptr)
         g_Functions->clear();
 }

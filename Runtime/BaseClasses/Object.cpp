@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Containers/RadixSort.h"
 #include "Runtime/Mono/ScriptingRuntimeServices.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Serialize/SerializeBackends.h"
@@ -221,6 +222,67 @@ void Object::PrefetchRegistration(InstanceID id, const Type* type)
     const uint32_t index = type != nullptr ? type->GetRuntimeTypeIndex() : kUncachedTypeIndex;
     if (index < kMaxRuntimeTypeCount)
         g_ObjectsByType[index].prefetch(id);
+}
+
+void Object::CacheTypesAndRegister(Object* const* objects, uint32_t count)
+{
+    // Small batches: one by one, fetching the buckets a few objects ahead.
+    constexpr uint32_t kSortedBatchMinimum = 4096;
+    if (g_InstanceIDToObject == nullptr || count < kSortedBatchMinimum)
+    {
+        constexpr uint32_t kPrefetchDistance = 8;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (i + kPrefetchDistance < count)
+                PrefetchRegistration(objects[i + kPrefetchDistance]->m_InstanceID,
+                                     objects[i + kPrefetchDistance]->GetType());
+            CacheTypeAndRegister(objects[i]);
+        }
+        return;
+    }
+    // Large ones would miss the cache on every bucket, of tables far larger than it: the tables are grown first
+    // to what the batch makes them, then filled in bucket order. The objects are read once, in their order.
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    dynamic_array<uint16_t> typeIndices(kMemTempAlloc);
+    dynamic_array<uint64_t> order(kMemTempAlloc);
+    dynamic_array<uint64_t> scratch(kMemTempAlloc);
+    ids.resize_uninitialized(count);
+    typeIndices.resize_uninitialized(count);
+    order.resize_uninitialized(count);
+    scratch.resize_uninitialized(count);
+    uint32_t perType[kMaxRuntimeTypeCount] = {};
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CacheRuntimeTypeIndex(objects[i]);
+        const uint32_t index = objects[i]->GetCachedTypeIndex();
+        ids[i] = objects[i]->m_InstanceID;
+        typeIndices[i] = static_cast<uint16_t>(index < kMaxRuntimeTypeCount ? index : kMaxRuntimeTypeCount);
+        if (index < kMaxRuntimeTypeCount)
+            ++perType[index];
+    }
+    g_InstanceIDToObject->reserve_free(count);
+    for (uint32_t index = 0; index < kMaxRuntimeTypeCount; ++index)
+    {
+        if (perType[index] != 0)
+            g_ObjectsByType[index].reserve_free(perType[index]);
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        order[i] = MakeRadixSortEntry(g_InstanceIDToObject->home_bucket(ids[i]), i);
+    RadixSortByUpperKey(order.data(), scratch.data(), count);
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        const uint32_t i = static_cast<uint32_t>(order[k]);
+        auto inserted = g_InstanceIDToObject->insert(ids[i]);
+        if (!inserted.second)
+            continue; // the first object registered under an id keeps it
+        inserted.first->second = objects[i];
+        if (typeIndices[i] < kMaxRuntimeTypeCount)
+        {
+            auto slot = g_ObjectsByType[typeIndices[i]].insert(ids[i]);
+            if (slot.second)
+                slot.first->second = objects[i];
+        }
+    }
 }
 
 void Object::RegisterInstanceIDLocked(Object* object)
@@ -484,6 +546,9 @@ Object* LoadObjectForInstanceID(InstanceID id)
 {
     if (id <= 0)
         return nullptr;
+    // An object already in memory is the answer; reading it again would make a second object with its id.
+    if (Object* object = ProbeLive(id))
+        return object;
     return GetSerializedObjectManager().LoadObjectForInstanceID(id);
 }
 

@@ -120,6 +120,9 @@ public:
     static void RegisterInstanceID(Object* object);       // caller holds the object-map mutex
     static void RegisterInstanceIDLocked(Object* object); // takes it
     static void CacheTypeAndRegister(Object* object);     // caller holds it
+    // A batch of CacheTypeAndRegister under one hold of the mutex (the caller's), in an order that walks the id
+    // maps front to back; objects sharing an id keep their order, so the first of them keeps the id.
+    static void CacheTypesAndRegister(Object* const* objects, uint32_t count);
     // For batches registered under one hold of the object-map mutex: fetches the buckets an object of this id
     // and class will land in.
     static void PrefetchRegistration(InstanceID id, const Type* type);

@@ -322,3 +322,44 @@ TEST_F(ObjectTest, NamedObjectKeepsAnEqualName)
     widget->SetName("Barrel");
     EXPECT_STREQ(widget->GetName(), "Barrel");
 }
+
+TEST_F(ObjectTest, LargeRegistrationBatchesRegisterLikeOneByOne)
+{
+    // Past the size at which the batch is put in bucket order: two classes, and ids registered twice (the first
+    // object under an id keeps it, in the map and in its class's set).
+    const uint32_t widgetsBefore = Object::CountObjectsOfExactType(TestWidget::GetClassType()->GetRuntimeTypeIndex());
+    const uint32_t gadgetsBefore = Object::CountObjectsOfExactType(TestGadget::GetClassType()->GetRuntimeTypeIndex());
+    std::vector<Object*> batch;
+    for (InstanceID i = 0; i < 6000; ++i)
+    {
+        const Type* type = i % 3 == 0 ? TestGadget::GetClassType() : TestWidget::GetClassType();
+        batch.push_back(ProduceObject(type, type, 2000002 + 2 * i, kMemBaseObject, kCreateObjectFromNonMainThread));
+    }
+    std::vector<Object*> duplicates;
+    for (InstanceID i = 0; i < 10; ++i)
+        duplicates.push_back(ProduceObject(TestWidget::GetClassType(), TestWidget::GetClassType(),
+                                           2000002 + 2 * 300 * i, kMemBaseObject, kCreateObjectFromNonMainThread));
+    // A duplicate placed before its first holder in the batch takes the id instead.
+    batch.insert(batch.begin() + 100, duplicates.begin(), duplicates.end());
+    {
+        ObjectMapAutoLock lock;
+        Object::CacheTypesAndRegister(batch.data(), static_cast<uint32_t>(batch.size()));
+    }
+    m_Objects.insert(m_Objects.end(), batch.begin(), batch.end());
+
+    auto sharesAnID = [&](InstanceID id) {
+        return std::any_of(duplicates.begin(), duplicates.end(), [&](Object* d) { return d->GetInstanceID() == id; });
+    };
+    for (Object* object : batch)
+    {
+        const InstanceID id = object->GetInstanceID();
+        const bool duplicate = std::find(duplicates.begin(), duplicates.end(), object) != duplicates.end();
+        // The first 100 objects of the batch come before the duplicates, the rest after them.
+        const bool firstInBatch = duplicate ? (id - 2000002) / 2 >= 100 : !sharesAnID(id) || (id - 2000002) / 2 < 100;
+        EXPECT_EQ(FindInstanceIDInObjectMap(id) == object, firstInBatch) << id;
+        EXPECT_EQ(object->GetCachedType(), object->GetType());
+    }
+    // Nine duplicates (widgets) took the ids of gadgets.
+    EXPECT_EQ(Object::CountObjectsOfExactType(TestWidget::GetClassType()->GetRuntimeTypeIndex()), widgetsBefore + 4009);
+    EXPECT_EQ(Object::CountObjectsOfExactType(TestGadget::GetClassType()->GetRuntimeTypeIndex()), gadgetsBefore + 1991);
+}

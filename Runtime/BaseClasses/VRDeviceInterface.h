@@ -3,6 +3,8 @@
 // XR module implements them when it lands.
 #pragma once
 
+#include <cstdint>
+
 class VRDevice
 {
 public:
@@ -13,4 +15,7 @@ public:
     virtual bool GetPresentsItself() = 0;
     // The device shows a splash of its own (the splash screen then finishes at once).
     virtual bool ShouldShowSplash() = 0;
+    // An event of the graphics device for the XR plug-in (GfxDevice::IssueXREvent); ignored unless the XR
+    // module handles it.
+    virtual void IssueGraphicsEvent(int32_t kind, intptr_t data) { (void)kind, (void)data; }
 };

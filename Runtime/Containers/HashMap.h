@@ -135,8 +135,30 @@ public:
     // large table hide the miss behind the work on the keys before it. A hint only: nothing is read.
     void prefetch(Key key) const
     {
-        const uint32_t stored = HashMapStoredHash(HashMapIntegerHash(static_cast<uint32_t>(key)));
-        __builtin_prefetch(static_cast<const Bucket*>(m_Buckets) + (stored & m_Mask) / 4, 1);
+        __builtin_prefetch(static_cast<const Bucket*>(m_Buckets) + home_bucket(key), 1);
+    }
+
+    // The bucket a key's probe sequence starts at in the table as it is now (0 for the empty map). Inserting a
+    // batch in the order of these walks the table front to back instead of jumping about it.
+    uint32_t home_bucket(Key key) const
+    {
+        return (HashMapStoredHash(HashMapIntegerHash(static_cast<uint32_t>(key))) & m_Mask) / 4;
+    }
+
+    // Rebuilds or grows the table now, as insertions would on their way, until count insertions of new keys
+    // fit without another rebuild; a batch then lands in the table it ends in.
+    void reserve_free(uint32_t count)
+    {
+        if (m_Free >= count)
+            return;
+        // Growth doubles from 64 buckets, or purges at the size when half the used buckets are deleted; the
+        // table those steps end at is built in one rebuild (its live elements are what the steps would move).
+        uint64_t buckets = bucket_count();
+        if (buckets == 0 || m_Count >= buckets / 3)
+            buckets = buckets == 0 ? uint64_t{kHashMapMinimumBucketCount} : buckets * 2;
+        while (buckets * 2 / 3 < static_cast<uint64_t>(m_Count) + count && buckets < 0x80000000ull)
+            buckets *= 2;
+        Rehash(static_cast<uint32_t>(buckets));
     }
 
     // Marks the bucket deleted; free is unchanged, so deleted buckets count against growth until the table is

@@ -192,3 +192,31 @@ TEST(HashMapReserve, SizesOnceForTheCountAndKeepsEntries)
     map.reserve(10); // already larger: unchanged
     EXPECT_EQ(map.bucket_count(), buckets);
 }
+
+TEST(HashMapReserve, ReserveFreeEndsAtTheTableInsertionsWouldReachInOneRebuild)
+{
+    // Empty: 64 buckets, doubled until the batch fits at two-thirds load.
+    HashMap<int32_t, int32_t> map;
+    map.reserve_free(1000);
+    EXPECT_EQ(map.bucket_count(), 2048u);
+    EXPECT_GE(map.free_count(), 1000u);
+    const uint32_t buckets = map.bucket_count();
+    for (int32_t i = 0; i < 1000; ++i)
+        map[i] = i;
+    EXPECT_EQ(map.bucket_count(), buckets);
+    map.reserve_free(map.free_count()); // room already: nothing is rebuilt
+    EXPECT_EQ(map.bucket_count(), buckets);
+
+    // Mostly deleted marks: the rebuild drops them at the same size when that leaves room, as growth would.
+    for (int32_t i = 0; i < 990; ++i)
+        map.erase(i);
+    map.reserve_free(map.free_count() + 1);
+    EXPECT_EQ(map.bucket_count(), buckets);
+    EXPECT_EQ(map.free_count(), buckets * 2 / 3 - 10);
+    for (int32_t i = 990; i < 1000; ++i)
+        EXPECT_EQ(map.find(i)->second, i);
+    // More than a purge gives: doubled as often as needed.
+    map.reserve_free(5000);
+    EXPECT_EQ(map.bucket_count(), 8192u);
+    EXPECT_EQ(map.size(), 10u);
+}

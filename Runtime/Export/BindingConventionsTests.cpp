@@ -234,14 +234,21 @@ TEST_F(BindingConventions, TheCoreTableReachesTheEngineFromCSharp)
 
 namespace
 {
+// The names of the tables under Runtime/: an optional module's table is registered by the module and checked
+// by the module's own tests, with its assembly.
 std::vector<std::string> ReadManifestNames()
 {
     std::vector<std::string> names;
     std::ifstream file(TOLVO_BINDING_MANIFEST);
     std::string line;
+    bool moduleTable = false;
     while (std::getline(file, line))
-        if (!line.empty() && line[0] != '#')
+    {
+        if (line.rfind("# ", 0) == 0 && line.find(".bindings") != std::string::npos)
+            moduleTable = line.rfind("# Modules/", 0) == 0;
+        else if (!line.empty() && line[0] != '#' && !moduleTable)
             names.push_back(line.substr(0, line.find('(')));
+    }
     return names;
 }
 

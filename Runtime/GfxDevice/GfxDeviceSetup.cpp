@@ -11,9 +11,35 @@ const BootConfigParameter<const char*> g_ForceGfxJobs(kBootConfigForceGfxJobs, n
 const BootConfigParameter<bool> g_ForceGfxDirect(kBootConfigForceGfxDirect, false);
 const BootConfigParameter<bool> g_ForceGfxSt(kBootConfigForceGfxSt, false);
 const BootConfigParameter<bool> g_ForceGfxMt(kBootConfigForceGfxMt, false);
+const BootConfigParameter<bool> g_GfxDisableMtRendering(kBootConfigGfxDisableMtRendering, false);
 
 namespace
 {
+GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
+int s_ForcedRenderer = -1;
+int s_GLCoreLevel = 0;
+
+bool IsClientGroupRenderer(int renderer)
+{
+    switch (renderer)
+    {
+        case 2: case 4: case 8: case 11: case 12: case 13: case 14: case 16: case 17: case 18: case 21: case 22:
+        case 23:
+            return true;
+        default: return false;
+    }
+}
+
+bool IsNoJobsRenderer(int renderer)
+{
+    return renderer == 8 || renderer == 11 || renderer == 22;
+}
+
+bool IsNativeJobsRenderer(int renderer)
+{
+    return renderer == 13 || renderer == 18 || renderer == 21 || renderer == 23;
+}
+
 GfxThreadingMode JobsMode()
 {
     return g_GfxEnableNativeGfxJobs ? kGfxThreadingModeDirectNativeJobs : kGfxThreadingModeClientWorkerJobs;
@@ -48,4 +74,64 @@ GfxThreadingMode ChooseGfxThreadingMode(bool interactiveSession, int processorCo
 GfxThreadingMode ChooseGfxThreadingMode()
 {
     return ChooseGfxThreadingMode(IsInteractiveSession(), GetProcessorCount());
+}
+
+GfxThreadingMode AdjustThreadingModeForRenderer(GfxThreadingMode mode, int renderer)
+{
+    if (IsNoJobsRenderer(renderer))
+    {
+        if (mode == kGfxThreadingModeClientWorkerJobs || mode == kGfxThreadingModeDirectNativeJobs)
+            mode = kGfxThreadingModeThreaded;
+    }
+    else if (mode == kGfxThreadingModeDirectNativeJobs && !IsNativeJobsRenderer(renderer))
+        mode = kGfxThreadingModeClientWorkerJobs;
+    return IsClientGroupRenderer(renderer) ? mode : kGfxThreadingModeDirect;
+}
+
+GfxThreadingMode GetGfxThreadingMode()
+{
+    return s_ThreadingMode;
+}
+
+void SetGfxThreadingMode(GfxThreadingMode mode)
+{
+    s_ThreadingMode = mode;
+}
+
+int GetForcedGfxRenderer()
+{
+    return s_ForcedRenderer;
+}
+
+void SetForcedGfxRenderer(int renderer)
+{
+    s_ForcedRenderer = renderer;
+}
+
+int GetRequestedGLCoreLevel()
+{
+    return s_GLCoreLevel;
+}
+
+void ParseGfxDeviceOptions()
+{
+    static const struct
+    {
+        const char* option;
+        int level;
+    } kCoreLevels[] = {{"force-glcore32", 5}, {"force-glcore33", 6}, {"force-glcore40", 7}, {"force-glcore41", 8},
+                       {"force-glcore42", 9}, {"force-glcore43", 10}, {"force-glcore44", 11}, {"force-glcore45", 12},
+                       {"force-glcore", 12}, {"force-opengl", 12}};
+    for (const auto& entry : kCoreLevels)
+    {
+        if (HasCommandLineArgument(entry.option))
+        {
+            s_GLCoreLevel = entry.level;
+            s_ForcedRenderer = 17;
+            break;
+        }
+    }
+    // Tested last, so it wins over the OpenGL options.
+    if (HasCommandLineArgument("force-vulkan"))
+        s_ForcedRenderer = 21;
 }

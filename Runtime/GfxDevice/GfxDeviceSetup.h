@@ -28,3 +28,21 @@ extern const BootConfigParameter<bool> g_ForceGfxMt;              // "force-gfx-
 GfxThreadingMode ChooseGfxThreadingMode();
 // The same with the session kind and the processor count given.
 GfxThreadingMode ChooseGfxThreadingMode(bool interactiveSession, int processorCount);
+
+// "gfx-disable-mt-rendering": declared with the others, not consulted by the choice.
+extern const BootConfigParameter<bool> g_GfxDisableMtRendering;
+
+// The renderer-specific adjustment: the no-jobs group drops the job modes to 2; mode 4 survives only for the
+// native-jobs group (the others get 3); renderers that cannot run behind a client get 0.
+GfxThreadingMode AdjustThreadingModeForRenderer(GfxThreadingMode mode, int renderer);
+
+GfxThreadingMode GetGfxThreadingMode();
+void SetGfxThreadingMode(GfxThreadingMode mode);
+
+// The renderer the command line (or the screen selector) forces, -1 for none, and the OpenGL core level asked
+// for (0 none; 5 = 3.2 ... 12 = 4.5).
+int GetForcedGfxRenderer();
+void SetForcedGfxRenderer(int renderer);
+int GetRequestedGLCoreLevel();
+// Reads "force-glcore32" to "force-glcore45", "force-glcore", "force-opengl" and "force-vulkan".
+void ParseGfxDeviceOptions();

@@ -1,70 +1,115 @@
-// Test helper: a graphics device that records every call as one text line, with switches for a lost device
-// and for the present timing, and installs itself as the main device for its lifetime.
+// Test helper: the recording test device. A null device that records every slot called, with its arguments as
+// text, answers scripted results per slot name, runs scripted hooks on a call, and installs itself as the main
+// device for its lifetime. Call-sequence tests of the device's users and the comparison of threading modes use
+// it; every override is expanded from the slot list.
 #pragma once
 
+#include <any>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 
-class RecordingGfxDevice : public GfxDevice
+// The text a recorded argument is written as: flags 0/1, numbers in full precision, texts as they are, pointers
+// as "null" or their address, matrices and rectangles as their elements in braces, other records as "{}".
+template <class T>
+std::string GfxRecordText(const T& value)
+{
+    char buffer[64];
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? "1" : "0";
+    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>)
+        return std::to_string(static_cast<long long>(value));
+    else if constexpr (std::is_floating_point_v<T>)
+    {
+        std::snprintf(buffer, sizeof(buffer), "%.9g", double(value));
+        return buffer;
+    }
+    else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
+        return value != nullptr ? std::string(value) : std::string("null");
+    else if constexpr (std::is_pointer_v<T> || std::is_function_v<std::remove_pointer_t<T>>)
+    {
+        if (value == nullptr)
+            return "null";
+        std::snprintf(buffer, sizeof(buffer), "%p", reinterpret_cast<const void*>(value));
+        return buffer;
+    }
+    else if constexpr (std::is_same_v<T, Matrix4x4f>)
+    {
+        std::string text = "{";
+        for (int i = 0; i < 16; ++i)
+            text += (i != 0 ? " " : "") + GfxRecordText(value.m_Data[i]);
+        return text + "}";
+    }
+    else if constexpr (std::is_same_v<T, RectInt>)
+        return "{" + std::to_string(value.x) + " " + std::to_string(value.y) + " " + std::to_string(value.width) +
+               " " + std::to_string(value.height) + "}";
+    else
+        return "{}";
+}
+
+class RecordingGfxDevice : public NullGfxDevice
 {
 public:
-    RecordingGfxDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
-    ~RecordingGfxDevice() override { SetGfxDevice(m_Previous); }
+    struct Call
+    {
+        int32_t slot; // -1 for the frame driver's hooks outside the slot list
+        std::string name;
+        std::vector<std::string> arguments;
+    };
 
+    explicit RecordingGfxDevice(bool install = true) : m_Installed(install), m_Previous(GetGfxDevicePtr())
+    {
+        if (install)
+            SetGfxDevice(this);
+    }
+    ~RecordingGfxDevice() override
+    {
+        if (m_Installed && GetGfxDevicePtr() == this)
+            SetGfxDevice(m_Previous);
+    }
+
+    // Every call as "Name argument argument ...", in order.
     std::vector<std::string> calls;
-    bool valid = true;
-    bool recovers = true;        // HandleInvalidState's answer
-    bool recoveryRestores = false; // a successful recovery makes the device valid again
+    std::vector<Call> records;
     GfxPresentTiming presentTiming = kPresentBeforeUpdate;
-    bool frameEndMaintenance = false;
-    bool recordImmediate = true;
 
-    bool IsValidState() override { return valid; }
-    bool HandleInvalidState() override
+    // The result a slot answers from now on, in place of the null device's.
+    template <class T>
+    void Answer(const std::string& name, T value)
     {
-        calls.push_back("HandleInvalidState");
-        if (recovers && recoveryRestores)
-            valid = true;
-        return recovers;
+        m_Answers[name] = value;
     }
-    void BeginFrame() override
+    void ForgetAnswer(const std::string& name) { m_Answers.erase(name); }
+    // Runs after the slot is recorded and before it answers.
+    void OnCall(const std::string& name, std::function<void()> hook) { m_Hooks[name] = std::move(hook); }
+    void ClearCalls()
     {
-        calls.push_back("BeginFrame");
-        GfxDevice::BeginFrame();
+        calls.clear();
+        records.clear();
     }
-    void EndFrame() override
+    std::vector<std::string> CallsNamed(const std::string& name) const
     {
-        calls.push_back("EndFrame");
-        GfxDevice::EndFrame();
+        std::vector<std::string> out;
+        for (const std::string& call : calls)
+            if (call == name || call.rfind(name + " ", 0) == 0)
+                out.push_back(call);
+        return out;
     }
-    void PresentFrameWithArgument(int32_t argument) override
+    std::vector<std::string> Names() const
     {
-        calls.push_back("Present " + std::to_string(argument));
+        std::vector<std::string> out;
+        for (const Call& call : records)
+            out.push_back(call.name);
+        return out;
     }
-    GfxPresentTiming GetPresentTiming() const override { return presentTiming; }
-    void ResetFrameStats() override { calls.push_back("ResetFrameStats"); }
-    void SetSRGBWrite(bool enable) override
-    {
-        calls.push_back(enable ? "SetSRGBWrite 1" : "SetSRGBWrite 0");
-        GfxDevice::SetSRGBWrite(enable);
-    }
-    void SetInvertProjectionMatrix(bool invert) override
-    {
-        calls.push_back(invert ? "SetInvertProjectionMatrix 1" : "SetInvertProjectionMatrix 0");
-    }
-    void SetActiveDisplay(int32_t index) override { calls.push_back("SetActiveDisplay " + std::to_string(index)); }
-    void SetStereoActiveEye(int32_t eye) override { calls.push_back("SetStereoActiveEye " + std::to_string(eye)); }
-    void EndAllGeometryJobs() override { calls.push_back("EndAllGeometryJobs"); }
-    void WaitOnJobFences() override { calls.push_back("WaitOnJobFences"); }
-    void AdvanceDynamicBuffersFrame(int32_t frame) override
-    {
-        calls.push_back("AdvanceDynamicBuffersFrame " + std::to_string(frame));
-    }
-    void RecycleFinishedGPUFences() override { calls.push_back("RecycleFinishedGPUFences"); }
-    bool NeedsFrameEndMaintenance() const override { return frameEndMaintenance; }
 
+    // Immediate-mode primitives rebuilt from the recorded calls.
     struct Vertex
     {
         float u, v, x, y;
@@ -75,30 +120,76 @@ public:
         float color[4] = {};
         std::vector<Vertex> vertices;
     };
-    std::vector<Quad> quads;
-    void ImmediateBegin(GfxPrimitiveType type, int32_t pass) override
+    std::vector<Quad> Quads() const
     {
-        calls.push_back("ImmediateBegin " + std::to_string(type));
-        quads.push_back(Quad());
-        quads.back().pass = pass;
-    }
-    void ImmediateColor(float r, float g, float b, float a) override
-    {
-        if (!quads.empty())
+        std::vector<Quad> quads;
+        float u = 0.0f, v = 0.0f;
+        for (const Call& call : records)
         {
-            float* c = quads.back().color;
-            c[0] = r, c[1] = g, c[2] = b, c[3] = a;
+            const std::vector<std::string>& a = call.arguments;
+            if (call.name == "ImmediateBegin")
+            {
+                quads.emplace_back();
+                quads.back().pass = std::stoi(a[1]);
+            }
+            else if (call.name == "ImmediateColor" && !quads.empty())
+                for (int i = 0; i < 4; ++i)
+                    quads.back().color[i] = std::stof(a[i]);
+            else if (call.name == "ImmediateTexCoordAll")
+                u = std::stof(a[0]), v = std::stof(a[1]);
+            else if (call.name == "ImmediateVertex" && !quads.empty())
+                quads.back().vertices.push_back({u, v, std::stof(a[0]), std::stof(a[1])});
         }
+        return quads;
     }
-    void ImmediateTexCoordAll(float x, float y, float) override { m_U = x, m_V = y; }
-    void ImmediateVertex(float x, float y, float) override
-    {
-        if (!quads.empty())
-            quads.back().vertices.push_back({m_U, m_V, x, y});
+
+#define TOLVO_GFX_RECORD_SLOT(slot, command, route, base, value, Result, Name, Parameters, Arguments)           \
+    Result Name Parameters override                                                                              \
+    {                                                                                                            \
+        Record(slot, #Name, GfxRecordArguments Arguments);                                                       \
+        return Respond<Result>(#Name, [&]() -> Result { return NullGfxDevice::Name Arguments; });                \
     }
-    void ImmediateEnd() override { calls.push_back("ImmediateEnd"); }
+    TOLVO_GFX_DEVICE_SLOT_LIST(TOLVO_GFX_RECORD_SLOT)
+    TOLVO_THREADABLE_GFX_DEVICE_SLOT_LIST(TOLVO_GFX_RECORD_SLOT)
+#undef TOLVO_GFX_RECORD_SLOT
+
+    GfxPresentTiming GetPresentTiming() const override { return presentTiming; }
+    void SetStereoActiveEye(int32_t eye) override { Record(-1, "SetStereoActiveEye", GfxRecordArguments(eye)); }
+    void RecycleFinishedGPUFences() override { Record(-1, "RecycleFinishedGPUFences", {}); }
 
 private:
+    template <class... Arguments>
+    static std::vector<std::string> GfxRecordArguments(const Arguments&... arguments)
+    {
+        return {GfxRecordText(arguments)...};
+    }
+    void Record(int32_t slot, const char* name, std::vector<std::string> arguments)
+    {
+        std::string text = name;
+        for (const std::string& argument : arguments)
+            text += " " + argument;
+        calls.push_back(text);
+        records.push_back({slot, name, std::move(arguments)});
+        auto hook = m_Hooks.find(name);
+        if (hook != m_Hooks.end())
+            hook->second();
+    }
+    template <class Result, class Base>
+    Result Respond(const char* name, Base&& base)
+    {
+        if constexpr (std::is_void_v<Result> || std::is_reference_v<Result>)
+            return base();
+        else
+        {
+            auto answer = m_Answers.find(name);
+            if (answer != m_Answers.end())
+                return std::any_cast<Result>(answer->second);
+            return base();
+        }
+    }
+
+    bool m_Installed;
     GfxDevice* m_Previous;
-    float m_U = 0.0f, m_V = 0.0f;
+    std::map<std::string, std::any> m_Answers;
+    std::map<std::string, std::function<void()>> m_Hooks;
 };

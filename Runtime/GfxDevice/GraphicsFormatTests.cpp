@@ -236,7 +236,10 @@ TEST(GraphicsFormat, FallbackChainsEndInNone)
 
 TEST(GraphicsCaps, SampleableWalksTheFallbackChainOnlyInModeOne)
 {
+    // A back end starts from an empty table and marks what its device supports.
     GraphicsCaps caps;
+    for (uint32_t& mask : caps.formatSupport.masks)
+        mask = 0;
     const TextureFormat textures[] = {kTexFormatRGBA32};
     const RenderTextureFormat targets[] = {kRTFormatARGBHalf};
     MarkSupportedGfxFormats(caps, textures, 1, targets, 1);

@@ -24,8 +24,153 @@ static LockFreeStack* s_FreeJobs = nullptr;
 static int s_PoolUsers = 0;
 static Mutex s_PoolMutex;
 
+// Every thread keeps free records of its own in front of the shared pools: scheduling takes from it and running
+// gives back to it without touching a line that other threads write. A list that grows past kCachedRecordLimit
+// hands kCachedRecordBatch back to its pool in one push; an empty one takes the whole pool in one pop. The caches
+// are registered (under s_PoolMutex) so that the last release of the pools can take their records back: by then
+// no queue exists, so no thread is using its cache. A thread's records go back to the pools when it exits.
+static const uint32_t kCachedRecordLimit = 128;
+static const uint32_t kCachedRecordBatch = 64;
+
+struct RecordList
+{
+    // Records freed here, newest first, and their number.
+    LockFreeStackNode* head = nullptr;
+    uint32_t count = 0;
+    // A chain taken whole from the pool, used before it is taken again (its length is never walked).
+    LockFreeStackNode* reserve = nullptr;
+
+    void Push(LockFreeStack* pool, LockFreeStackNode* node)
+    {
+        // Released: a dequeuer still holding this node as a stale queue head may follow the link, and must then
+        // see the node it leads to as that node's last writer left it.
+        __atomic_store_n(&node->next, head, __ATOMIC_RELEASE);
+        head = node;
+        if (++count > kCachedRecordLimit)
+        {
+            // The newest stay (they are the warmest); the oldest batch goes back.
+            LockFreeStackNode* last = head;
+            for (uint32_t i = 1; i < count - kCachedRecordBatch; ++i)
+                last = LoadNextNode(last);
+            LockFreeStackNode* first = LoadNextNode(last);
+            StoreNextNode(last, nullptr);
+            LockFreeStackNode* tail = first;
+            while (LoadNextNode(tail) != nullptr)
+                tail = LoadNextNode(tail);
+            pool->PushAll(first, tail);
+            count -= kCachedRecordBatch;
+        }
+    }
+    // Records mostly come back from other threads, so each is a cache miss: the next one is fetched ahead, for
+    // writing (a plain prefetch would fetch it shared, and the first write would miss again).
+    static void PrefetchForWrite(const void* record)
+    {
+        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(record)));
+    }
+
+    LockFreeStackNode* Pop(LockFreeStack* pool)
+    {
+        if (LockFreeStackNode* node = head)
+        {
+            head = LoadNextNode(node);
+            --count;
+            if (head != nullptr)
+                PrefetchForWrite(head);
+            return node;
+        }
+        if (reserve == nullptr)
+            reserve = pool->PopAll();
+        LockFreeStackNode* node = reserve;
+        if (node != nullptr)
+        {
+            reserve = LoadNextNode(node);
+            if (reserve != nullptr)
+                PrefetchForWrite(reserve);
+        }
+        return node;
+    }
+    // Hands every record to the pool.
+    void Flush(LockFreeStack* pool)
+    {
+        for (LockFreeStackNode** chain : {&head, &reserve})
+        {
+            if (*chain == nullptr)
+                continue;
+            LockFreeStackNode* tail = *chain;
+            while (LoadNextNode(tail) != nullptr)
+                tail = LoadNextNode(tail);
+            pool->PushAll(*chain, tail);
+            *chain = nullptr;
+        }
+        count = 0;
+    }
+};
+
+struct RecordCache
+{
+    RecordList jobs;
+    RecordList groups;
+    RecordCache* next = nullptr;
+    bool registered = false;
+
+    // By the owning thread while the pools exist, or under s_PoolMutex once no queue uses them.
+    void Flush()
+    {
+        jobs.Flush(s_FreeJobs);
+        groups.Flush(s_FreeGroups);
+    }
+    ~RecordCache();
+};
+
+static RecordCache* s_RecordCaches = nullptr; // under s_PoolMutex
+// Plain thread-locals, so the fast paths read them without a TLS initialisation guard.
+static thread_local RecordCache* t_RecordCache = nullptr;
+static thread_local bool t_RecordCacheExited = false;
+static thread_local RecordCache t_RecordCacheStorage;
+
+RecordCache::~RecordCache()
+{
+    Mutex::AutoLock lock(s_PoolMutex);
+    t_RecordCache = nullptr;
+    t_RecordCacheExited = true;
+    if (!registered)
+        return;
+    if (s_PoolUsers > 0)
+        Flush();
+    for (RecordCache** link = &s_RecordCaches; *link != nullptr; link = &(*link)->next)
+    {
+        if (*link == this)
+        {
+            *link = next;
+            break;
+        }
+    }
+    registered = false;
+}
+
+// The calling thread's cache while the pools exist; null once the thread is exiting.
+static RecordCache* CurrentRecordCache()
+{
+    if (RecordCache* cache = t_RecordCache)
+        return cache;
+    if (t_RecordCacheExited)
+        return nullptr;
+    RecordCache* cache = &t_RecordCacheStorage;
+    Mutex::AutoLock lock(s_PoolMutex);
+    if (!cache->registered)
+    {
+        cache->next = s_RecordCaches;
+        s_RecordCaches = cache;
+        cache->registered = true;
+    }
+    t_RecordCache = cache;
+    return cache;
+}
+
 static void FreePoolRecords()
 {
+    for (RecordCache* cache = s_RecordCaches; cache != nullptr; cache = cache->next)
+        cache->Flush();
     for (LockFreeStackNode* node = s_FreeGroups->PopAll(); node != nullptr;)
     {
         LockFreeQueueNode* queueNode = static_cast<LockFreeQueueNode*>(node);
@@ -62,69 +207,44 @@ void ReleaseJobPools()
     s_FreeGroups = s_FreeJobs = nullptr;
 }
 
-// Records a worker frees go back to the shared pools a batch at a time: one push per batch instead of one per
-// job keeps a pool's line from bouncing between the workers and the thread that schedules (and so allocates).
-// A worker hands its batches back before it polls, sleeps or leaves, so every record is in a pool by the time
-// the pools are freed.
-static const int kFreeBatchSize = 32;
-
-struct FreeBatch
-{
-    LockFreeStackNode* first = nullptr;
-    LockFreeStackNode* last = nullptr;
-    int count = 0;
-
-    void Add(LockFreeStack* pool, LockFreeStackNode* node)
-    {
-        StoreNextNode(node, first);
-        first = node;
-        if (last == nullptr)
-            last = node;
-        if (++count == kFreeBatchSize)
-            Flush(pool);
-    }
-    void Flush(LockFreeStack* pool)
-    {
-        if (first != nullptr)
-            pool->PushAll(first, last);
-        first = last = nullptr;
-        count = 0;
-    }
-};
-
-struct WorkerFreeBatches
-{
-    FreeBatch jobs;
-    FreeBatch groups;
-
-    void Flush()
-    {
-        jobs.Flush(s_FreeJobs);
-        groups.Flush(s_FreeGroups);
-    }
-};
-
-// Set only on a worker thread, inside its work loop.
-static thread_local WorkerFreeBatches* t_WorkerFreeBatches = nullptr;
-
 static JobInfo* AllocateJob()
 {
-    if (LockFreeStackNode* node = s_FreeJobs->Pop())
+    RecordCache* cache = CurrentRecordCache();
+    if (LockFreeStackNode* node = cache != nullptr ? cache->jobs.Pop(s_FreeJobs) : s_FreeJobs->Pop())
         return static_cast<JobInfo*>(node);
     return TOLVO_NEW(JobInfo, kMemThread)();
 }
 
 static void FreeJob(JobInfo* job)
 {
-    if (WorkerFreeBatches* batches = t_WorkerFreeBatches)
-        batches->jobs.Add(s_FreeJobs, job);
+    if (RecordCache* cache = CurrentRecordCache())
+        cache->jobs.Push(s_FreeJobs, job);
     else
         s_FreeJobs->Push(job);
 }
 
+// A chain of jobs first..last back to the records.
+static void FreeJobChain(JobInfo* first, JobInfo* last)
+{
+    if (CurrentRecordCache() == nullptr)
+    {
+        s_FreeJobs->PushAll(first, last);
+        return;
+    }
+    for (JobInfo* job = first;;)
+    {
+        JobInfo* next = job->Next();
+        FreeJob(job);
+        if (job == last)
+            break;
+        job = next;
+    }
+}
+
 static JobGroup* AllocateGroup()
 {
-    if (LockFreeStackNode* node = s_FreeGroups->Pop())
+    RecordCache* cache = CurrentRecordCache();
+    if (LockFreeStackNode* node = cache != nullptr ? cache->groups.Pop(s_FreeGroups) : s_FreeGroups->Pop())
     {
         LockFreeQueueNode* queueNode = static_cast<LockFreeQueueNode*>(node);
         JobGroup* group = static_cast<JobGroup*>(LoadNodeData(queueNode, 0));
@@ -148,11 +268,154 @@ static void RecycleGroup(JobGroup* group)
     if (group->IsSentinel())
         group->SetSentinel(false);
     StoreNodeData(group->poolNode, 0, group);
-    if (WorkerFreeBatches* batches = t_WorkerFreeBatches)
-        batches->groups.Add(s_FreeGroups, group->poolNode);
+    if (RecordCache* cache = CurrentRecordCache())
+        cache->groups.Push(s_FreeGroups, group->poolNode);
     else
         s_FreeGroups->Push(group->poolNode);
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Ready lists. Each is a work-stealing ring (Chase and Lev): its owner pushes and pops at the bottom without a
+// lock, other threads take the oldest job from the top with one compare-and-swap. The ring of the list shared by
+// the threads that are not workers belongs to the main thread (the one that schedules most); the others push to
+// the spin-locked overflow chain beside it, as does an owner that finds its ring full, and any thread takes from
+// an overflow chain, half at a time.
+// Every list also counts the jobs scheduled minus the jobs run by its threads; their sum is the pending count.
+
+static const int64_t kReadyRingSize = 1024;
+
+struct JobQueue::ReadyList
+{
+    // Both ends on one line: idle threads read both when they look for work, and the owner then loses one line,
+    // not two.
+    alignas(64) std::atomic<int64_t> top{0};
+    std::atomic<int64_t> bottom{0};
+    alignas(64) std::atomic<JobInfo*> ring[kReadyRingSize];
+    // On the owner's own line: the top as the owner last read it (never above the real one, so a push that fits
+    // by it fits).
+    alignas(64) int64_t ownerTop = 0;
+    alignas(64) std::atomic<uint32_t> overflowLock{0};
+    std::atomic<uint32_t> overflowCount{0};
+    JobInfo* overflowHead = nullptr;
+    alignas(64) std::atomic<int32_t> pending{0};
+    // The ring owner's share of it, written only by the owner (no read-modify-write, so no barrier).
+    alignas(64) std::atomic<int32_t> ownerPending{0};
+
+    static void SpinLock(std::atomic<uint32_t>& lock)
+    {
+        for (int spins = 0;; ++spins)
+        {
+            if (lock.load(std::memory_order_relaxed) == 0 && lock.exchange(1, std::memory_order_acquire) == 0)
+                return;
+            if (spins < 1024)
+                CpuPause();
+            else
+                Thread::Sleep(0.0);
+        }
+    }
+
+    bool HasJobs() const
+    {
+        return bottom.load(std::memory_order_relaxed) > top.load(std::memory_order_relaxed) ||
+               overflowCount.load(std::memory_order_relaxed) != 0;
+    }
+
+    // Owner only: pushes first..last (jobCount jobs); what does not fit goes to the overflow chain.
+    void OwnerPush(JobInfo* first, JobInfo* last, uint32_t jobCount)
+    {
+        int64_t b = bottom.load(std::memory_order_relaxed);
+        if (b - ownerTop + jobCount > kReadyRingSize)
+            ownerTop = top.load(std::memory_order_acquire);
+        const int64_t t = ownerTop;
+        JobInfo* job = first;
+        while (jobCount != 0 && b - t < kReadyRingSize)
+        {
+            JobInfo* next = job == last ? nullptr : job->Next();
+            ring[b & (kReadyRingSize - 1)].store(job, std::memory_order_relaxed);
+            ++b;
+            --jobCount;
+            job = next;
+        }
+        bottom.store(b, std::memory_order_release);
+        if (jobCount != 0)
+            OverflowPush(job, last, jobCount);
+    }
+    // Owner only: the newest job of the ring, or null.
+    JobInfo* OwnerPop()
+    {
+        // The owner's bottom is exact and a stale top is only lower: an empty look needs no store.
+        if (bottom.load(std::memory_order_relaxed) <= top.load(std::memory_order_relaxed))
+            return nullptr;
+        const int64_t b = bottom.load(std::memory_order_relaxed) - 1;
+        bottom.store(b, std::memory_order_seq_cst);
+        int64_t t = top.load(std::memory_order_seq_cst);
+        if (t > b)
+        {
+            bottom.store(b + 1, std::memory_order_relaxed);
+            return nullptr;
+        }
+        JobInfo* job = ring[b & (kReadyRingSize - 1)].load(std::memory_order_relaxed);
+        if (t == b)
+        {
+            // The last job: a thief may be taking it at the same moment.
+            if (!top.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+                job = nullptr;
+            bottom.store(b + 1, std::memory_order_relaxed);
+        }
+        return job;
+    }
+    // Any thread: the oldest job of the ring, or null when it is empty or another thread won the race.
+    JobInfo* Steal()
+    {
+        int64_t t = top.load(std::memory_order_seq_cst);
+        const int64_t b = bottom.load(std::memory_order_seq_cst);
+        if (t >= b)
+            return nullptr;
+        JobInfo* job = ring[t & (kReadyRingSize - 1)].load(std::memory_order_relaxed);
+        if (!top.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+            return nullptr;
+        return job;
+    }
+
+    void OverflowPush(JobInfo* first, JobInfo* last, uint32_t jobCount)
+    {
+        SpinLock(overflowLock);
+        last->SetNext(overflowHead);
+        overflowHead = first;
+        overflowCount.store(overflowCount.load(std::memory_order_relaxed) + jobCount, std::memory_order_relaxed);
+        overflowLock.store(0, std::memory_order_release);
+    }
+    // Up to max(1, half) of the overflow chain as a chain; its length in *taken.
+    JobInfo* OverflowTake(bool half, uint32_t* taken)
+    {
+        *taken = 0;
+        if (overflowCount.load(std::memory_order_relaxed) == 0)
+            return nullptr;
+        SpinLock(overflowLock);
+        const uint32_t available = overflowCount.load(std::memory_order_relaxed);
+        JobInfo* first = overflowHead;
+        if (first == nullptr)
+        {
+            overflowLock.store(0, std::memory_order_release);
+            return nullptr;
+        }
+        uint32_t amount = half ? available / 2 : 1;
+        if (amount == 0)
+            amount = 1;
+        JobInfo* last = first;
+        for (uint32_t i = 1; i < amount; ++i)
+            last = last->Next();
+        overflowHead = last->Next();
+        overflowCount.store(available - amount, std::memory_order_relaxed);
+        overflowLock.store(0, std::memory_order_release);
+        last->SetNext(nullptr);
+        *taken = amount;
+        return first;
+    }
+};
+
+static thread_local const JobQueue* t_HomeQueue = nullptr;
+static thread_local int t_HomeList = 0;
 
 static void WakeFunction(void* semaphore)
 {
@@ -163,6 +426,8 @@ static void NoOpJob(void*)
 {
 }
 
+// How many fences ahead a combined group fetches the fences' groups.
+static const uint32_t kFencePrefetchDistance = 8;
 // Parallel-for claims per record (see CreateJobGroupForEach).
 static const uint32_t kForEachChunksPerRecord = 4;
 // Hold-back of polling workers that see new work (see PollForWork).
@@ -256,6 +521,19 @@ static bool TryAttach(JobGroup* group, JobInfo* first, JobInfo* last, uint32_t e
     return false;
 }
 
+// Sets the state of a group that no other thread can reach yet except through the fences of its earlier uses,
+// whose holders only read the tag: plain word stores do, where a 16-byte swap would be a full barrier on a line
+// that another thread wrote last. Sanitizer builds keep the pair's own accessor (they pair by the whole pair).
+static void StorePrivateState(JobGroup* group, JobInfo* head, uint32_t tag)
+{
+#if defined(TOLVO_TSAN)
+    group->state.StorePrivate(head, tag);
+#else
+    __atomic_store_n(&group->state.value.pointer, static_cast<void*>(head), __ATOMIC_RELAXED);
+    __atomic_store_n(&group->state.value.tag, tag, __ATOMIC_RELEASE);
+#endif
+}
+
 bool JobQueue::IsDone(const JobFence& fence)
 {
     if (!HasDependency(fence))
@@ -270,7 +548,12 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
       m_GroupName(groupName), m_ThreadName(threadName)
 {
     AcquireJobPools();
-    m_ReadyStack = CreateLockFreeStack();
+    // One list per worker and one for every other thread.
+    m_ReadyListCount = m_WorkerCount + 1;
+    m_ReadyLists = static_cast<ReadyList*>(MallocWithLabel(sizeof(ReadyList) * m_ReadyListCount, alignof(ReadyList),
+                                                           kMemThread, kAllocateOptionNone, __FILE__, __LINE__));
+    for (int i = 0; i < m_ReadyListCount; ++i)
+        new (&m_ReadyLists[i]) ReadyList();
     m_DeferredQueue = CreateLockFreeQueue(kMemThread);
     m_Sentinel = AllocateGroup();
     m_Sentinel->SetSentinel(true);
@@ -303,9 +586,11 @@ JobQueue::~JobQueue()
     RecycleGroup(m_Sentinel);
     m_Sentinel = nullptr;
     DestroyLockFreeQueue(m_DeferredQueue, kMemThread);
-    DestroyLockFreeStack(m_ReadyStack);
+    for (int i = 0; i < m_ReadyListCount; ++i)
+        m_ReadyLists[i].~ReadyList();
+    FreeWithLabel(m_ReadyLists, kMemThread);
     m_DeferredQueue = nullptr;
-    m_ReadyStack = nullptr;
+    m_ReadyLists = nullptr;
     ReleaseJobPools();
 }
 
@@ -365,7 +650,7 @@ JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, const JobFence& dependency
     group->chunkSize = 0;
     group->dependency = dependency;
     group->scheduleMode = 0;
-    group->state.StorePrivate(first, group->LoadTag());
+    StorePrivateState(group, first, group->LoadTag());
     return group;
 }
 
@@ -445,15 +730,23 @@ void JobQueue::WakeWorkers(int32_t jobCount)
     int32_t add = jobCount < m_WorkerCount ? jobCount : m_WorkerCount;
     if (add <= 0)
         return;
-    // Workers polling for work take these jobs without a post. The work was published before the fence and the
-    // poller count is read after it; a poller looks for work again after leaving the count (a full barrier), so
-    // none is left unseen; and a worker that takes a job while more wait passes the wake-up on. Only a load of
-    // the count: writing a line that every poller reads would cost each scheduling pass a round of misses.
+    // The work was published before the fence. With the wake count at its limit no worker sleeps, and one that
+    // is about to uses up a wake-up after this look (so it looks for work again and finds this one): nothing to
+    // do. The count's line is written only when workers sleep or wake, so while they are all awake this is a read
+    // from this thread's own cache.
     FullMemoryBarrier();
-    const int32_t polling = m_PollingWorkers.load();
-    add -= polling;
-    if (add <= 0)
+    if (m_WakeCount.load() >= m_WakeLimit)
         return;
+    // Workers polling for work take these jobs without a post. The poller count is read after the fence; a
+    // poller looks for work again after leaving the count (a full barrier), so none is left unseen; and a worker
+    // that takes a job while more wait passes the wake-up on.
+    add -= m_PollingWorkers.load();
+    if (add > 0)
+        AddWakeUps(add);
+}
+
+void JobQueue::AddWakeUps(int32_t add)
+{
     int32_t old = m_WakeCount.load();
     int32_t desired;
     do
@@ -468,10 +761,95 @@ void JobQueue::WakeWorkers(int32_t jobCount)
         m_Semaphore.Signal(posts);
 }
 
+int JobQueue::HomeList() const
+{
+    return t_HomeQueue == this ? t_HomeList : m_WorkerCount;
+}
+
+bool JobQueue::OwnsRing(int home) const
+{
+    return home < m_WorkerCount || Thread::CurrentThreadIsMainThread();
+}
+
 void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t jobCount)
 {
-    m_ReadyStack->PushAll(first, last);
+    const int home = HomeList();
+    ReadyList& list = m_ReadyLists[home];
+    if (OwnsRing(home))
+        list.OwnerPush(first, last, jobCount);
+    else
+        list.OverflowPush(first, last, jobCount);
     WakeWorkers(static_cast<int32_t>(jobCount));
+}
+
+bool JobQueue::AnyReady() const
+{
+    for (int i = 0; i < m_ReadyListCount; ++i)
+        if (m_ReadyLists[i].HasJobs())
+            return true;
+    return false;
+}
+
+int32_t JobQueue::GetPendingJobCount() const
+{
+    int64_t total = 0;
+    for (int i = 0; i < m_ReadyListCount; ++i)
+        total += m_ReadyLists[i].pending.load(std::memory_order_relaxed) +
+                 m_ReadyLists[i].ownerPending.load(std::memory_order_relaxed);
+    return static_cast<int32_t>(total);
+}
+
+void JobQueue::CountPending(int32_t change)
+{
+    const int home = HomeList();
+    ReadyList& list = m_ReadyLists[home];
+    if (OwnsRing(home))
+        list.ownerPending.store(list.ownerPending.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+    else
+        list.pending.fetch_add(change, std::memory_order_relaxed);
+}
+
+JobInfo* JobQueue::FindReadyJob(bool* moreLeft)
+{
+    const int home = HomeList();
+    ReadyList& own = m_ReadyLists[home];
+    JobInfo* job = nullptr;
+    uint32_t taken = 0;
+    const bool ownsRing = OwnsRing(home);
+    if (ownsRing)
+        job = own.OwnerPop();
+    else
+        job = own.Steal();
+    if (job == nullptr)
+        job = own.OverflowTake(false, &taken);
+    ReadyList* source = &own;
+    // Every thread starts its search at a different list, so thieves spread over the victims.
+    for (int i = 1; i < m_ReadyListCount && job == nullptr; ++i)
+    {
+        ReadyList& victim = m_ReadyLists[(home + i) % m_ReadyListCount];
+        source = &victim;
+        for (int attempt = 0; attempt < 4 && job == nullptr; ++attempt)
+        {
+            if (victim.bottom.load(std::memory_order_relaxed) <= victim.top.load(std::memory_order_relaxed))
+                break;
+            job = victim.Steal();
+        }
+        if (job == nullptr && (job = victim.OverflowTake(true, &taken)) != nullptr && taken > 1)
+        {
+            // The rest of the half goes onto this thread's own list.
+            JobInfo* rest = job->Next();
+            JobInfo* last = rest;
+            while (last->Next() != nullptr)
+                last = last->Next();
+            if (ownsRing)
+                own.OwnerPush(rest, last, taken - 1);
+            else
+                own.OverflowPush(rest, last, taken - 1);
+        }
+    }
+    if (moreLeft != nullptr)
+        *moreLeft = job != nullptr && (source->HasJobs() || own.HasJobs());
+    return job;
 }
 
 void JobQueue::AttachToDependency(JobInfo* first, JobInfo* last, uint32_t jobCount, JobFence dependency)
@@ -527,12 +905,12 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     const uint32_t jobCount = group->jobCount;
     const uint32_t tag = group->LoadTag();
     const JobFence fence(group, tag + 2);
-    m_PendingJobs.fetch_add(static_cast<int32_t>(jobCount));
+    CountPending(static_cast<int32_t>(jobCount));
     group->scheduleMode = static_cast<uint8_t>(mode);
     if (mode & kScheduleImmediate)
     {
         JobInfo* first = static_cast<JobInfo*>(group->state.LoadPointer());
-        group->state.StorePrivate(nullptr, tag + 1);
+        StorePrivateState(group, nullptr, tag + 1);
         AttachToDependency(first, group->lastJob, jobCount, group->dependency);
         return fence;
     }
@@ -561,19 +939,25 @@ JobFence JobQueue::ScheduleCombinedGroup(JobFunc* completion, void* userData, co
     JobGroup* group = CreateCombinedGroup(completion, userData, fences, count);
     const uint32_t tag = group->LoadTag();
     const JobFence fence(group, tag + 2);
-    m_PendingJobs.fetch_add(count);
+    CountPending(count);
     group->scheduleMode = kScheduleImmediate;
     JobInfo* job = static_cast<JobInfo*>(group->state.LoadPointer());
-    group->state.StorePrivate(nullptr, tag + 1);
+    StorePrivateState(group, nullptr, tag + 1);
     // Without a completion function, the no-op jobs of fences that are already done are counted off here in one
     // step rather than each taking a trip through the ready stack. They stay counted in the group until then, so
     // the group cannot finish (and be recycled) while this loop still reads it.
     JobInfo* doneFirst = nullptr;
     JobInfo* doneLast = nullptr;
     uint32_t doneCount = 0;
+    // Each fence's group was last written by the thread that ran it: its line is fetched a few fences ahead.
+    const uint32_t fenceCount = group->fenceCount;
+    for (uint32_t i = 0; i < kFencePrefetchDistance && i < fenceCount; ++i)
+        __builtin_prefetch(group->fenceArray[i].group);
     for (uint32_t i = 0; job != nullptr; ++i)
     {
         JobInfo* next = job->Next();
+        if (i + kFencePrefetchDistance < fenceCount)
+            __builtin_prefetch(group->fenceArray[i + kFencePrefetchDistance].group);
         if (completion == nullptr && IsDone(group->fenceArray[i]))
         {
             job->SetNext(doneFirst);
@@ -590,8 +974,8 @@ JobFence JobQueue::ScheduleCombinedGroup(JobFunc* completion, void* userData, co
     {
         JobInfo* runner = doneFirst;
         if (doneFirst != doneLast)
-            s_FreeJobs->PushAll(doneFirst->Next(), doneLast);
-        m_PendingJobs.fetch_sub(static_cast<int32_t>(doneCount) - 1);
+            FreeJobChain(doneFirst->Next(), doneLast);
+        CountPending(1 - static_cast<int32_t>(doneCount));
         ExecuteJob(runner, doneCount);
     }
     return fence;
@@ -609,14 +993,14 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
             break;
         group = static_cast<JobGroup*>(LoadNodeData(static_cast<LockFreeQueueNode*>(LoadNextNode(group->poolNode)), 0));
     }
-    m_PendingJobs.fetch_add(total);
+    CountPending(total);
     m_DeferredQueue->EnqueueAll(first->poolNode, last->poolNode);
     WakeWorkers(total);
 }
 
 bool JobQueue::ExecuteJob(JobInfo* job, uint32_t amount)
 {
-    m_PendingJobs.fetch_sub(1);
+    CountPending(-1);
     JobGroup* group = job->owner;
     // The group is released (odd tag); finishing it sets the next even tag.
     const uint32_t finishedTag = group->LoadTag() + 1;
@@ -700,7 +1084,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint32_t amount)
         PushReady(readyFirst, readyLast, readyCount);
     }
     if (wakeFirst != nullptr)
-        s_FreeJobs->PushAll(wakeFirst, wakeLast);
+        FreeJobChain(wakeFirst, wakeLast);
 
     // Held by the deferred queue or a batch: whoever clears the held bit recycles the group.
     if (remaining == 0)
@@ -752,9 +1136,9 @@ bool JobQueue::ExecuteQueuedGroup()
 
 bool JobQueue::ExecuteOneJob()
 {
-    if (LockFreeStackNode* node = m_ReadyStack->Pop())
+    if (JobInfo* job = FindReadyJob())
     {
-        ExecuteJob(static_cast<JobInfo*>(node), 1);
+        ExecuteJob(job, 1);
         return true;
     }
     return ExecuteQueuedGroup();
@@ -773,9 +1157,8 @@ void JobQueue::HelpUntilDone(const JobFence& fence)
         TryReleaseAndDispatch(group, tag, true, 1);
     while (group->LoadTag() == fence.version - 1)
     {
-        if (LockFreeStackNode* node = m_ReadyStack->Pop())
+        if (JobInfo* job = FindReadyJob())
         {
-            JobInfo* job = static_cast<JobInfo*>(node);
             JobGroup* owner = job->owner;
             if (ExecuteJob(job, 1) && owner == group)
                 return;
@@ -794,9 +1177,8 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t version)
         TryReleaseAndDispatch(group, tag, true, 1);
     while (group->LoadTag() == version - 1)
     {
-        if (LockFreeStackNode* node = m_ReadyStack->Pop())
+        if (JobInfo* job = FindReadyJob())
         {
-            JobInfo* job = static_cast<JobInfo*>(node);
             JobGroup* owner = job->owner;
             if (ExecuteJob(job, 1) && owner == group)
                 return;
@@ -837,7 +1219,7 @@ bool JobQueue::AddCompletionWaiter(JobGroup* group, uint32_t version, Semaphore*
 
 bool JobQueue::HasQueuedWork() const
 {
-    return !m_ReadyStack->IsEmpty() || !m_DeferredQueue->IsEmpty() ||
+    return AnyReady() || !m_DeferredQueue->IsEmpty() ||
            m_QuitMode.load(std::memory_order_relaxed) != kRunning;
 }
 
@@ -867,7 +1249,7 @@ bool JobQueue::PollForWork(int slot)
 bool JobQueue::SpinForGroup(const JobGroup* group, uint32_t runningTag) const
 {
     return SpinFor(GetIdleSpinTime(), 1,
-                   [this, group, runningTag] { return group->LoadTag() != runningTag || !m_ReadyStack->IsEmpty(); });
+                   [this, group, runningTag] { return group->LoadTag() != runningTag || AnyReady(); });
 }
 
 void* JobQueue::WorkerEntry(void* queue)
@@ -878,10 +1260,10 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
-    WorkerFreeBatches freeBatches;
-    t_WorkerFreeBatches = &freeBatches;
     m_AwakeWorkers.fetch_add(1);
     const int slot = m_NextWorkerSlot.fetch_add(1, std::memory_order_relaxed);
+    t_HomeQueue = this;
+    t_HomeList = slot % m_WorkerCount;
     int spins = 0;
     // Whether this idle stretch has been polled through already: after that the worker only uses up pending
     // wake-ups (which other threads' jobs may have answered) and then sleeps. Reset by work and by a real sleep.
@@ -891,13 +1273,14 @@ void JobQueue::WorkerLoop()
         if (m_QuitMode.load() == kQuitImmediately)
             break;
         bool quit = false;
-        while (LockFreeStackNode* node = m_ReadyStack->Pop())
+        bool moreLeft = false;
+        while (JobInfo* job = FindReadyJob(&moreLeft))
         {
             // Jobs waiting behind this one with nobody polling may have been left to this worker (their
             // scheduler counted it as a poller): pass a wake-up on rather than run them one after the other.
-            if (m_PollingWorkers.load(std::memory_order_relaxed) == 0 && !m_ReadyStack->IsEmpty())
+            if (moreLeft && m_PollingWorkers.load(std::memory_order_relaxed) == 0)
                 WakeWorkers(1);
-            ExecuteJob(static_cast<JobInfo*>(node), 1);
+            ExecuteJob(job, 1);
             if (m_QuitMode.load() == kQuitImmediately)
             {
                 quit = true;
@@ -916,13 +1299,12 @@ void JobQueue::WorkerLoop()
         }
         if (m_QuitMode.load() == kQuitWhenIdle)
             break;
-        if (m_PendingJobs.load() >= m_AwakeWorkers.load() && spins != 10)
+        if (GetPendingJobCount() >= m_AwakeWorkers.load() && spins != 10)
         {
             ++spins;
             Thread::Sleep(0.0);
             continue;
         }
-        freeBatches.Flush();
         if (!polled)
         {
             if (PollForWork(slot))
@@ -942,14 +1324,16 @@ void JobQueue::WorkerLoop()
         }
         if (sleep)
         {
+            // A sleeping worker's records would be out of reach of the threads that schedule: they go back first.
+            if (RecordCache* cache = CurrentRecordCache())
+                cache->Flush();
             m_Semaphore.WaitForSignal();
             polled = false;
         }
         m_AwakeWorkers.fetch_add(1);
         spins = 0;
     }
-    freeBatches.Flush();
-    t_WorkerFreeBatches = nullptr;
+    t_HomeQueue = nullptr;
     m_AwakeWorkers.fetch_sub(1);
 }
 

@@ -1,6 +1,11 @@
 // The engine's worker pool. Work is scheduled as job groups (one job, a list, or a parallel for), optionally
 // with a completion function and a dependency; a thread that waits on a group runs queued jobs itself.
-// All queues share two global pools of free job and group records.
+// All queues share two global pools of free job and group records; every thread keeps a few of each in a
+// cache of its own.
+//
+// Ready jobs wait in per-thread lists: each worker has one, and the threads that are not workers of the queue
+// share one more. A thread pushes the jobs it releases onto its own list and runs from it newest first; a
+// thread that finds its list empty takes the oldest job of another list.
 #pragma once
 
 #include <atomic>
@@ -79,7 +84,7 @@ public:
     int GetWorkerCount() const { return m_WorkerCount; }
     const Thread& GetWorker(int index) const { return m_Workers[index]; }
     int32_t GetWakeCount() const { return m_WakeCount.load(); }
-    int32_t GetPendingJobCount() const { return m_PendingJobs.load(); }
+    int32_t GetPendingJobCount() const;
     const char* GetGroupName() const { return m_GroupName; }
 
     // Whether a fence names real work (not null, not a queue's sentinel).
@@ -98,31 +103,47 @@ private:
     void AttachToDependency(JobInfo* first, JobInfo* last, uint32_t jobCount, JobFence dependency);
     void PushReady(JobInfo* first, JobInfo* last, uint32_t jobCount);
     void WakeWorkers(int32_t jobCount);
+    // Raises the wake count by add (at most to the limit) and posts for the sleepers that frees.
+    void AddWakeUps(int32_t add);
     // An idle worker polls for up to the idle spin time for a ready job, a deferred group or a quit request (true
     // when one showed up) before it goes to sleep. Polling workers are counted, and work scheduled while some
     // poll needs no post: see WakeWorkers.
     bool PollForWork(int slot);
     bool HasQueuedWork() const;
+    // The calling thread's own ready list: its worker list, or the shared one of threads that are not workers.
+    int HomeList() const;
+    // Whether the calling thread pushes and pops at the bottom of its home list's ring.
+    bool OwnsRing(int home) const;
+    bool AnyReady() const;
+    void CountPending(int32_t change);
+    // A ready job for the calling thread: its own newest, else the oldest of another list (or half of that list's
+    // overflow, the rest going onto its own list). *moreLeft tells whether jobs remained where it was found.
+    JobInfo* FindReadyJob(bool* moreLeft = nullptr);
     // Polls for up to the idle spin time; true as soon as the group has left the given tag or a job is ready.
     bool SpinForGroup(const JobGroup* group, uint32_t runningTag) const;
 
-    LockFreeStack* m_ReadyStack = nullptr;
+    // Read by every scheduling thread and rarely written.
+    struct ReadyList;
+    ReadyList* m_ReadyLists = nullptr;
+    int m_ReadyListCount = 0;
     LockFreeQueue* m_DeferredQueue = nullptr;
     JobFence m_DefaultDependency;
     JobGroup* m_Sentinel = nullptr;
     int m_WorkerCount = 0;
     Thread* m_Workers = nullptr;
-    std::atomic<int32_t> m_WakeCount{0};
     int32_t m_WakeLimit = 0;
-    Semaphore m_Semaphore;
-    std::atomic<int32_t> m_PendingJobs{0};
-    std::atomic<int32_t> m_AwakeWorkers{0};
-    std::atomic<int32_t> m_PollingWorkers{0};
-    std::atomic<int32_t> m_NextWorkerSlot{0}; // each worker's place in the polling stagger
     std::atomic<int32_t> m_QuitMode{kRunning};
     std::atomic<int64_t> m_IdleSpinNanoseconds{0};
     const char* m_GroupName = nullptr;
     const char* m_ThreadName = nullptr;
+    // Written only when a worker goes to sleep or is woken: while every worker is awake, scheduling reads it
+    // from its own cache.
+    alignas(64) std::atomic<int32_t> m_WakeCount{0};
+    Semaphore m_Semaphore;
+    // Written whenever a worker starts or stops polling or sleeping.
+    alignas(64) std::atomic<int32_t> m_AwakeWorkers{0};
+    std::atomic<int32_t> m_PollingWorkers{0};
+    std::atomic<int32_t> m_NextWorkerSlot{0}; // each worker's place in the polling stagger
 };
 
 // The main queue. CreateJobQueue creates the shared pools and the queue (-1: processors minus one workers);

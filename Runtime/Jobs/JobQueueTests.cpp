@@ -81,12 +81,15 @@ TEST_F(JobQueueTest, FenceStaysDoneAfterItsGroupIsReused)
     SyncFence(first);
     EXPECT_FALSE(first.IsSet());
     EXPECT_TRUE(IsFenceDone(old));
-    // Schedule until the recycled group comes back: its new fence is the old version + 2 per reuse.
+    // Schedule until the recycled group comes back: its new fence is the old version + 2 per reuse. A group rests
+    // in the cache of records of the thread that finished it, so the jobs are left to the workers, whose caches
+    // hand their oldest records back to the shared pool as they fill.
     JobFence again;
     bool reused = false;
-    for (int i = 0; i < 64 && !reused; ++i)
+    for (int i = 0; i < 5000 && !reused; ++i)
     {
         ScheduleJob(again, &Increment, &counter, kScheduleImmediate);
+        ASSERT_TRUE(WaitUntil([&] { return IsFenceDone(again); }));
         if (again.group == old.group)
         {
             reused = true;
@@ -502,4 +505,89 @@ TEST_F(JobQueueTest, JobsWithoutWaitersAlwaysReachAWorker)
         ASSERT_TRUE(WaitUntil([&] { return counter.load() == expected; })) << "round " << round;
         Thread::Sleep(gaps[round % 5]);
     }
+}
+
+namespace
+{
+// A job that schedules children without fences and then holds its worker until they have all run: the children
+// sit on that worker's own list, so only other workers (woken, polling or stealing) can run them.
+struct Spawner
+{
+    std::atomic<int>* counter;
+    int children;
+    uint32_t flags;
+    std::atomic<bool> timedOut{false};
+    static void Run(void* data)
+    {
+        Spawner* spawner = static_cast<Spawner*>(data);
+        const int start = spawner->counter->load();
+        for (int i = 0; i < spawner->children; ++i)
+            ScheduleJobWithoutFence(&Increment, spawner->counter, spawner->flags);
+        if (!WaitUntil([&] { return spawner->counter->load() >= start + spawner->children; }))
+            spawner->timedOut = true;
+    }
+};
+} // namespace
+
+// Jobs pushed onto a busy worker's own list reach the other workers whether they are running, polling, just
+// giving up polling or asleep.
+TEST_F(JobQueueTest, JobsScheduledByABusyWorkerAreTakenByTheOtherWorkers)
+{
+    std::atomic<int> counter{0};
+    const double gaps[] = {0.0, 0.00002, 0.00005, 0.00008, 0.0002};
+    for (int round = 0; round < 150; ++round)
+    {
+        Spawner spawner{&counter, 1 + round % 4, round % 3 == 0 ? kScheduleDeferred : kScheduleImmediate};
+        JobFence fence;
+        ScheduleJob(fence, &Spawner::Run, &spawner, kScheduleImmediate);
+        // The main thread stays out of the way: it only waits once the children have run.
+        ASSERT_TRUE(WaitUntil([&] { return IsFenceDone(fence) || spawner.timedOut.load(); })) << "round " << round;
+        SyncFence(fence);
+        ASSERT_FALSE(spawner.timedOut.load()) << "round " << round;
+        Thread::Sleep(gaps[round % 5]);
+    }
+}
+
+// Several threads that are not workers schedule at once: they share one list (its owner lock taken in turn, the
+// overflow chain beside it), and every job runs exactly once.
+TEST_F(JobQueueTest, JobsFromManyOutsideThreadsAllRunOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kJobsPerThread = 2000;
+    std::vector<std::atomic<int>> runs(kThreads * kJobsPerThread);
+    struct Slot
+    {
+        std::atomic<int>* run;
+        static void Job(void* data) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kJobsPerThread; ++i)
+            {
+                std::atomic<int>* run = &runs[static_cast<size_t>(t * kJobsPerThread + i)];
+                if (i % 7 == 0)
+                {
+                    // Some are waited for: the waiter runs jobs of any list meanwhile.
+                    JobFence fence;
+                    ScheduleJob(fence, &Slot::Job, run, kScheduleImmediate);
+                    SyncFence(fence);
+                }
+                else
+                    ScheduleJobWithoutFence(&Slot::Job, run, i % 5 == 0 ? kScheduleDeferred : kScheduleImmediate);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::atomic<int>& run : runs)
+            if (run.load() == 0)
+                return false;
+        return true;
+    }));
+    for (const std::atomic<int>& run : runs)
+        EXPECT_EQ(run.load(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return GetJobQueue().GetPendingJobCount() == 0; }));
 }

@@ -4,11 +4,16 @@
 // marked by a batch size of kJobRangesFixedPairs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 static const int32_t kJobRangesFixedPairs = -1;
-// Batches in one phase of a work-stealing record (16-bit batch numbers, two values kept free).
+// Batches in one phase of a work-stealing record (16-bit batch numbers, two values kept free so that the one
+// overshooting increment of a drained word never carries into its end field).
 static const int32_t kJobRangesBatchesPerPhase = 65533;
+// Each run's phase words start this many words apart at least; each run's current phase has a cache line.
+static const int32_t kJobRangesMinPhaseStride = 16;
+static const size_t kJobRangesPhaseLineSize = 64;
 
 struct JobRanges
 {
@@ -32,3 +37,16 @@ inline bool GetJobRangePair(const JobRanges& ranges, int job, int& begin, int& e
     end = ranges.ranges[2 * job + 1];
     return true;
 }
+
+// Sizes a work-stealing record for iterations (negative counts as 0) in batches of batchSize (below 1 counts as
+// 1): jobCount -1 takes min(max(batches, 1), workerCount + 1). Leaves both array pointers null; the caller
+// places GetJobRangesWordsSize and GetJobRangesPhasesSize bytes and then calls InitializeJobRanges.
+void ComputeJobRanges(JobRanges& ranges, int32_t iterations, int32_t batchSize, int32_t jobCount, int32_t workerCount);
+size_t GetJobRangesWordsSize(const JobRanges& ranges);
+size_t GetJobRangesPhasesSize(const JobRanges& ranges);
+// Splits every phase's batches evenly between the runs (the last run takes the rest); every run starts in phase 0.
+void InitializeJobRanges(JobRanges& ranges);
+// The next batch of run job as iterations [begin, end): its own batches first, then half of another run's
+// remainder, then the next phase. False with begin = end = 0 when nothing is left or job is outside
+// [0, job count). Safe from any thread, one caller per run index at a time.
+bool GetWorkStealingRange(JobRanges& ranges, int32_t job, int32_t& begin, int32_t& end);

@@ -45,6 +45,13 @@ public:
 
     // Only the context object's InstanceID is kept (0 for none); the object is looked up at completion.
     void SetCompletionCallback(CompletionCallback* completion, Object* context, void* userData, DoneCallback* done);
+    // The coroutine that waits for the operation: the same one-shot callback, with the waiting behaviour as the
+    // context; four nulls clear it (without running the clean-up).
+    void SetCoroutineCallback(CompletionCallback* callback, Object* behaviour, void* userData, DoneCallback* cleanup)
+    {
+        SetCompletionCallback(callback, behaviour, userData, cleanup);
+    }
+    bool HasCoroutineCallback() const { return m_CompletionCallback != nullptr; }
     // For an operation dropped without completing: only the done callback runs, and only when a completion
     // callback is set; the completion callback is cleared.
     void CancelCallbacks();

@@ -34,6 +34,8 @@ void ReportCorrupted(const CacheReaderBase& cache)
 void BlockReadCursor::Begin(CacheReaderBase* cache, uint32_t position, uint32_t size)
 {
     m_Cache = cache;
+    m_BorrowedBlock = false;
+    m_SourceLength = cache->GetLength();
     m_BlockSize = cache->GetBlockSize();
     m_RangeStart = position;
     m_RangeEnd = static_cast<uint64_t>(position) + size;
@@ -50,6 +52,35 @@ void BlockReadCursor::Begin(CacheReaderBase* cache, uint32_t position, uint32_t 
     CheckRange(position, 0);
 }
 
+void BlockReadCursor::BeginWithin(const BlockReadCursor& outer, uint32_t position, uint32_t size)
+{
+    const uint64_t end = static_cast<uint64_t>(position) + size;
+    const uint64_t blockStart = static_cast<uint64_t>(outer.m_BlockIndex) * outer.m_BlockSize;
+    if (outer.m_Cache == nullptr || outer.m_OutOfRange || outer.m_BlockIndex < 0 || position < outer.m_RangeStart ||
+        end > outer.m_RangeEnd || position < blockStart ||
+        position - blockStart > static_cast<uint64_t>(outer.m_BlockEnd - outer.m_BlockBegin))
+    {
+        Begin(outer.m_Cache, position, size);
+        return;
+    }
+    m_Cache = outer.m_Cache;
+    m_BorrowedBlock = true;
+    m_SourceLength = outer.m_SourceLength;
+    m_BlockSize = outer.m_BlockSize;
+    m_RangeStart = position;
+    m_RangeEnd = end;
+    m_RefusedEnd = 0;
+    m_OutOfRange = false;
+    m_BlockIndex = outer.m_BlockIndex;
+    m_BlockBegin = outer.m_BlockBegin;
+    m_BlockEnd = outer.m_BlockEnd;
+    if (m_RangeEnd - blockStart < static_cast<uint64_t>(m_BlockEnd - m_BlockBegin))
+        m_BlockEnd = m_BlockBegin + (m_RangeEnd - blockStart);
+    // The position lies inside a block the source provided, so inside the source and the range: the check
+    // Begin makes cannot fail here.
+    m_Cur = m_BlockBegin + (position - blockStart);
+}
+
 uint32_t BlockReadCursor::End()
 {
     if (m_Cache == nullptr)
@@ -57,9 +88,10 @@ uint32_t BlockReadCursor::End()
     const uint32_t position = GetPosition();
     if (!m_OutOfRange)
         CheckRange(position, 0);
-    if (m_BlockIndex >= 0)
+    if (m_BlockIndex >= 0 && !m_BorrowedBlock)
         m_Cache->UnlockBlock(static_cast<uint32_t>(m_BlockIndex));
     m_BlockIndex = -1;
+    m_BorrowedBlock = false;
     return position;
 }
 
@@ -70,7 +102,7 @@ void BlockReadCursor::CheckRange(uint64_t position, uint64_t size)
     // Both operands are below 2^32, so the 64-bit sum is exact: a corrupt size cannot wrap past the tests.
     const uint64_t end = position + size;
     bool failed = false;
-    if (end > m_Cache->GetLength())
+    if (end > m_SourceLength)
     {
         ReportCorrupted(*m_Cache);
         failed = true;
@@ -98,8 +130,8 @@ uint64_t BlockReadCursor::GetRemainingBytes() const
         return 0;
     const uint64_t position = GetPosition();
     uint64_t end = m_RangeEnd;
-    if (end > m_Cache->GetLength())
-        end = m_Cache->GetLength();
+    if (end > m_SourceLength)
+        end = m_SourceLength;
     return position < end ? end - position : 0;
 }
 
@@ -108,8 +140,9 @@ void BlockReadCursor::Relock(uint64_t position)
     const int32_t block = static_cast<int32_t>(position / m_BlockSize);
     if (block != m_BlockIndex)
     {
-        if (m_BlockIndex >= 0)
+        if (m_BlockIndex >= 0 && !m_BorrowedBlock)
             m_Cache->UnlockBlock(static_cast<uint32_t>(m_BlockIndex));
+        m_BorrowedBlock = false;
         m_BlockIndex = block;
         m_Cache->LockBlock(static_cast<uint32_t>(block), m_BlockBegin, m_BlockEnd);
         FixEmptyBlock(m_BlockBegin, m_BlockEnd);
@@ -207,8 +240,8 @@ void BlockReadCursor::ReadDirect(void* destination, uint32_t size)
         size -= n;
     }
     uint64_t limit = position + size;
-    if (limit > m_Cache->GetLength())
-        limit = m_Cache->GetLength();
+    if (limit > m_SourceLength)
+        limit = m_SourceLength;
     const uint64_t whole = limit > position ? (limit - position) / m_BlockSize : 0;
     if (whole >= 1)
     {

@@ -27,6 +27,10 @@ public:
 
     // Declares the object's byte range and positions the cursor at its start.
     void Begin(CacheReaderBase* cache, uint32_t position, uint32_t size);
+    // Begin over a part of another cursor's range that starts inside the block the other holds: the block is
+    // shared rather than locked again, so reading one field of an object through a reader of its own costs no
+    // call into the cache. The other cursor must stay put until this one ends. Anything else begins as Begin.
+    void BeginWithin(const BlockReadCursor& outer, uint32_t position, uint32_t size);
     // The position reached; checks it and unlocks the block.
     uint32_t End();
 
@@ -129,6 +133,10 @@ private:
     uint64_t m_RangeStart = 0;
     uint64_t m_RangeEnd = 0;
     bool m_OutOfRange = false;
+    // The locked block is another cursor's (BeginWithin): it is left for that cursor to unlock.
+    bool m_BorrowedBlock = false;
+    // The source's length, taken once at Begin (sources do not change length while they are read).
+    uint64_t m_SourceLength = 0;
     uint64_t m_RefusedEnd = 0;
     ResourceImage* m_ResourceImages[3] = {nullptr, nullptr, nullptr};
 };

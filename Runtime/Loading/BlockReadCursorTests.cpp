@@ -292,3 +292,72 @@ TEST(BlockWriteCursor, WritesPastFourGigabytesAreRefused)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].message, "Serialized data of 4 GB or more cannot be written.");
 }
+
+namespace
+{
+// Records every lock and unlock, so a test can tell whose block is held and that each lock is undone once.
+class LockCountingCacheReader : public TestCacheReader
+{
+public:
+    using TestCacheReader::TestCacheReader;
+    void LockBlock(uint32_t block, const char*& begin, const char*& end) override
+    {
+        m_Events.push_back("lock " + std::to_string(block));
+        TestCacheReader::LockBlock(block, begin, end);
+    }
+    void UnlockBlock(uint32_t block) override { m_Events.push_back("unlock " + std::to_string(block)); }
+    std::vector<std::string> m_Events;
+};
+} // namespace
+
+TEST(BlockReadCursor, BeginWithinSharesTheOuterBlockAndLocksOnlyWhatItMovesTo)
+{
+    LockCountingCacheReader cache(1024);
+    BlockReadCursor outer;
+    outer.Begin(&cache, 10, 600);
+    outer.SeekTo(40);
+
+    // Inside the outer block: no lock of its own, the same bytes, and its end leaves the block locked.
+    BlockReadCursor inner;
+    inner.BeginWithin(outer, 100, 510);
+    uint32_t value = 0;
+    inner.Read(value);
+    EXPECT_EQ(value, Expected32(cache, 100));
+    EXPECT_EQ(inner.GetRemainingBytes(), 506u);
+    EXPECT_EQ(inner.End(), 104u);
+    EXPECT_EQ(cache.m_Events, (std::vector<std::string>{"lock 0"}));
+
+    // Moving on to the next block locks it, leaves the borrowed one alone, and unlocks only its own.
+    inner.BeginWithin(outer, 200, 410);
+    inner.SeekTo(300);
+    inner.Read(value);
+    EXPECT_EQ(value, Expected32(cache, 300));
+    inner.End();
+    EXPECT_EQ(cache.m_Events, (std::vector<std::string>{"lock 0", "lock 1", "unlock 1"}));
+
+    // A start outside the outer block, or a range past the outer range, begins as Begin does.
+    inner.BeginWithin(outer, 300, 100);
+    inner.End();
+    inner.BeginWithin(outer, 100, 600);
+    inner.End();
+    EXPECT_EQ(cache.m_Events, (std::vector<std::string>{"lock 0", "lock 1", "unlock 1", "lock 1", "unlock 1",
+                                                        "lock 0", "unlock 0"}));
+
+    // Reading past its range reports and stops as any cursor does; the outer cursor reads on.
+    {
+        LogTestCapture capture;
+        inner.BeginWithin(outer, 100, 2);
+        inner.Read(value);
+        EXPECT_TRUE(inner.IsOutOfRange());
+        EXPECT_EQ(value, 0u);
+        inner.End();
+        ASSERT_EQ(capture.Messages().size(), 1u);
+        EXPECT_EQ(capture.Messages()[0],
+                  "The file 'test.bytes' is corrupted! Remove it and launch tolvo again!\n[Position out of bounds!]");
+    }
+    outer.Read(value);
+    EXPECT_EQ(value, Expected32(cache, 40));
+    EXPECT_FALSE(outer.IsOutOfRange());
+    outer.End();
+    EXPECT_EQ(cache.m_Events.back(), "unlock 0");
+}

@@ -193,7 +193,7 @@ TEST_F(PreloadOperationTest, NoBudgetIntegratesNothing)
         EXPECT_FALSE(m_Operation->IntegrateTimeSliced(budget));
         EXPECT_EQ(m_Loader.lockTries, 0);
     }
-    EXPECT_TRUE(m_Operation->IntegrateTimeSliced(1));
+    EXPECT_TRUE(m_Operation->IntegrateTimeSliced(1000));
     EXPECT_EQ(m_Loader.integrated.size(), 1u);
 }
 

@@ -12,6 +12,8 @@ struct UploadFenceServices
     // Non-zero only for an object whose upload is still pending.
     uint64_t (*getUploadFence)(const Object& object) = nullptr;
     bool (*isUploadFinished)(uint64_t fence) = nullptr;
+    // Closes the upload manager's handle on a file that is about to go away (a bundle's file at unload).
+    void (*closeFile)(const char* path) = nullptr;
 };
 
 inline UploadFenceServices& GetUploadFenceServices()

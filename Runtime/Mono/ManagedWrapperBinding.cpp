@@ -110,7 +110,15 @@ ManagedMethod* FindManagedMethodByClassName(const char* assemblyName, const char
 
 ManagedMethod* FindManagedMethodIncludingBases(ManagedClass* klass, const char* name, int32_t flags)
 {
-    return klass != nullptr ? FindManagedMethodWithSignature(klass, name, -1, flags, nullptr) : nullptr;
+    if (klass == nullptr || name == nullptr)
+        return nullptr;
+    if ((flags & kManagedMethodNoBaseClasses) != 0)
+    {
+        ManagedMethod* own =
+            FindManagedMethodWithSignature(klass, name, -1, flags & ~kManagedMethodNoBaseClasses, nullptr);
+        return own != nullptr && GetManagedMethodClass(own) == klass ? own : nullptr;
+    }
+    return FindManagedMethodWithSignature(klass, name, -1, flags, nullptr);
 }
 
 ManagedMethod* FindManagedMethodBelow(const char* name, ManagedClass* klass, ManagedClass* stopClass)

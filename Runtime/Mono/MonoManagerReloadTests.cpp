@@ -381,13 +381,13 @@ TEST_F(MonoManagerReload, BehavioursLoseTheirInstancesAndTheirPresenceIsReported
     auto* behaviour = static_cast<MonoBehaviour*>(ProduceObject(
         MonoBehaviour::GetClassType(), MonoBehaviour::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(nullptr, behaviour);
-    ManagedClass* klass = TestClass("Wrapper");
+    ManagedClass* klass = TestClass("NoUpdateScript");
     MonoBehaviour::AttachScriptOnLoad(behaviour, klass, CreateManagedObject(klass), nullptr);
-    ASSERT_TRUE(behaviour->HasScriptInstance());
+    ASSERT_NE(nullptr, behaviour->GetManagedInstance());
 
     LogTestCapture capture;
     EXPECT_EQ(0, GetMonoManager().ReloadAssembly());
-    EXPECT_FALSE(behaviour->HasScriptInstance());
+    EXPECT_EQ(nullptr, behaviour->GetManagedInstance());
     EXPECT_EQ(nullptr, behaviour->GetScriptClass());
     ASSERT_EQ(2u, capture.Entries().size());
     EXPECT_EQ("Instances of MonoBehaviour or MonoScript found during assembly reload.", capture.Entries()[1].message);

@@ -2,12 +2,61 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(MonoScript)
 
 MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode) : TextAsset(label, mode) {}
+
+MonoScript::~MonoScript()
+{
+    ReleaseScriptCache();
+}
+
+ManagedClass* MonoScript::GetClass() const
+{
+    if (m_Class != nullptr || m_ClassName.empty())
+        return m_Class;
+    if (const MonoManager* manager = GetMonoManagerOrNull())
+        m_Class = manager->FindClass(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str());
+    return m_Class;
+}
+
+void MonoScript::SetClass(ManagedClass* klass)
+{
+    if (klass == m_Class)
+        return;
+    ReleaseScriptCache();
+    m_Class = klass;
+}
+
+MonoScriptCache* MonoScript::GetScriptCache()
+{
+    if (m_ScriptCache == nullptr)
+    {
+        ManagedClass* klass = GetClass();
+        if (klass == nullptr)
+            return nullptr;
+        m_ScriptCache = GetOrCreateScriptCache(klass, this, m_ExecutionOrder);
+        AddScriptCacheReference(m_ScriptCache);
+    }
+    return m_ScriptCache;
+}
+
+int32_t MonoScript::GetScriptKind()
+{
+    MonoScriptCache* cache = GetScriptCache();
+    return cache != nullptr ? cache->methodTable.kind : -1;
+}
+
+void MonoScript::ReleaseScriptCache()
+{
+    MonoScriptCache* cache = m_ScriptCache;
+    m_ScriptCache = nullptr;
+    ::ReleaseScriptCache(cache);
+}
 
 void MonoScript::RegisterClass(const char* module)
 {

@@ -10,11 +10,14 @@
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/Hash128.h"
 
+struct MonoScriptCache;
+
 class MonoScript : public TextAsset
 {
     TOLVO_DECLARE_OBJECT_CLASS(MonoScript, TextAsset)
 
     MonoScript(MemoryLabel label, ObjectCreationMode mode);
+    ~MonoScript() override;
     static void RegisterClass(const char* module);
 
     static constexpr int kSerializeVersion = 4;
@@ -57,8 +60,15 @@ class MonoScript : public TextAsset
     // enters the script in the manager's script list.
     void InitFromClass(ManagedClass* klass);
 
-    // The script's managed class; null while no scripting runtime resolves classes.
-    ManagedClass* GetClass() const { return m_Class; }
+    // The script's managed class: the one set, else the class its assembly, namespace and name resolve to
+    // through the MonoManager; null while none resolves.
+    ManagedClass* GetClass() const;
+    void SetClass(ManagedClass* klass);
+    // The script's own cache (made on first request for its class and order); its kind, -1 without a class
+    // cache; and its release (a behaviour that refuses the script drops it).
+    MonoScriptCache* GetScriptCache();
+    int32_t GetScriptKind();
+    void ReleaseScriptCache();
     // Namespace + "." + class name, or the class name alone with an empty namespace.
     CoreString GetFullClassName() const;
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
@@ -80,7 +90,8 @@ private:
     CoreString m_Namespace;
     CoreString m_AssemblyName;
     bool m_IsEditorScript = false;
-    ManagedClass* m_Class = nullptr;
+    mutable ManagedClass* m_Class = nullptr;
+    MonoScriptCache* m_ScriptCache = nullptr;
 };
 
 // A run-time script for a class that has none yet (a script component added from script for that class).

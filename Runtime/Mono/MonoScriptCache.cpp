@@ -1,4 +1,4 @@
-// Creation and reference counting of script caches.
+// Creation, sharing and reference counting of script caches.
 #include "Runtime/Mono/MonoScriptCache.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -36,4 +36,31 @@ void ReleaseScriptCache(MonoScriptCache* cache)
 intptr_t GetScriptCacheKey(ManagedClass* klass)
 {
     return ~reinterpret_cast<intptr_t>(klass);
+}
+
+MonoScriptCache* GetOrCreateScriptCache(ManagedClass* klass, Object* owner, int32_t executionOrder)
+{
+    (void)owner;
+    MonoManager* manager = GetMonoManagerOrNull();
+    const intptr_t key = GetScriptCacheKey(klass);
+    MonoScriptCache* cache = manager != nullptr ? manager->FindScriptCache(key) : nullptr;
+    // The key is the whole class handle, so the cache found is the class's own.
+    if (cache != nullptr && cache->klass == klass)
+    {
+        if (executionOrder != 0)
+            cache->methodTable.executionOrder = executionOrder;
+        return cache;
+    }
+    MonoScriptCache* created = CreateMonoScriptCache(klass, key);
+    FillScriptMethodTable(created->methodTable, klass, executionOrder);
+    if (manager != nullptr && cache == nullptr)
+    {
+        // The creation reference belongs to the registry.
+        manager->RegisterScriptCache(created);
+        return created;
+    }
+    // Unregistered: the creation reference is dropped once the caller holds its own (see the header), so the
+    // caller's release frees it.
+    created->referenceCount.store(0, std::memory_order_relaxed);
+    return created;
 }

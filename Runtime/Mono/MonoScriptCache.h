@@ -1,12 +1,15 @@
-// MonoScriptCache's least form: the shared, reference-counted record of one script class that the
-// MonoManager's script-cache registry holds, with the class's transfer command table. The script-component
-// issues grow it (method table, kind, execution order) in place.
+// MonoScriptCache: the shared, reference-counted record of one script class that the MonoManager's
+// script-cache registry holds: the class, its registry key, the class's method table (slots, kind and
+// execution order) and its transfer command table. The script-cache issue adds the signature checks in place.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "Runtime/Mono/ManagedHandles.h"
+#include "Runtime/Mono/ScriptMethodTable.h"
+
+class Object;
 
 struct ClassTransferCommands;
 
@@ -16,6 +19,7 @@ struct MonoScriptCache
     // The key it is registered under in the MonoManager's registry (GetScriptCacheKey).
     intptr_t key = 0;
     std::atomic<int32_t> referenceCount{1};
+    ScriptMethodTable methodTable;
     // The class's command lists, built on first use and published by one compare-and-swap; freed with the cache.
     std::atomic<ClassTransferCommands*> transferCommands{nullptr};
 };
@@ -29,3 +33,8 @@ void AddScriptCacheReference(MonoScriptCache* cache);
 // While references remain the MonoManager's entry is offered back (it drops the cache once only the registry
 // holds it); the last release frees the cache.
 void ReleaseScriptCache(MonoScriptCache* cache);
+
+// The class's shared cache, made (kind decided, methods filled) and registered on first request; a non-zero
+// order replaces the order of an existing cache. The caller adds its own reference (AddScriptCacheReference).
+// owner is the object that asks (the context of messages reported while the cache is built).
+MonoScriptCache* GetOrCreateScriptCache(ManagedClass* klass, Object* owner, int32_t executionOrder);

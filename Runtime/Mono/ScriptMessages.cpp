@@ -7,9 +7,11 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptMethodCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -38,17 +40,16 @@ InstanceID ParentGameObjectID(GameObject& go)
 
 ManagedMethod* FindScriptMessageReceiver(MonoBehaviour& behaviour, const char* name)
 {
+    // Each (class, name) pair is searched once for the run.
+    if (ScriptMethodCache* cache = GetScriptMethodCache())
+        return cache->FindMethod(behaviour.GetScriptClass(), name);
     return FindManagedMethodIncludingBases(behaviour.GetScriptClass(), name, kManagedMethodInstanceOnly);
 }
 
 void CallScriptMessageReceiver(MonoBehaviour& behaviour, ManagedMethod* method, ManagedObject* argument)
 {
-    ManagedInvocation call(behaviour.GetManagedInstance(), method);
-    // A thrown exception is logged by the call, naming the behaviour.
-    call.m_LogContext = behaviour.GetInstanceID();
-    if (GetManagedMethodParamCount(method) == 1)
-        call.Arguments().AddObject(argument);
-    call.InvokeObject();
+    // A thrown exception is logged naming the behaviour; an enumerator result runs as a coroutine.
+    CallMethodOrStartCoroutine(&behaviour, method, argument);
 }
 
 bool SendMessageByName(GameObject& go, const char* name, ManagedObject* argument)
@@ -67,7 +68,7 @@ bool SendMessageByName(GameObject& go, const char* name, ManagedObject* argument
         if (component == nullptr || component->GetType() != MonoBehaviour::GetClassType())
             continue;
         MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(component);
-        if (behaviour.GetManagedInstance() == nullptr)
+        if (behaviour.GetInstance() == nullptr)
             continue;
         ManagedMethod* method = FindScriptMessageReceiver(behaviour, name);
         if (method == nullptr)

@@ -1,5 +1,6 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/BuildSettingsSceneServices.h"
+#include "Runtime/Serialize/BuildTypeHashServices.h"
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -95,10 +96,26 @@ BuildSettings::BuildSettings(MemoryLabel label, ObjectCreationMode mode) : Globa
         loaded.Register(&BuildSettings::PreloadPluginsHandler);
 }
 
+namespace
+{
+Hash128 BuiltRuntimeClassHash(const Type* type)
+{
+    const BuildSettings* settings = GetBuildSettingsOrNull();
+    return settings != nullptr ? settings->GetRuntimeClassHash(type) : Hash128();
+}
+
+Hash128 BuiltScriptTypeHash(const Hash128& scriptIdentity)
+{
+    const BuildSettings* settings = GetBuildSettingsOrNull();
+    return settings != nullptr ? settings->GetScriptTypeHash(scriptIdentity) : Hash128();
+}
+} // namespace
+
 void BuildSettings::RegisterClass(const char* module)
 {
     RegisterType(MakeTypeRegistrationInfo<BuildSettings>("BuildSettings", kClassID, module, false));
     InstallBuildSettingsSceneServices();
+    GetBuildTypeHashServices() = BuildTypeHashServices{&BuiltRuntimeClassHash, &BuiltScriptTypeHash};
 }
 
 void BuildSettings::SetPluginPreloader(PluginPreloader preloader) { s_PluginPreloader = preloader; }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Player/PlayerGfxDeviceServices.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Tools/SerializedFileWriter/SettingsManagerFixtures.h"
 
@@ -263,4 +265,20 @@ TEST_F(BuildSettingsTest, HostileSceneCountIsRefused)
     BuildSettings* read = m_Managers.Make<BuildSettings>(false);
     EXPECT_FALSE(ReadManagerFromFileBytes(bytes, *read));
     EXPECT_EQ(0, read->GetSceneCount());
+}
+
+TEST_F(BuildSettingsTest, GraphicsAPIListReachesDeviceCreationBounded)
+{
+    const GfxDeviceServices saved = GetGfxDeviceServices();
+    InstallGfxDevicePlayerServices();
+    int32_t list[2] = {-7, -7};
+    EXPECT_EQ(GetGfxDeviceServices().getBuildGraphicsAPIs(list, 2), -1); // no build settings
+    BuildSettings* settings = Make();
+    for (int32_t renderer : {21, 17, 4})
+        settings->m_GraphicsAPIs.push_back(renderer);
+    SetGameManagerByIndex(kBuildSettingsSlot, settings);
+    EXPECT_EQ(GetGfxDeviceServices().getBuildGraphicsAPIs(list, 2), 2);
+    EXPECT_EQ(list[0], 21);
+    EXPECT_EQ(list[1], 17);
+    GetGfxDeviceServices() = saved;
 }

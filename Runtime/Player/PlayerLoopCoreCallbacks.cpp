@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClusterNetworkModuleInterface.h"
 #include "Runtime/BaseClasses/DeferredDelete.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/VRDeviceInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -60,6 +61,8 @@ void CallHook(PlayerLoopFunction hook)
 
 void RunDelayedCalls(int32_t mask)
 {
+    // Managed coroutine objects finalized since the last pass give their records back here, on this thread.
+    DrainQueuedCoroutineReleases();
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->Update(mask);
 }
@@ -271,7 +274,7 @@ void FinishFrameRendering(bool presentNow)
     }
 
     device.EndAllGeometryJobs();
-    if (device.NeedsFrameEndMaintenance())
+    if (!device.HandlesFrameEndItself())
     {
         if (services.gfxThreadingMode != nullptr && services.gfxThreadingMode() == 4)
             device.WaitOnJobFences();

@@ -92,7 +92,7 @@ protected:
         SetScreenManagerFactory(nullptr);
         PlayerLoopTest::TearDown();
     }
-    // Device calls of a frame, without the sRGB and display bookkeeping.
+    // Device calls of a frame, without the state setters and the queries.
     std::vector<std::string> FrameCalls(RecordingGfxDevice& device)
     {
         device.calls.clear();
@@ -100,7 +100,8 @@ protected:
         PlayerLoop();
         std::vector<std::string> calls;
         for (const std::string& call : device.calls)
-            if (call.rfind("Set", 0) != 0)
+            if (call.rfind("Set", 0) != 0 && call.rfind("Get", 0) != 0 && call.rfind("Is", 0) != 0 &&
+                call.rfind("HandlesFrameEndItself", 0) != 0)
                 calls.push_back(call);
         return calls;
     }
@@ -143,21 +144,25 @@ TEST_F(PlayerLoopCoreTest, WindowedFramesDrawAndPresentByTiming)
 {
     RecordingGfxDevice device;
     // Timing 0: the first frame is presented right after drawing, later ones at the start of the next frame.
-    EXPECT_EQ(FrameCalls(device), (std::vector<std::string>{"Present -1", "ResetFrameStats", "BeginFrame",
-                                                            "EndAllGeometryJobs", "EndFrame", "Present -1"}));
+    EXPECT_EQ(FrameCalls(device),
+              (std::vector<std::string>{"PresentFrameWithArgument -1", "PresentFrame", "ResetFrameStats", "BeginFrame",
+                                        "EndAllGeometryJobs", "EndFrame", "PresentFrameWithArgument -1",
+                                        "PresentFrame"}));
     EXPECT_FALSE(IsFirstPresentPending());
     EXPECT_EQ(FrameCalls(device), (std::vector<std::string>{"ResetFrameStats", "BeginFrame", "EndAllGeometryJobs",
                                                             "EndFrame"}));
     EXPECT_TRUE(IsFrameReadyToPresent());
-    EXPECT_EQ(FrameCalls(device), (std::vector<std::string>{"Present -1", "ResetFrameStats", "BeginFrame",
+    EXPECT_EQ(FrameCalls(device), (std::vector<std::string>{"PresentFrameWithArgument -1", "PresentFrame",
+                                                            "ResetFrameStats", "BeginFrame",
                                                             "EndAllGeometryJobs", "EndFrame"}));
     // Timing 1: every frame presents after drawing, and the stats reset at the end of the frame.
     device.presentTiming = kPresentAfterDraw;
-    device.frameEndMaintenance = true;
+    device.Answer("HandlesFrameEndItself", false);
     GetGraphicsCaps().requiresBlitToScreen = true; // no screen manager: the argument stays -1
     EXPECT_EQ(FrameCalls(device),
               (std::vector<std::string>{"BeginFrame", "EndAllGeometryJobs", "AdvanceDynamicBuffersFrame 4",
-                                        "RecycleFinishedGPUFences", "EndFrame", "Present -1", "ResetFrameStats"}));
+                                        "CreateDynamicBuffers", "RecycleFinishedGPUFences", "EndFrame",
+                                        "PresentFrameWithArgument -1", "PresentFrame", "ResetFrameStats"}));
 }
 
 TEST_F(PlayerLoopCoreTest, BatchModeDrawsAndPresentsNothing)
@@ -181,7 +186,7 @@ TEST_F(PlayerLoopCoreTest, BatchModeDrawsAndPresentsNothing)
 TEST_F(PlayerLoopCoreTest, LostDeviceSkipsTheFrameOnceAndScriptsGoOn)
 {
     RecordingGfxDevice device;
-    device.valid = false;
+    device.Answer("IsValidState", false);
     GetPlayerLoopCallbacks().Update_DirectorUpdate = &RecordPlayerLoopSlot<kPlayerLoopSlot_Update_DirectorUpdate>;
     struct Case
     {
@@ -193,9 +198,10 @@ TEST_F(PlayerLoopCoreTest, LostDeviceSkipsTheFrameOnceAndScriptsGoOn)
     const Case cases[] = {{false, false, false}, {true, false, false}, {true, true, true}};
     for (const Case& c : cases)
     {
-        device.valid = false;
-        device.recovers = c.recovers;
-        device.recoveryRestores = c.restores;
+        device.Answer("IsValidState", false);
+        device.Answer("HandleInvalidState", c.recovers);
+        if (c.restores)
+            device.OnCall("HandleInvalidState", [&device] { device.Answer("IsValidState", true); });
         LogTestCapture capture;
         PlayerLoopTestLog().clear();
         const std::vector<std::string> calls = FrameCalls(device);
@@ -323,6 +329,6 @@ TEST_F(PlayerLoopCoreTest, VRDeviceThatPresentsItselfIsNotPresentedFor)
     vr.presentsItself = true;
     SetVRDeviceInterface(&vr);
     const std::vector<std::string> calls = FrameCalls(device);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Present -1"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "PresentFrameWithArgument -1"), 0);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFrame"), 1);
 }

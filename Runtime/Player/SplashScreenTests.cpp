@@ -275,40 +275,41 @@ TEST_F(SplashScreenTest, DrawLayoutsOfTheWorkedExamples)
     ASSERT_TRUE(SplashScreen::IsEngineLogoBelow());
     m_Services.now = 55.0; // inside both windows, past the fade-in
     SplashScreen::Draw(true);
-    ASSERT_EQ(device.quads.size(), 3u); // background, game logo, engine logo row
-    const Rectf game = QuadRect(device.quads[1]);
+    ASSERT_EQ(device.Quads().size(), 3u); // background, game logo, engine logo row
+    const Rectf game = QuadRect(device.Quads()[1]);
     EXPECT_FLOAT_EQ(game.x, 528.0f);
     EXPECT_FLOAT_EQ(game.y, 540.0f);
     EXPECT_FLOAT_EQ(game.width, 864.0f);
     EXPECT_FLOAT_EQ(game.height, 432.0f);
-    const Rectf band = QuadRect(device.quads[2]);
+    const Rectf band = QuadRect(device.Quads()[2]);
     EXPECT_NEAR(band.x, 210.0f, 1e-3);
     EXPECT_NEAR(band.y, 183.6f, 1e-3);
     EXPECT_NEAR(band.width, 1500.0f, 1e-3);
     EXPECT_NEAR(band.height, 226.8f, 1e-3);
-    EXPECT_EQ(device.quads[2].pass, 3);
+    EXPECT_EQ(device.Quads()[2].pass, 3);
     EXPECT_EQ(m_Services.mainTextures.back(), &g_EngineTexture);
-    EXPECT_EQ(device.calls.front(), "BeginFrame");
-    EXPECT_EQ(device.calls.back(), "Present -1");
+    EXPECT_EQ(device.CallsNamed("BeginFrame").size(), 1u);
+    EXPECT_EQ(device.calls[1], "BeginFrame"); // after the validity check
+    EXPECT_EQ(device.calls.back(), "PresentFrame");
 
     // One-logo layout: a logo of aspect 2 at full scale in the box (210, 0, 1500, 1080): 1200 x 600 at (360, 240).
-    device.quads.clear();
+    device.ClearCalls();
     SplashScreen::DrawLogo(Rectf(210, 0, 1500, 1080), &g_LogoTexture, Rectf(0, 0, 1, 1), 2.0f, 0.8f, 5.0f,
                            ColorRGBA(1, 1, 1, 1), false, false, 0.0f, 10.0f);
-    ASSERT_EQ(device.quads.size(), 1u);
-    const Rectf one = QuadRect(device.quads[0]);
+    ASSERT_EQ(device.Quads().size(), 1u);
+    const Rectf one = QuadRect(device.Quads()[0]);
     EXPECT_FLOAT_EQ(one.x, 360.0f);
     EXPECT_FLOAT_EQ(one.y, 240.0f);
     EXPECT_FLOAT_EQ(one.width, 1200.0f);
     EXPECT_FLOAT_EQ(one.height, 600.0f);
     // The quad's corners in order with their uvs, and every colour component halved.
-    const auto& v = device.quads[0].vertices;
+    const auto v = device.Quads()[0].vertices;
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[1].v, 1.0f);
     EXPECT_EQ(v[1].y, 840.0f);
     EXPECT_EQ(v[3].u, 1.0f);
     EXPECT_EQ(v[3].x, 1560.0f);
-    EXPECT_EQ(device.quads[0].color[3], 0.5f);
+    EXPECT_EQ(device.Quads()[0].color[3], 0.5f);
 }
 
 TEST_F(SplashScreenTest, LogoFadeWindow)
@@ -323,16 +324,16 @@ TEST_F(SplashScreenTest, LogoFadeWindow)
                           {2.0f, -1.0f}};
     for (const Case& c : cases)
     {
-        device.quads.clear();
+        device.ClearCalls();
         SplashScreen::DrawLogo(Rectf(0, 0, 100, 100), &g_LogoTexture, Rectf(0, 0, 1, 1), 1.0f, 1.0f, c.now,
                                ColorRGBA(1, 1, 1, 0.2f), false, false, 0.0f, 2.0f);
         if (c.alpha < 0.0f)
         {
-            EXPECT_TRUE(device.quads.empty()) << c.now;
+            EXPECT_TRUE(device.Quads().empty()) << c.now;
             continue;
         }
-        ASSERT_EQ(device.quads.size(), 1u);
-        EXPECT_NEAR(device.quads[0].color[3], 0.5f * c.alpha, 1e-6) << c.now;
+        ASSERT_EQ(device.Quads().size(), 1u);
+        EXPECT_NEAR(device.Quads()[0].color[3], 0.5f * c.alpha, 1e-6) << c.now;
     }
 }
 
@@ -384,8 +385,8 @@ TEST_F(SplashScreenTest, BackgroundColoursImagesAndFade)
     At(2.0), At(5.0); // one step per update
     m_Services.now = 50.0 + 7.0;
     SplashScreen::Draw(false);
-    ASSERT_GE(device.quads.size(), 1u);
-    const auto& v = device.quads[0].vertices;
+    ASSERT_GE(device.Quads().size(), 1u);
+    const auto v = device.Quads()[0].vertices;
     EXPECT_NEAR(v[2].v - v[0].v, (1080.0f / 1920.0f) / 1.07f, 1e-5);
     EXPECT_NEAR(v[2].u - v[0].u, 1.0f / 1.07f, 1e-5);
     ASSERT_EQ(SplashScreen::GetState(), kSplashScreenFadingOut);
@@ -400,14 +401,14 @@ TEST_F(SplashScreenTest, BackgroundColoursImagesAndFade)
     };
     for (const FadeCase& c : {FadeCase{0.25, 0.5f}, FadeCase{0.499, 0.0f}})
     {
-        device.quads.clear();
+        device.ClearCalls();
         m_Services.now = 50.0 + 7.0 + c.at;
         SplashScreen::Draw(false);
-        ASSERT_EQ(device.quads.size(), 1u) << c.at;
+        ASSERT_EQ(device.Quads().size(), 1u) << c.at;
         if (c.at < 0.3)
-            EXPECT_NEAR(device.quads[0].color[3], 0.5f * c.alpha, 1e-6);
+            EXPECT_NEAR(device.Quads()[0].color[3], 0.5f * c.alpha, 1e-6);
         else
-            EXPECT_NEAR(device.quads[0].color[3], 0.0f, 1e-4);
+            EXPECT_NEAR(device.Quads()[0].color[3], 0.0f, 1e-4);
     }
     EXPECT_EQ(m_Services.mainTextures.back(), &g_WhiteTexture);
 }
@@ -421,9 +422,9 @@ TEST_F(SplashScreenTest, FramesWithoutLogoVRSplashAndScriptStarts)
     EXPECT_FALSE(SplashScreen::HasMaterial());
     m_Services.calls.clear();
     SplashScreen::Draw(true);
-    EXPECT_TRUE(device.quads.empty());
+    EXPECT_TRUE(device.Quads().empty());
     EXPECT_EQ(m_Services.calls.front().rfind("clear", 0), 0u);
-    EXPECT_EQ(device.calls.back(), "Present -1");
+    EXPECT_EQ(device.calls.back(), "PresentFrame");
 
     // A sprite rectangle of zero height shows no logo; the background still draws.
     m_Services.hasEngineLogo = true;
@@ -432,23 +433,23 @@ TEST_F(SplashScreenTest, FramesWithoutLogoVRSplashAndScriptStarts)
     Settings().m_SplashScreenLogos.push_back(Logo(8, 3.0f));
     SplashScreen::Begin(false);
     EXPECT_EQ(SplashScreen::GetStepTexture(), nullptr);
-    device.quads.clear();
+    device.ClearCalls();
     m_Services.now += 1.0;
     SplashScreen::Draw(true);
-    EXPECT_EQ(device.quads.size(), 1u);
+    EXPECT_EQ(device.Quads().size(), 1u);
 
     // Started by script: drawn but not presented by the splash.
     SplashScreen::Begin(true);
     device.calls.clear();
     SplashScreen::Draw(true);
-    EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "Present -1"), 0);
+    EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "PresentFrameWithArgument -1"), 0);
 
     // A lost device skips the frame after one recovery attempt.
-    device.valid = false;
+    device.Answer("IsValidState", false);
     device.calls.clear();
     SplashScreen::Draw(true);
-    EXPECT_EQ(device.calls, std::vector<std::string>{"HandleInvalidState"});
-    device.valid = true;
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"IsValidState", "HandleInvalidState"}));
+    device.Answer("IsValidState", true);
 
     // A VR device with a splash of its own finishes the splash without drawing or presenting.
     SplashVRDevice vr;

@@ -14,8 +14,15 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 
-struct ProfilerMarkerMetadataDesc;
 class Recorder;
+
+// One value that samples of a marker may carry (singly linked, owned by the registry).
+struct ProfilerMarkerMetadataDesc
+{
+    ProfilerMarkerMetadataDesc* next = nullptr;
+    uint16_t type = 0;
+    CoreString name;
+};
 
 enum ProfilerMarkerFlags : uint16_t
 {
@@ -52,6 +59,8 @@ public:
     Recorder* GetRecorder() const { return m_Recorder; }
     void SetRecorder(Recorder* recorder) { m_Recorder = recorder; }
     ProfilerMarker* GetNext() const { return m_Next; }
+    const ProfilerMarkerMetadataDesc* GetMetadataDescs() const { return m_MetadataDescs; }
+    void SetMetadataDescs(ProfilerMarkerMetadataDesc* first) { m_MetadataDescs = first; }
 
 private:
     std::atomic<uint16_t> m_Flags;

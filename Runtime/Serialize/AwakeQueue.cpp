@@ -88,8 +88,14 @@ void SortByInstanceID(dynamic_array<AwakeQueue::Item>& list)
 void AwakeList(const dynamic_array<AwakeQueue::Item>& list, int mode, bool restrictMessages)
 {
     const uint32_t previous = restrictMessages ? SetExecutionRestrictions(GetExecutionRestrictions() | kExecutionRestrictionNoSendMessage) : 0;
+    // Each id is looked up again (an awake call may destroy objects queued after it): in a large batch the map's
+    // buckets are fetched a few objects ahead.
+    constexpr uint32_t kPrefetchDistance = 8;
+    HashMap<int32_t, Object*>& map = GetInstanceIDToObjectMap();
     for (uint32_t i = 0; i < list.size(); ++i)
     {
+        if (i + kPrefetchDistance < list.size())
+            map.prefetch(list[i + kPrefetchDistance].id);
         if (Object* object = ResolveItem(list[i]))
             object->AwakeFromLoad(mode);
     }
@@ -180,21 +186,25 @@ void AwakeQueue::SortAll()
 
 void AwakeQueue::RegisterObjects(const Item* items, uint32_t count)
 {
-    // The id maps are far larger than the cache: fetch the buckets a few objects ahead.
-    constexpr uint32_t kPrefetchDistance = 8;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.resize_uninitialized(count);
     for (uint32_t i = 0; i < count; ++i)
-    {
-        if (i + kPrefetchDistance < count)
-            Object::PrefetchRegistration(items[i + kPrefetchDistance].id, items[i + kPrefetchDistance].type);
-        Object::CacheTypeAndRegister(items[i].object);
-    }
+        objects[i] = items[i].object;
+    Object::CacheTypesAndRegister(objects.data(), count);
 }
 
 void AwakeQueue::RegisterAll()
 {
-    ObjectMapAutoLock lock;
+    // One batch in list order: objects sharing an id are registered in the order the lists give them.
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.reserve(GetCount());
     for (const dynamic_array<Item>& list : m_Lists)
-        RegisterObjects(list.data(), list.size());
+    {
+        for (const Item& item : list)
+            objects.push_back(item.object);
+    }
+    ObjectMapAutoLock lock;
+    Object::CacheTypesAndRegister(objects.data(), objects.size());
 }
 
 void AwakeQueue::AwakeAllSorted()

@@ -270,7 +270,8 @@ StoredFieldEntry ConvertingReadSerializer::MakeEntry(int32_t node, const char* t
                             position,
                             firstChild >= 0 ? TypeTreeIterator(tree, firstChild) : TypeTreeIterator(),
                             0,
-                            nullptr};
+                            nullptr,
+                            -1};
 }
 
 ConvertingReadPlan::Lookup ConvertingReadSerializer::ResolveLookup(int32_t parent, int32_t startChild,
@@ -367,10 +368,15 @@ int ConvertingReadSerializer::BeginField(const char* name, const char* typeName,
     }
     else
     {
-        for (int32_t child = startChild; child >= 0; child = plan.GetNode(child).nextSibling)
+        // Siblings are numbered in stored order, so a child at or after the walked one is on the walked path.
+        if (startChild >= 0 && (parent.walkedToEndFrom < 0 || startChild < parent.walkedToEndFrom))
         {
-            if (!SkipStoredNode(plan, child, position))
-                return kNotStored;
+            for (int32_t child = startChild; child >= 0; child = plan.GetNode(child).nextSibling)
+            {
+                if (!SkipStoredNode(plan, child, position))
+                    return kNotStored;
+            }
+            parent.walkedToEndFrom = startChild;
         }
         position = parent.dataPosition;
         for (int32_t child = plan.GetNode(parentIndex).firstChild; child != match;

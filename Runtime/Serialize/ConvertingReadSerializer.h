@@ -31,6 +31,10 @@ struct StoredFieldEntry
     // request repeated at once, as for each element of an array, takes the same answer).
     uint32_t lookupOrdinal;
     const ConvertingReadPlan::Lookup* lastLookup;
+    // The earliest stored child from which a scan of this field's children has already walked on to the last
+    // one without failing (-1: none). Every child sits at the one position that skipping from the first child
+    // gives, so a later walk from that child or one after it reads nothing new and cannot fail: it is left out.
+    int32_t walkedToEndFrom;
 };
 
 struct ArrayPositionEntry
@@ -358,6 +362,7 @@ bool ConvertingReadSerializer::ReadOpenArray(Container& container)
                 top.nextChild = firstChild;
                 top.lookupOrdinal = 0;
                 top.lastLookup = nullptr;
+                top.walkedToEndFrom = -1;
                 ++m_Arrays.back().elementIndex;
                 ++index;
                 ReadOpenField(element, kReadRaw, nullptr);

@@ -71,7 +71,8 @@ template <class Reader, class T>
 bool ConvertingReadSerializer::ReadWithBinaryReader(T& value, const char* name, uint64_t position, uint64_t size)
 {
     Reader reader(m_Flags, m_Label);
-    reader.GetCursor().Begin(m_Cursor.GetCache(), static_cast<uint32_t>(position), static_cast<uint32_t>(size));
+    // The field lies in the object this reader's cursor holds, usually in its locked block: shared, not relocked.
+    reader.GetCursor().BeginWithin(m_Cursor, static_cast<uint32_t>(position), static_cast<uint32_t>(size));
     reader.Transfer(value, name);
     const uint32_t end = reader.GetCursor().End();
     if (reader.HasFailed())

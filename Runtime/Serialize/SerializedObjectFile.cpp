@@ -764,10 +764,26 @@ const ObjectTableEntry* SerializedObjectFile::FindObject(int64_t localIdentifier
 {
     const ObjectTableEntry* begin = m_Objects.begin();
     const ObjectTableEntry* end = m_Objects.end();
+    // Objects are mostly asked for in table order (a whole file, each object once to make and once to read):
+    // the last answer and the entry after it are tried first, as the first entry of their identifier.
+    const uint32_t size = m_Objects.size();
+    const uint32_t hint = m_FindHint.load(std::memory_order_relaxed);
+    for (uint32_t i = hint; i < size && i < hint + 2; ++i)
+    {
+        if (begin[i].localIdentifierInFile == localIdentifier &&
+            (i == 0 || begin[i - 1].localIdentifierInFile != localIdentifier))
+        {
+            m_FindHint.store(i, std::memory_order_relaxed);
+            return begin + i;
+        }
+    }
     const ObjectTableEntry* found = std::lower_bound(
         begin, end, localIdentifier,
         [](const ObjectTableEntry& entry, int64_t id) { return LocalIdentifierLess(entry.localIdentifierInFile, id); });
-    return found != end && found->localIdentifierInFile == localIdentifier ? found : nullptr;
+    if (found == end || found->localIdentifierInFile != localIdentifier)
+        return nullptr;
+    m_FindHint.store(static_cast<uint32_t>(found - begin), std::memory_order_relaxed);
+    return found;
 }
 
 const Type* SerializedObjectFile::GetObjectType(int64_t localIdentifier) const

@@ -199,6 +199,8 @@ private:
     CacheReaderBase* m_Cache = nullptr;
     ResourceImage* m_ResourceImages[kResourceGroupCount] = {nullptr, nullptr, nullptr};
     std::atomic<int32_t> m_RefCount{1};
+    // Where the last object lookup ended (a hint only; any thread may move it).
+    mutable std::atomic<uint32_t> m_FindHint{0};
 };
 
 struct FormerClassIDsAttributeData

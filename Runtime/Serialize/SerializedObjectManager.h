@@ -258,6 +258,10 @@ private:
     Object* ReadObjectFromFile(SerializedObjectFile& file, InstanceID id, const LoadRecord& record, bool persistent,
                                ManagerLockState lockState);
     void MarkPendingObjectLoaded(InstanceID id, Object* object);
+    // The objects of one file in the given order, as ReadObjectFromFile reads each (ids of 0 passed over).
+    void ReadFileObjects(SerializedObjectFile& file, int32_t fileIndex, const int64_t* localIdentifiers,
+                         const InstanceID* ids, int count, bool persistent, LoadProgress& progress,
+                         ManagerLockState lockState);
     LoadRecord MakeLoadRecord(InstanceID id);
     static void SortLoadRecords(dynamic_array<LoadRecord>& records);
 

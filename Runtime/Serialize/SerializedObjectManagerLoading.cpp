@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Containers/RadixSort.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -346,23 +347,33 @@ void SerializedObjectManager::IntegrateAllPendingObjects()
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
-        // The table hands the objects out in hash order, scattered over the heap: gather them first, then
-        // fetch each object a few ahead of queueing it.
+        // The table hands the objects out in hash order, scattered over the heap. Their ids are in the table
+        // itself: the objects are put in id order first (the order the queue awakes them in, and for a loaded
+        // file the order they were made in, so mostly the order they lie in memory), and only then touched.
+        const uint32_t count = m_Pending.size();
         dynamic_array<Object*> objects(kMemTempAlloc);
-        objects.reserve(m_Pending.size());
+        dynamic_array<uint64_t> order(kMemTempAlloc);
+        dynamic_array<uint64_t> scratch(kMemTempAlloc);
+        objects.reserve(count);
+        order.reserve(count);
         for (auto& pending : m_Pending)
         {
             if (pending.second.object != nullptr)
+            {
+                order.push_back(MakeRadixSortEntry(SignedRadixSortKey(pending.first), objects.size()));
                 objects.push_back(pending.second.object);
+            }
         }
         m_Pending.clear();
+        scratch.resize_uninitialized(order.size());
+        RadixSortByUpperKey(order.data(), scratch.data(), order.size());
         queue.Reserve(objects.size());
         constexpr uint32_t kPrefetchDistance = 8;
-        for (uint32_t i = 0; i < objects.size(); ++i)
+        for (uint32_t i = 0; i < order.size(); ++i)
         {
-            if (i + kPrefetchDistance < objects.size())
-                __builtin_prefetch(objects[i + kPrefetchDistance]);
-            queue.Add(objects[i]);
+            if (i + kPrefetchDistance < order.size())
+                __builtin_prefetch(objects[static_cast<uint32_t>(order[i + kPrefetchDistance])]);
+            queue.Add(objects[static_cast<uint32_t>(order[i])]);
         }
     }
     queue.SortAll();
@@ -517,6 +528,59 @@ void SerializedObjectManager::LoadObjectsThreaded(const InstanceID* ids, int cou
     LoadRemainingPendingObjects(scope.State());
 }
 
+void SerializedObjectManager::ReadFileObjects(SerializedObjectFile& file, int32_t fileIndex,
+                                              const int64_t* localIdentifiers, const InstanceID* ids, int count,
+                                              bool persistent, LoadProgress& progress, ManagerLockState lockState)
+{
+    // Each object is produced, read and marked loaded as ReadObjectFromFile does it, with the integration mutex
+    // held from marking one object to producing the next (one hold per object instead of two); it is let go
+    // while an object reads its fields and while the progress callbacks run. The caller holds a reference to
+    // the file and the file mutex.
+    const bool takeIntegration = (lockState & kManagerLockIntegration) == 0;
+    const ManagerLockState held = lockState | kManagerLockIntegration;
+    if (takeIntegration)
+        m_IntegrationMutex.Lock();
+    // The whole file lands in the pending table: it is grown once up front rather than on the way.
+    m_Pending.reserve_free(static_cast<uint32_t>(std::max(count, 0)));
+    constexpr int kPrefetchDistance = 4;
+    for (int i = 0; i < count; ++i)
+    {
+        if (IsStopRequested())
+            break;
+        progress.Step();
+        const InstanceID id = ids[i];
+        if (id == 0)
+            continue;
+        if (i + kPrefetchDistance < count)
+            m_Pending.prefetch(ids[i + kPrefetchDistance]);
+        PendingLoadEntry* entry = CreatePendingObject(file, fileIndex, localIdentifiers[i], id, true, held);
+        Object* object = entry != nullptr ? entry->object : nullptr;
+        if (object == nullptr)
+            continue;
+        if (takeIntegration)
+            m_IntegrationMutex.Unlock();
+        m_ActiveFile[0] = fileIndex;
+        file.ReadObject(localIdentifiers[i], 1, persistent, nullptr, nullptr, *object);
+        m_ActiveFile[0] = -1;
+        if (takeIntegration)
+            m_IntegrationMutex.Lock();
+        object->PrepareResourceData();
+        auto found = m_Pending.find(id);
+        if (found != m_Pending.end())
+            found->second.isLoaded = 1;
+        if (!progress.callbacks.empty())
+        {
+            if (takeIntegration)
+                m_IntegrationMutex.Unlock();
+            progress.Call(object);
+            if (takeIntegration)
+                m_IntegrationMutex.Lock();
+        }
+    }
+    if (takeIntegration)
+        m_IntegrationMutex.Unlock();
+}
+
 int32_t SerializedObjectManager::LoadFileCompletelyThreaded(const CoreString& path, const int64_t* localIdentifiers,
                                                             InstanceID* outIDs, int count, int32_t options,
                                                             LoadProgress& progress, ManagerLockState lockState)
@@ -577,18 +641,8 @@ int32_t SerializedObjectManager::LoadFileCompletelyThreaded(const CoreString& pa
         FilterLoadedInstanceIDs(outIDs, count, scope.State());
     }
 
-    for (int i = 0; i < count; ++i)
-    {
-        if (IsStopRequested())
-            break;
-        progress.Step();
-        if (outIDs[i] == 0)
-            continue;
-        const LoadRecord record{fileIndex, localIdentifiers[i], outIDs[i]};
-        if (Object* object = ReadObjectFromFile(*file, outIDs[i], record, !preallocating && !sceneObjects,
-                                                scope.State()))
-            progress.Call(object);
-    }
+    ReadFileObjects(*file, fileIndex, localIdentifiers, outIDs, count, !preallocating && !sceneObjects, progress,
+                    scope.State());
     LoadRemainingPendingObjects(scope.State());
     // Scene objects keep no file identity, whether their ids came from the range or one by one.
     for (int i = 0; sceneObjects && !preallocating && i < count; ++i)

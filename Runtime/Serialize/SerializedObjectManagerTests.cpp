@@ -418,6 +418,10 @@ TEST_F(SerializedObjectManagerTest, ProduceReadIntegrate)
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second->GetName(), "objects.file1");
     EXPECT_EQ(manager.LoadObject(first, kManagerLockNone), asset);
+    // Asking to load an object that is already in memory answers that object, never a second copy.
+    EXPECT_EQ(LoadObjectForInstanceID(first), asset);
+    EXPECT_EQ(LoadObjectForInstanceID(second->GetInstanceID()), second);
+    EXPECT_EQ(AwakeLog().size(), 2u);
 
     // Classes of ids.
     EXPECT_EQ(manager.GetClassOfInstanceID(first), FileTestAsset::GetClassType());

@@ -1,5 +1,6 @@
 #include "Tools/AssetBundleWriter/AssetBundleDescription.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -26,6 +27,7 @@ struct Description
     std::string file;
     BundleCompression compression = BundleCompression::kLZ4Chunked;
     bool explicitLayout = false;
+    uint64_t offset = 0;
     std::vector<std::string> dependencies;
     struct Script
     {
@@ -99,6 +101,13 @@ bool Parse(const CoreString& text, const CoreString& baseFolder, Description& d,
         }
         else if (directive == "explicit" && w.size() == 1)
             d.explicitLayout = true;
+        else if (directive == "offset" && w.size() == 2)
+        {
+            char* end = nullptr;
+            d.offset = std::strtoull(w[1].c_str(), &end, 10);
+            if (w[1].empty() || w[1][0] == '-' || end == nullptr || *end != '\0' || d.offset > kMaxResourceSize)
+                return fail("offset is a byte count up to 4294967295");
+        }
         else if (directive == "dependency" && w.size() == 2)
             d.dependencies.push_back(w[1]);
         else if (directive == "script" && (w.size() == 3 || w.size() == 4))
@@ -212,9 +221,19 @@ bool WriteAssetBundleFromDescription(const CoreString& text, const CoreString& b
     bool written = false;
     if (!mainFound)
         error = Format("main asset %s is not a script path", d.main.c_str());
-    else if (!(written = WriteAssetBundleArchive(archivePath, d.file.c_str(), *bundle, assets, d.resources,
-                                                 d.compression)))
-        error = Format("could not write %s", archivePath.c_str());
+    else
+    {
+        // Embedded at an offset: the archive is written beside the output, then packed after the filler bytes.
+        const CoreString archiveOnly = d.offset == 0 ? archivePath : archivePath + ".archive";
+        written = WriteAssetBundleArchive(archiveOnly, d.file.c_str(), *bundle, assets, d.resources, d.compression);
+        if (written && d.offset != 0)
+        {
+            written = EmbedBundleArchiveAtOffset(archiveOnly, archivePath, d.offset, 0);
+            DeleteFileOrDirectory(archiveOnly);
+        }
+        if (!written)
+            error = Format("could not write %s", archivePath.c_str());
+    }
     for (Object* asset : assets)
         DeleteObject(asset);
     DeleteObject(bundle);

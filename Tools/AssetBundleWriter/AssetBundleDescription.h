@@ -3,6 +3,8 @@
 //   file <internal file name>                   the serialized file's name in the archive ("CAB-<name>")
 //   compression none|lz4|lzma                   the archive's blocks (lz4: in chunks, lzma: streamed)
 //   explicit                                    explicit data layout: stored paths and load order used as they are
+//   offset <bytes>                              the archive starts at this byte of the output (filler before it),
+//                                               as games pack bundles inside larger files
 //   dependency <bundle name>                    a bundle whose assets this one references (repeatable)
 //   script <container path> <class> [namespace] a script asset, preloaded alone
 //   resource <file name> <path on disk>         a file packed with its bytes unchanged (a path relative to the

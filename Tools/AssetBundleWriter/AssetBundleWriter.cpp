@@ -1,5 +1,6 @@
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
+#include <algorithm>
 #include <set>
 
 #include "Modules/AssetBundle/AssetBundle.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Serialize/Archive/ArchiveReader.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveRedirectFileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Tools/AssetBundleWriter/LzmaCompressor.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -124,6 +126,19 @@ bool WriteSceneBundleArchive(const CoreString& archivePath, const CoreString& in
         files.push_back(level);
     }
     return WriteBundleArchive(archivePath, files, compression);
+}
+
+bool EmbedBundleArchiveAtOffset(const CoreString& archivePath, const CoreString& containerPath, uint64_t offset,
+                                uint64_t trailingBytes)
+{
+    dynamic_array<uint8_t> archive(kMemTempAlloc);
+    if (!ReadBytesFromFile(archive, archivePath))
+        return false;
+    dynamic_array<uint8_t> container(kMemTempAlloc);
+    container.resize_uninitialized(static_cast<size_t>(offset + archive.size() + trailingBytes));
+    std::fill(container.begin(), container.end(), uint8_t(0xA5));
+    std::copy(archive.begin(), archive.end(), container.begin() + static_cast<ptrdiff_t>(offset));
+    return WriteFileAtomically(containerPath, container.data(), container.size());
 }
 
 ArchiveReader* MountBundleArchive(const CoreString& archivePath)

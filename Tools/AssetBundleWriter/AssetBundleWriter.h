@@ -62,6 +62,11 @@ struct SceneBundleScene
 bool WriteSceneBundleArchive(const CoreString& archivePath, const CoreString& internalName, AssetBundle& bundle,
                              const std::vector<SceneBundleScene>& scenes, BundleCompression compression);
 
+// A file holding the archive at archivePath from byte offset on: offset filler bytes before it and
+// trailingBytes after it, as games pack bundles inside larger files.
+bool EmbedBundleArchiveAtOffset(const CoreString& archivePath, const CoreString& containerPath, uint64_t offset,
+                                uint64_t trailingBytes);
+
 // Until bundles open their own archives: opens the archive file and mounts it under "archive:/" as a loaded
 // bundle's archive is mounted (an internal bundle's files under the folder of its first file). The reader or
 // null; undo with UnmountBundleArchive once nothing reads its files.

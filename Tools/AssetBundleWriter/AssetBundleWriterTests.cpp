@@ -271,6 +271,31 @@ TEST_F(AssetBundleWriterTest, CommandLineWritesTheDescribedBundle)
     EXPECT_STREQ(Hash128ToString(manifest->GetAssetBundleHash("shared")).c_str(), "ffeeddccbbaa99887766554433221100");
 }
 
+// A bundle embedded in a larger file: the archive starts at the offset, filler before it and after it.
+TEST_F(AssetBundleWriterTest, BundleEmbeddedAtAnOffset)
+{
+    CoreString error;
+    ASSERT_TRUE(WriteAssetBundleFromDescription("name packed\nscript a/b.cs B\noffset 3000\n", CorePath(""),
+                                                CorePath("packed.bin"), error))
+        << error.c_str();
+    EXPECT_FALSE(std::ifstream(Path("packed.bin.archive")).good());
+    ASSERT_TRUE(WriteAssetBundleFromDescription("name packed\nscript a/b.cs B\n", CorePath(""),
+                                                CorePath("plain.bundle"), error));
+    ASSERT_TRUE(EmbedBundleArchiveAtOffset(CorePath("plain.bundle"), CorePath("twice.bin"), 17, 900));
+    const std::vector<uint8_t> plain = ArchiveTest::ReadFile(Path("plain.bundle"));
+    const std::vector<uint8_t> packed = ArchiveTest::ReadFile(Path("packed.bin"));
+    const std::vector<uint8_t> twice = ArchiveTest::ReadFile(Path("twice.bin"));
+    ASSERT_EQ(3000 + plain.size(), packed.size());
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), packed.begin() + 3000));
+    ASSERT_EQ(17 + plain.size() + 900, twice.size());
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), twice.begin() + 17));
+    ArchiveReader reader(kMemFile);
+    ASSERT_EQ(0, reader.OpenFromPath(CorePath("packed.bin"), 3000));
+    EXPECT_STREQ("CAB-packed", reader.GetNodes()[0].path.c_str());
+    reader.ReleaseFile();
+    EXPECT_FALSE(EmbedBundleArchiveAtOffset(CorePath("nothing.bundle"), CorePath("x.bin"), 1, 1));
+}
+
 // Malformed descriptions are refused with the line at fault, and nothing is written.
 TEST_F(AssetBundleWriterTest, MalformedDescriptionsAreRefused)
 {
@@ -286,6 +311,8 @@ TEST_F(AssetBundleWriterTest, MalformedDescriptionsAreRefused)
         {"name a\nresource r nowhere.bin\n", "line 2: cannot read "},
         {"name a\nscript a/b.cs B\nmain a/c.cs\n", "main asset a/c.cs is not a script path"},
         {"name a\nmanifest-entry a 0011\n", "line 2: a manifest entry's hash is 32 hexadecimal digits"},
+        {"name a\noffset -4\n", "line 2: offset is a byte count up to 4294967295"},
+        {"name a\noffset 12x\n", "line 2: offset is a byte count up to 4294967295"},
         {"name a\n\nmanifest-entry a 00112233445566778899aabbccddeeff b\n", "line 3: dependency b is no manifest entry"},
     };
     for (const auto& c : cases)

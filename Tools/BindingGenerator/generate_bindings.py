@@ -284,6 +284,8 @@ def wrapper_parameters(row):
 
 def emit_conversion(row, out):
     """Statements turning the wrapper's managed values into the body's values; each refusal leaves."""
+    # A body that returns nothing (void, or a struct written through the out pointer) leaves with a bare return.
+    leave = "        return;" if row.result.base in ("void", "struct") else "        return {};"
     if row.this is not None:
         kind, cpp, rule = row.this
         if kind == "object":
@@ -294,7 +296,7 @@ def emit_conversion(row, out):
             out.append("    const %s& self = *_tolvo_self_arg;" % cpp)
         if kind != "struct":
             out.append("    if (pending != nullptr)")
-            out.append("        return {};")
+            out.append(leave)
     for a in row.arguments:
         k = a.kind
         src = a.name + "_arg"
@@ -314,12 +316,12 @@ def emit_conversion(row, out):
             fn = "BindingOptionalObject" if k.optional else "BindingRequiredObject"
             out.append("    %s* %s = %s<%s>(%s, pending);" % (k.cpp, a.name, fn, k.cpp, src))
             out.append("    if (pending != nullptr)")
-            out.append("        return {};")
+            out.append(leave)
         elif k.base == "handle":
             fn = "BindingOptionalHandle" if k.optional else "BindingRequiredHandle"
             out.append("    %s* %s = %s<%s>(%s, \"%s\", pending);" % (k.cpp, a.name, fn, k.cpp, src, a.name))
             out.append("    if (pending != nullptr)")
-            out.append("        return {};")
+            out.append(leave)
         elif k.base == "array":
             out.append("    BindingArray<%s> %s(%s);" % (k.cpp, a.name, src))
         elif k.base == "view":

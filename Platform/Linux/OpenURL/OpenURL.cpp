@@ -1,22 +1,8 @@
 #include "Platform/Linux/OpenURL/OpenURL.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "Platform/Linux/Launcher/Launcher.h"
 
 const char* const kOpenURLCommand = "xdg-open";
-
-namespace
-{
-// Children are reaped without the player waiting on each one.
-void ReapFinishedChildren()
-{
-    while (waitpid(-1, nullptr, WNOHANG) > 0)
-    {
-    }
-}
-} // namespace
 
 CoreString GetOpenURLCommand()
 {
@@ -32,8 +18,6 @@ bool OpenURLWithCommand(const char* command, const char* url)
 {
     if (command == nullptr || url == nullptr)
         return false;
-    ReapFinishedChildren();
-    char* const argv[] = {const_cast<char*>(command), const_cast<char*>(url), nullptr};
-    pid_t child = 0;
-    return posix_spawnp(&child, command, nullptr, nullptr, argv, environ) == 0;
+    const char* arguments[] = {url};
+    return SpawnDetachedProcess(command, arguments, 1);
 }

@@ -11,8 +11,8 @@ TEST(OpenURL, CommandAndChildStart)
     EXPECT_STREQ(GetOpenURLCommand().c_str(), "xdg-open");
     // A stand-in handler that exists everywhere; the URL is one argument and no shell sees it.
     EXPECT_TRUE(OpenURLWithCommand("true", "http://example.invalid/?a=1;rm -rf /"));
-    int status = 0;
-    EXPECT_GT(wait(&status), 0);
+    // The child is detached: nothing is left for this process to reap.
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_FALSE(OpenURLWithCommand(nullptr, "x"));
     EXPECT_FALSE(OpenURLWithCommand("true", nullptr));
 }

@@ -1,7 +1,9 @@
 // The player's entry point.
 #include "Platform/Linux/Diagnostics/NativeStackTrace.h"
+#include "Platform/Linux/Launcher/Launcher.h"
 #include "Runtime/Logging/CleanedLogFile.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/DebuggingHooks.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/EngineVersionText.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
@@ -15,6 +17,7 @@ int main(int, char**)
     // The log sits below the platform layer and the file system: what it asks of them is installed here.
     SetNativeStackTraceProvider(&GetNativeStackTrace);
     SetCleanedLogFolderCreator(&CreateDirectoryRecursive);
+    SetDefaultApplicationOpener(&OpenWithDefaultApplication);
     ConsolePrintf(kInitializeEngineVersionFormat, GetEngineVersionWithRevision());
     return 0;
 }

@@ -1,0 +1,20 @@
+// Starting other programs without waiting for them: LaunchApplication and the desktop's default opener
+// ("xdg-open") on one process-spawn function that the URL opener reuses.
+#pragma once
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Strings/CoreString.h"
+
+extern const char* const kDesktopOpenerCommand;          // "xdg-open"
+extern const char* const kLaunchApplicationFailedMessage; // "LaunchApplication failed to launch "
+extern const char* const kLaunchExecFailedFormat;         // "Error: execv(%s): %s"
+
+// Starts application (looked up in PATH) with argv = {application, arguments...} in a process of its own and
+// returns at once: true when the process was started, false (reported) when it could not be. The child keeps
+// only descriptors 0 to 2, and a failed exec is written to descriptor 2 by the child itself. Children are
+// detached (double fork): nothing is left for the caller to reap.
+bool SpawnDetachedProcess(const char* application, const char* const* arguments, int argumentCount);
+bool LaunchApplication(const CoreString& application, const dynamic_array<CoreString>& arguments);
+// "xdg-open" with the path as its only argument (an empty path is still passed).
+bool OpenWithDefaultApplication(const CoreString& path);
+bool OpenWithDesktop(const CoreString& path);

@@ -1,0 +1,281 @@
+// The records and handles the device interface passes around: renderer kinds, render surfaces, render-target
+// and render-pass set-ups, device buffers, state objects, and the opaque records other subsystems own.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Allocator/MemoryLabel.h"
+#include "Runtime/GfxDevice/NullGfxDeviceStates.h"
+
+typedef uint32_t TextureID;
+
+// The graphics API of a device; 0..23, names from GetGfxDeviceRendererName.
+enum GfxDeviceRenderer : int32_t
+{
+    kGfxRendererNone = -1,
+    kGfxRendererD3D11 = 2,
+    kGfxRendererNull = 4,
+    kGfxRendererOpenGLES20 = 8,
+    kGfxRendererOpenGLES3x = 11,
+    kGfxRendererPS4 = 13,
+    kGfxRendererOpenGLCore = 17,
+    kGfxRendererD3D12 = 18,
+    kGfxRendererVulkan = 21,
+    kGfxRendererXboxOneD3D12 = 23,
+    kGfxRendererCount = 24
+};
+
+enum GfxPrimitiveType : int32_t
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5
+};
+
+enum GfxClearFlags : uint32_t
+{
+    kGfxClearColor = 1,
+    kGfxClearDepth = 2,
+    kGfxClearStencil = 4,
+    kGfxClearAll = 7
+};
+
+// Render-surface request flags the base interprets; the others belong to the back ends.
+enum RenderSurfaceFlags : uint32_t
+{
+    kSurfaceCreateFailed = 0x40,
+    kSurfaceCreateDynamicScale = 0x100,
+    kSurfaceCreateNoDynamicScaleDepth = 0x1000,
+    kSurfaceCreateMemoryless = 0x2000,
+    kSurfaceCreateFlipped = 0x8000
+};
+
+enum GfxLoadAction : int32_t
+{
+    kGfxLoadActionLoad = 0,
+    kGfxLoadActionClear = 1,
+    kGfxLoadActionDontCare = 2
+};
+
+enum GfxStoreAction : int32_t
+{
+    kGfxStoreActionStore = 0,
+    kGfxStoreActionResolve = 1,
+    kGfxStoreActionStoreAndResolve = 2,
+    kGfxStoreActionDontCare = 3
+};
+
+enum : int32_t
+{
+    kMaxSupportedRenderTargets = 8,
+    kMaxRenderPassInputAttachments = 8
+};
+
+// The base of every back end's surface record; a back end appends its fields after it.
+struct RenderSurfaceBase
+{
+    TextureID textureID;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t samples;
+    uint32_t flags;
+    int32_t dim;
+    uint8_t loadAction;
+    uint8_t storeAction;
+    uint8_t colorSurface;
+    uint8_t backBuffer;
+    RenderSurfaceBase* resolveSurface;
+};
+typedef RenderSurfaceBase* RenderSurfaceHandle;
+
+struct RenderTargetSetup
+{
+    RenderSurfaceHandle color[kMaxSupportedRenderTargets] = {};
+    RenderSurfaceHandle depth = nullptr;
+    int32_t colorCount = 0;
+    int32_t mipLevel = 0;
+    int32_t cubemapFace = -1;
+    int32_t depthSlice = 0;
+    uint32_t flags = 0;
+    uint8_t colorLoadAction[kMaxSupportedRenderTargets] = {};
+    uint8_t colorStoreAction[kMaxSupportedRenderTargets] = {};
+    uint8_t depthLoadAction = 0;
+    uint8_t depthStoreAction = 0;
+};
+
+struct RenderPassAttachment
+{
+    RenderSurfaceHandle surface = nullptr;
+    int32_t loadAction = kGfxLoadActionLoad;
+    int32_t storeAction = kGfxStoreActionStore;
+    // Colour: four floats. Depth: the depth as a float, then the stencil as an int32.
+    float clearValue[4] = {};
+    // Bits 0-19 depth slice, 20-27 mip level, 28-31 cube face (all signed; face -1 none).
+    uint32_t packedTarget = 0xF0000000u;
+
+    static uint32_t PackTarget(int32_t depthSlice, int32_t mipLevel, int32_t cubeFace)
+    {
+        return (uint32_t(depthSlice) & 0xFFFFFu) | ((uint32_t(mipLevel) & 0xFFu) << 20) |
+               ((uint32_t(cubeFace) & 0xFu) << 28);
+    }
+    int32_t DepthSlice() const { return int32_t(packedTarget << 12) >> 12; }
+    int32_t MipLevel() const { return int32_t(packedTarget << 4) >> 24; }
+    int32_t CubeFace() const { return int32_t(packedTarget) >> 28; }
+};
+
+struct RenderSubPass
+{
+    // Indices into the pass's attachments; the counts are checked against the array sizes before use.
+    int32_t inputAttachments[kMaxRenderPassInputAttachments] = {};
+    int32_t inputCount = 0;
+    int32_t colorAttachments[kMaxSupportedRenderTargets] = {};
+    int32_t colorCount = 0;
+    bool depthInput = false;
+};
+
+struct RenderPassSetup
+{
+    std::vector<RenderSubPass> subPasses;
+    std::vector<RenderPassAttachment> attachments;
+    int32_t depthAttachment = -1;
+};
+
+// A texture binding and a sampler binding of one shader stage.
+struct GfxTextureParam
+{
+    int32_t nameIndex;
+    int32_t samplerIndex;
+    TextureID textureID;
+    int32_t dimension;
+};
+
+struct GfxTextureSettings
+{
+    int32_t filterMode;
+    int32_t wrapU, wrapV, wrapW;
+    int32_t anisoLevel;
+    float mipBias;
+    int32_t reserved[4];
+};
+
+struct GfxBufferDesc
+{
+    uint32_t size = 0;
+    uint32_t stride = 0;
+    uint32_t target = 0;
+    uint32_t usage = 0;
+    uint32_t label = 0;
+    uint32_t flags = 0;
+};
+
+// A device buffer; a back end derives its own. Live buffers of a device form an intrusive ring.
+class GfxBuffer
+{
+public:
+    virtual ~GfxBuffer() = default;
+    GfxBufferDesc desc;
+    GfxBuffer* listPrevious = nullptr;
+    GfxBuffer* listNext = nullptr;
+};
+
+struct GfxVertexStream
+{
+    GfxBuffer* buffer;
+    uint32_t offset;
+    uint32_t stride;
+};
+
+struct GfxDrawRange
+{
+    int32_t topology;
+    uint32_t firstIndex;
+    uint32_t indexCount;
+    uint32_t baseVertex;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t instanceCount;
+};
+
+struct GfxDefaultVertexBuffer
+{
+    GfxBuffer* buffer = nullptr;
+    uint32_t stride = 0;
+};
+
+struct GfxTileSize
+{
+    int32_t width = 1;
+    int32_t height = 1;
+};
+
+// State objects handed out by CreateBlendState and friends: the description they were made from.
+struct DeviceBlendState
+{
+    GfxBlendState sourceState;
+};
+struct DeviceRasterState
+{
+    GfxRasterState sourceState;
+};
+struct DeviceDepthState
+{
+    GfxDepthState sourceState;
+};
+struct DeviceStencilState
+{
+    GfxStencilState sourceState;
+};
+
+// An object whose last reference the device may drop on any thread; freed under the label it carries.
+class GfxRefCountedObject
+{
+public:
+    explicit GfxRefCountedObject(MemoryLabel label) : m_Label(label) {}
+    virtual ~GfxRefCountedObject() = default;
+    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // True when this call dropped the last reference.
+    bool ReleaseReference() { return m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    MemoryLabel GetMemoryLabel() const { return m_Label; }
+
+private:
+    std::atomic<int32_t> m_RefCount{1};
+    MemoryLabel m_Label;
+};
+
+// A GPU program; back ends derive their own.
+class GpuProgram
+{
+public:
+    virtual ~GpuProgram() = default;
+};
+
+typedef void (*GfxPluginEventFunc)(int32_t eventId);
+typedef void (*GfxPluginEventAndDataFunc)(int32_t eventId, void* data);
+typedef void (*GeometryJobFunc)(void* jobData);
+typedef void (*GfxAsyncSetupFunc)(void* userData);
+
+// Records that their own subsystems define; the device only passes them through.
+struct GfxShaderPrograms;
+struct GpuProgramParameters;
+class RuntimeSubProgram;
+class ShaderPropertyTable;
+class VertexDeclaration;
+struct VertexChannelsInfo;
+struct GeometryJobData;
+struct SharedMeshData;
+struct SharedTextureData;
+class GPUSkinningInfo;
+struct GfxTimerQuery;
+struct GfxComputeProgram;
+struct AsyncReadbackData;
+struct ImageReference;
+struct GfxGPUFence;
+class DynamicVertexBuffer;

@@ -1,0 +1,85 @@
+// The per-class table of a script's message methods that a MonoScriptCache holds: 29 fixed slots, one per
+// engine message after them (slot 29 + message id), the script kind and the script's execution order. Slots
+// are filled by name; a behaviour calls a message through its slot without looking anything up.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Mono/ManagedHandles.h"
+#include "Runtime/Strings/CoreString.h"
+
+enum ScriptMethodSlot : int32_t
+{
+    kScriptUpdate = 0,
+    kScriptLateUpdate = 1,
+    kScriptFixedUpdate = 2,
+    kScriptAwake = 3,
+    kScriptInternalAwake = 4,
+    kScriptPlainStart = 5,
+    kScriptPlainMain = 6,
+    kScriptOnRenderObject = 7,
+    kScriptOnEnable = 8,
+    kScriptOnDisable = 9,
+    kScriptOnDisableInternal = 10,
+    kScriptStart = 11,
+    kScriptMain = 12,
+    kScriptOnRenderImage = 13,
+    kScriptOnDrawGizmos = 14,
+    kScriptOnGUI = 15,
+    kScriptOnValidate = 16,
+    kScriptOnSerializeNetworkView = 17,
+    kScriptOnNetworkInstantiate = 18,
+    kScriptOnDestroy = 19,
+    kScriptOnAudioFilterRead = 20,
+    kScriptOnDidApplyAnimationProperties = 21,
+    kScriptFixedSlotCount = 29
+};
+
+// Script kinds: usable kinds are not negative.
+enum ScriptKind : int32_t
+{
+    kScriptKindBehaviour = 0,
+    kScriptKindScriptableObject = 1,
+    kScriptKindUndecided = -1,
+    kScriptKindNotDerived = -2,
+    kScriptKindAbstract = -4,
+    kScriptKindGeneric = -6,
+    kScriptKindMissing = -7
+};
+
+// Fixed slot names; null for the slots modules register later (22 to 28).
+extern const char* const kScriptMethodSlotNames[kScriptFixedSlotCount];
+
+// The warnings a behaviour reports for an unusable kind ("%s" is the class name, "Unknown" when empty).
+extern const char* const kScriptMissingFormat;     // "The referenced script (%s) on this Behaviour is missing!"
+extern const char* const kScriptGenericFormat;     // "The class named '%s' is generic. Generic ..."
+extern const char* const kScriptAbstractFormat;    // "The class named '%s' is abstract. ..."
+extern const char* const kScriptNotDerivedFormat;  // "The class named '%s' is not derived from ..."
+
+struct ScriptMethodTable
+{
+    ScriptMethodTable() : methods(kMemDynamicArray) {}
+
+    int32_t kind = kScriptKindUndecided;
+    int32_t executionOrder = 0;
+    dynamic_array<ManagedMethod*> methods;
+
+    bool IsUsable() const { return kind >= 0; }
+    // Null for a slot the table does not have.
+    ManagedMethod* Get(int32_t slot) const
+    {
+        return static_cast<uint32_t>(slot) < methods.size() ? methods[static_cast<uint32_t>(slot)] : nullptr;
+    }
+    ManagedMethod* GetMessage(int32_t messageID) const { return Get(kScriptFixedSlotCount + messageID); }
+};
+
+// The kind of a class: missing, abstract, generic, derived from MonoBehaviour or ScriptableObject, or neither.
+int32_t DecideScriptKind(ManagedClass* klass);
+// Decides the kind and, for a usable one, fills every slot by name (the most derived instance method wins)
+// and takes the default execution order from the class's attribute when order is 0.
+void FillScriptMethodTable(ScriptMethodTable& table, ManagedClass* klass, int32_t executionOrder);
+// The warning text of an unusable kind for the class name; empty for usable kinds.
+CoreString FormatScriptLoadError(int32_t kind, const char* className);
+// True when the method's return type is the core library's IEnumerator.
+bool ManagedMethodReturnsIEnumerator(ManagedMethod* method);
