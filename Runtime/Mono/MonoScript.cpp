@@ -1,10 +1,12 @@
 // Script assets.
 #include "Runtime/Mono/MonoScript.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Serialize/SerializeBackends.h"
+#include "Runtime/Strings/StringFormat.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(MonoScript)
 
@@ -130,4 +132,41 @@ MonoScript* CreateMonoScriptForClass(ManagedClass* klass)
     script->InitFromClass(klass);
     script->AwakeFromLoad(4);
     return script;
+}
+
+MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
+{
+    if (klass == nullptr)
+    {
+        ReportLogMessage("Instance couldn't be created because type was null.", kLogModeError);
+        return nullptr;
+    }
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoScript* script = manager != nullptr ? manager->GetScriptList().FindByClass(klass) : nullptr;
+    if (script == nullptr)
+        return nullptr;
+    MonoScriptCache* cache = script->GetScriptCache();
+    const int32_t kind = cache != nullptr ? cache->methodTable.kind : kScriptKindUndecided;
+    const char* name = GetManagedClassName(klass);
+    if (cache != nullptr && kind >= 0 && kind <= 2)
+    {
+        if (cache->klass != nullptr)
+            return script;
+        ReportLogMessage(
+            Format("Instance of %s couldn't be created. All script needs to successfully compile first!", name).c_str(),
+            kLogModeError);
+    }
+    else if (kind == kScriptKindAbstract)
+    {
+        ReportLogMessage(Format("Can not create instance of abstract class '%s'.", name).c_str(), kLogModeError);
+    }
+    else
+    {
+        ReportLogMessage(Format("Instance of %s couldn't be created. The the script class needs to derive from "
+                                "ScriptableObject.",
+                                name)
+                             .c_str(),
+                         kLogModeError);
+    }
+    return nullptr;
 }

@@ -96,5 +96,8 @@ private:
 
 // A run-time script for a class that has none yet (a script component added from script for that class).
 MonoScript* CreateMonoScriptForClass(ManagedClass* klass);
+// The listed script of a class that scripts may instantiate as a ScriptableObject; null (the reason logged as
+// an error) for a null, unusable or uncompiled class, and null without a message for a class no script lists.
+MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass);
 // The class's name with its enclosing classes, outermost first, joined by "/", appended to out.
 void GetManagedClassNestedName(ManagedClass* klass, CoreString& out);

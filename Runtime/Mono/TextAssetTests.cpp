@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoTestSupport.h"
@@ -248,4 +249,24 @@ TEST_F(MonoScriptFromClass, NestedNamesJoinEnclosingClassesAndRunTimeScriptsAreL
     EXPECT_FALSE(script->GetPropertiesHash().IsValid());
     EXPECT_EQ(script, GetMonoManager().GetScriptList().FindByFullName("ScriptOuter/Inner"));
     DeleteObject(script);
+}
+
+TEST_F(MonoScriptFromClass, ScriptableObjectScriptsAreFoundOnlyForUsableListedClasses)
+{
+    ManagedClass* settings = TestClass("SettingsAsset");
+    ManagedClass* abstractScript = TestClass("AbstractScript");
+    ASSERT_NE(nullptr, settings);
+    ASSERT_NE(nullptr, abstractScript);
+    MonoScript* usable = CreateMonoScriptForClass(settings);
+    MonoScript* refused = CreateMonoScriptForClass(abstractScript);
+    LogTestCapture capture;
+    EXPECT_EQ(usable, FindScriptableObjectScriptForClass(settings));
+    EXPECT_EQ(nullptr, FindScriptableObjectScriptForClass(abstractScript));
+    EXPECT_EQ(nullptr, FindScriptableObjectScriptForClass(nullptr));
+    EXPECT_EQ(nullptr, FindScriptableObjectScriptForClass(TestClass("ClosedGenericScript"))); // not listed: silent
+    const std::vector<std::string> expected = {"Can not create instance of abstract class 'AbstractScript'.",
+                                               "Instance couldn't be created because type was null."};
+    EXPECT_EQ(expected, capture.Messages());
+    DeleteObject(usable);
+    DeleteObject(refused);
 }
