@@ -12,7 +12,7 @@ namespace TolvoTests
             if (bundle == null)
                 return "null";
             return string.Join(",", (string[])bundle.GetAllAssetNames()) + "|" + bundle.Contains("assets/a") + "|" +
-                   bundle.get_isStreamedSceneAssetBundle() + "|" + ((string[])bundle.GetAllScenePaths()).Length;
+                   bundle.isStreamedSceneAssetBundle + "|" + ((string[])bundle.GetAllScenePaths()).Length;
         }
 
         static string Caught(Func<string> call)
@@ -51,7 +51,7 @@ namespace TolvoTests
 
         public static string RequestedBundle(object request)
         {
-            AssetBundle bundle = ((AssetBundleCreateRequest)request).get_assetBundle();
+            AssetBundle bundle = ((AssetBundleCreateRequest)request).assetBundle;
             string text = Describe(bundle);
             if (bundle != null)
                 AssetBundle.UnloadAllAssetBundles(true);
@@ -60,8 +60,8 @@ namespace TolvoTests
 
         public static string Refusals(string sceneBundlePath)
         {
-            string text = Caught(() => new AssetBundleCreateRequest().get_assetBundle() == null ? "null" : "bundle");
-            text += "\n" + Caught(() => { new AssetBundleRequest().get_asset(); return "asset"; });
+            string text = Caught(() => new AssetBundleCreateRequest().assetBundle == null ? "null" : "bundle");
+            text += "\n" + Caught(() => { var unused = new AssetBundleRequest().asset; return unused != null ? "asset" : "asset"; });
             AssetBundle scenes = AssetBundle.LoadFromFile(sceneBundlePath, 0, 0);
             text += "\n" + Describe(scenes);
             text += "\n" + Caught(() => scenes.LoadAsset("nothing", typeof(TolvoEngine.Object)) == null ? "null" : "asset");

@@ -91,7 +91,8 @@ TEST_F(AssetBundleBindingsTest, ScriptsLoadQueryAndUnloadBundlesFromFilesAndMemo
 {
     const CoreString path = WriteBundle("managed", BundleCompression::kLZ4Chunked);
     // names | Contains("assets/a") | streamed scene | scene paths | loaded count | LoadAsset class | count after
-    EXPECT_EQ("assets/a,assets/b|True|False|0|1|Object|0", CallText("FromFile", path));
+    // The test asset's class has no managed class below Object's, which stands only for Object: no wrapper.
+    EXPECT_EQ("assets/a,assets/b|True|False|0|1|none|0", CallText("FromFile", path));
     EXPECT_EQ("null|0|none|0", CallText("FromFile", CorePath("missing.bundle")));
 
     dynamic_array<uint8_t> bytes(kMemTempAlloc);

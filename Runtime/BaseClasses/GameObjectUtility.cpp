@@ -726,3 +726,12 @@ CoreString GetObjectDisplayString(Object* object)
     CoreString typeText = Format("TolvoEngine.%s", object->GetType()->GetName());
     return Format("%s (%s)", object->GetName(), typeText.c_str());
 }
+
+bool IsObjectDestroyAllowed(Object* object)
+{
+    if (object == nullptr || (object->GetHideFlags() & 64) == 0)
+        return true;
+    const CoreString message = Format("Destroying object \"%s\" is not allowed at this time.", object->GetName());
+    ReportLogMessage(message.c_str(), kLogModeError, "", 0, object->GetInstanceID());
+    return false;
+}

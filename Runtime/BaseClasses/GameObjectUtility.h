@@ -62,6 +62,8 @@ void AddComponentsByNamesArray(GameObject& go, const char* first, const char* co
 bool CanRemoveComponent(Component& component, CoreString* error);
 bool CanRemoveComponentWithReplacement(Component& component, const Type* replacement, CoreString* error);
 void DestroyObjectImmediate(Object* object, bool skipDependencyTest = false);
+// True for null; false, after an error naming the object, while its hide flags hold 64.
+bool IsObjectDestroyAllowed(Object* object);
 void DestroyGameObjectHierarchy(GameObject& go);
 bool CheckObjectMayBeDestroyed(Object* object);
 

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Containers/RadixSort.h"
+#include "Runtime/Mono/ScriptingRuntimeServices.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -162,7 +163,10 @@ void Object::SetManagedWrapper(ManagedObject* wrapper)
     }
     if (m_ManagedWrapper.HasTarget())
     {
-        // The wrapper's cached native pointer is cut by the scripting runtime once it exists.
+        // Scripts that still hold the wrapper must see a destroyed object, never this freed one.
+        const ScriptingRuntimeServices* services = GetScriptingRuntimeServices();
+        if (services != nullptr && services->clearWrapperCachedPtr != nullptr)
+            services->clearWrapperCachedPtr(m_ManagedWrapper.GetTarget());
         ManagedGCHandle::Release(m_ManagedWrapper);
     }
 }

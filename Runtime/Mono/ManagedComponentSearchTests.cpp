@@ -2,35 +2,19 @@
 // classes (derived ones too), interfaces, both directions with inactive objects, arrays and lists.
 #include "Runtime/Mono/ManagedComponentSearch.h"
 
-#include "Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedInvocation.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoTestSupport.h"
-#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptGameObjectTestSupport.h"
 
 namespace
 {
-TestClassRegistration s_MonoBehaviourRegistration([] { MonoBehaviour::RegisterClass("Core"); });
-
-class ManagedComponentSearchTest : public GameObjectTest
+class ManagedComponentSearchTest : public ScriptGameObjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        GameObjectTest::SetUpTestSuite();
-        ASSERT_TRUE(StartMonoRuntimeForTests());
-        GetMonoManager().RebuildNativeTypeTables();
-    }
-
     // A script component of the test assembly's class; returns its managed instance.
     ManagedObject* AddScript(GameObject& go, const char* className)
     {
-        ManagedClass* klass = FindManagedClass(kRuntimeTestsAssembly, kRuntimeTestsNamespace, className);
-        MonoBehaviour& behaviour = Add<MonoBehaviour>(go);
-        ManagedObject* instance = CreateManagedObject(klass);
-        MonoBehaviour::AttachScriptOnLoad(&behaviour, klass, instance, nullptr);
-        return instance;
+        return AddScriptComponent(go, className).GetManagedInstance();
     }
     static ManagedObject* TypeOf(const char* className)
     {

@@ -271,7 +271,8 @@ void ExtractManagedExceptionText(ManagedException exception, ManagedExceptionTex
     }
 }
 
-void ReportManagedExceptionText(const ManagedExceptionText& text, int32_t contextInstanceID, const char* prefix)
+void ReportManagedExceptionText(const ManagedExceptionText& text, int32_t contextInstanceID, const char* prefix,
+                                bool runListeners)
 {
     CoreString message(kMemTempAlloc);
     if (prefix != nullptr)
@@ -286,5 +287,6 @@ void ReportManagedExceptionText(const ManagedExceptionText& text, int32_t contex
     entry.line = text.line;
     entry.mode = kLogModeScriptError | kLogModeException | kLogModeDirect;
     entry.instanceID = contextInstanceID;
+    entry.runListeners = runListeners;
     ReportLogEntry(entry);
 }

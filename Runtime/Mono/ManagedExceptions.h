@@ -74,7 +74,8 @@ void FormatManagedExceptionMessage(char* buffer, size_t capacity, const char* fo
 void ExtractManagedExceptionText(ManagedException exception, ManagedExceptionText& text);
 // One log entry built from the record (mode 0x420100: script error and exception, delivered as it stands);
 // prefix (may be null) goes before the message.
-void ReportManagedExceptionText(const ManagedExceptionText& text, int32_t contextInstanceID, const char* prefix);
+void ReportManagedExceptionText(const ManagedExceptionText& text, int32_t contextInstanceID, const char* prefix,
+                                bool runListeners = true);
 // The file and line of the first "(at path:line)" frame; nothing changes when there is none. Backslashes in
 // the path become '/'; a line that overflows clamps.
 void ExtractFileAndLineFromStackTrace(std::string_view stackTrace, int32_t& line, CoreString& file);

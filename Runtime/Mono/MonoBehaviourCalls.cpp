@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
+#include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -48,19 +49,6 @@ ManagedObject* Box(ManagedClass* klass, void* value)
     return klass != nullptr ? BoxManagedValue(klass, value) : nullptr;
 }
 } // namespace
-
-ManagedMethod* FindManagedMethodIncludingBases(ManagedClass* klass, const char* name, int32_t flags)
-{
-    if (klass == nullptr || name == nullptr)
-        return nullptr;
-    if ((flags & kManagedMethodNoBaseClasses) != 0)
-    {
-        ManagedMethod* own = FindManagedMethodWithSignature(klass, name, -1, flags & ~kManagedMethodNoBaseClasses,
-                                                            nullptr);
-        return own != nullptr && GetManagedMethodClass(own) == klass ? own : nullptr;
-    }
-    return FindManagedMethodWithSignature(klass, name, -1, flags, nullptr);
-}
 
 ManagedObject* ConvertBoxedNumber(ManagedObject* value, int32_t targetKind)
 {

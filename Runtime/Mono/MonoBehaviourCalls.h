@@ -51,5 +51,3 @@ ManagedObject* ConvertBoxedNumber(ManagedObject* value, int32_t targetKind);
 bool CanHandleScriptMessage(Object* behaviour, int32_t messageID, MessageData& data);
 void DispatchScriptMessage(Object* behaviour, int32_t messageID, MessageData& data);
 
-// The method of the class or, unless flags has kManagedMethodNoBaseClasses, of its bases; null when absent.
-ManagedMethod* FindManagedMethodIncludingBases(ManagedClass* klass, const char* name, int32_t flags);

@@ -248,14 +248,14 @@ void MonoManager::RebuildNativeTypeTables()
         ManagedClass* represented = ownIsEngine ? own : nullptr;
         if (represented == nullptr && type != Object::GetClassType())
         {
-            for (const Type* base = type->GetBaseClass(); base != nullptr && represented == nullptr;
+            // Object's own class stands only for Object: a type with no represented class below it has none.
+            for (const Type* base = type->GetBaseClass(); base != nullptr && base != Object::GetClassType() &&
+                                                          represented == nullptr;
                  base = base->GetBaseClass())
             {
                 ManagedClass* candidate = FindModuleManagedClass(base->GetName(), base->GetModule());
                 if (isEngineClass(candidate))
                     represented = candidate;
-                if (base == Object::GetClassType())
-                    break;
             }
         }
         if (type->GetRuntimeTypeIndex() < m_ClassTable.size())
@@ -297,9 +297,13 @@ ManagedClass* MonoManager::GetManagedClassForNativeTypeIndex(uint32_t runtimeTyp
 
 ManagedClass* MonoManager::FindManagedClassForNativeType(const Type* type) const
 {
-    for (; type != nullptr; type = type->GetBaseClass())
-        if (ManagedClass* klass = GetManagedClassForNativeTypeIndex(type->GetRuntimeTypeIndex()))
+    for (const Type* current = type; current != nullptr; current = current->GetBaseClass())
+    {
+        if (current == Object::GetClassType() && current != type)
+            return nullptr;
+        if (ManagedClass* klass = GetManagedClassForNativeTypeIndex(current->GetRuntimeTypeIndex()))
             return klass;
+    }
     return nullptr;
 }
 
@@ -313,7 +317,7 @@ const Type* MonoManager::FindNativeTypeForManagedClass(ManagedClass* klass) cons
     return it != m_ClassTypePairs.end() && it->klass == klass ? it->type : nullptr;
 }
 
-MonoScriptCache* MonoManager::FindScriptCache(int32_t key) const
+MonoScriptCache* MonoManager::FindScriptCache(intptr_t key) const
 {
     auto it = m_ScriptCaches.find(key);
     return it != m_ScriptCaches.end() ? it->second : nullptr;
@@ -328,7 +332,7 @@ void MonoManager::RegisterScriptCache(MonoScriptCache* cache)
         entry = cache;
 }
 
-void MonoManager::ReleaseScriptCacheEntry(int32_t key)
+void MonoManager::ReleaseScriptCacheEntry(intptr_t key)
 {
     auto it = m_ScriptCaches.find(key);
     if (it == m_ScriptCaches.end() || it->second == nullptr)
@@ -867,7 +871,7 @@ CoreString ReadExceptionText(MonoObject* exception, const char* getterName)
 }
 } // namespace
 
-void LogManagedException(ManagedException exception, int32_t contextInstanceID, const char* prefix, bool)
+void LogManagedException(ManagedException exception, int32_t contextInstanceID, const char* prefix, bool runListeners)
 {
     if (exception == nullptr)
         return;
@@ -889,5 +893,5 @@ void LogManagedException(ManagedException exception, int32_t contextInstanceID, 
         text.consoleStackTrace = ReadExceptionText(object, "get_StackTrace");
         text.handlerStackTrace = text.consoleStackTrace;
     }
-    ReportManagedExceptionText(text, contextInstanceID, prefix);
+    ReportManagedExceptionText(text, contextInstanceID, prefix, runListeners);
 }

@@ -211,11 +211,11 @@ class MonoManager : public GlobalGameManager
     const Type* FindNativeTypeForManagedClass(ManagedClass* klass) const;
 
     // The registry of shared script caches, by each cache's own key.
-    MonoScriptCache* FindScriptCache(int32_t key) const;
+    MonoScriptCache* FindScriptCache(intptr_t key) const;
     // Keeps a non-null cache already registered under the key.
     void RegisterScriptCache(MonoScriptCache* cache);
     // Drops the entry and its reference once the registry holds the only one; an absent key does nothing.
-    void ReleaseScriptCacheEntry(int32_t key);
+    void ReleaseScriptCacheEntry(intptr_t key);
 
     MonoScriptIDList& GetScriptList() { return m_Scripts; }
     const MonoScriptIDList& GetScriptList() const { return m_Scripts; }
@@ -229,7 +229,7 @@ private:
 
     MonoScriptIDList m_Scripts;
     dynamic_array<ManagedClass*> m_ClassTable;
-    std::map<int32_t, MonoScriptCache*> m_ScriptCaches;
+    std::map<intptr_t, MonoScriptCache*> m_ScriptCaches;
     dynamic_array<ClassTypePair> m_ClassTypePairs;
     dynamic_array<int32_t> m_AssemblyTypes;
     dynamic_array<CoreString> m_AssemblyNames;
@@ -279,6 +279,7 @@ void PostprocessManagedStacktrace(const char* text, CoreString& out);
 bool IsCoreClrPlatformAssembly(const char* imagePath);
 
 // Reports the exception's class, message and stack trace as one script error (mode 0x420100) with the
-// context object; prefix (may be null) goes before the message.
+// context object; prefix (may be null) goes directly before the message. Without runListeners the entry
+// reaches no log listener.
 void LogManagedException(ManagedException exception, int32_t contextInstanceID, const char* prefix,
-                         bool flag = false);
+                         bool runListeners = true);

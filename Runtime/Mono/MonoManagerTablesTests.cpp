@@ -51,8 +51,10 @@ TEST_F(MonoManagerTables, EngineClassesMapToNativeTypesBothWays)
     EXPECT_EQ(Engine("Component"), manager.GetManagedClassForNativeTypeIndex(component->GetRuntimeTypeIndex()));
     EXPECT_EQ(component, manager.FindNativeTypeForManagedClass(Engine("Component")));
     EXPECT_EQ(component, GetManagedClassUserData(Engine("Component")));
-    // A type without a class of its own is represented by its nearest base that has one, and gets no pair.
-    EXPECT_EQ(Engine("Object"), manager.FindManagedClassForNativeType(TestGadget::GetClassType()));
+    // A type without a class of its own is represented by its nearest base that has one, and gets no pair;
+    // Object's class stands only for Object itself.
+    EXPECT_EQ(nullptr, manager.FindManagedClassForNativeType(TestGadget::GetClassType()));
+    EXPECT_EQ(Engine("Object"), manager.FindManagedClassForNativeType(Object::GetClassType()));
     EXPECT_EQ(Object::GetClassType(), manager.FindNativeTypeForManagedClass(Engine("Object")));
     // Pseudo types of corlib classes; a class of no engine type gives null.
     EXPECT_EQ(&g_PseudoTypeFloat, manager.FindNativeTypeForManagedClass(GetCorlibManagedClasses().single));
@@ -136,4 +138,25 @@ TEST_F(MonoManagerTables, TheScriptCacheRegistryDropsACacheWhenOnlyItHoldsIt)
     EXPECT_EQ(cache, manager.FindScriptCache(424242));
     ReleaseScriptCache(cache); // only the registry's: the entry goes and the cache is freed
     EXPECT_EQ(nullptr, manager.FindScriptCache(424242));
+}
+
+TEST_F(MonoManagerTables, ClassesWhoseHandlesShareTheirLow32BitsGetTheirOwnCaches)
+{
+    ManagedClass* low = reinterpret_cast<ManagedClass*>(uintptr_t{0x0000000100001230});
+    ManagedClass* high = reinterpret_cast<ManagedClass*>(uintptr_t{0x0000000200001230});
+    EXPECT_NE(GetScriptCacheKey(low), GetScriptCacheKey(high));
+    EXPECT_EQ(intptr_t{-1}, GetScriptCacheKey(nullptr));
+
+    MonoManager& manager = GetMonoManager();
+    MonoScriptCache* first = CreateMonoScriptCache(low, GetScriptCacheKey(low));
+    MonoScriptCache* second = CreateMonoScriptCache(high, GetScriptCacheKey(high));
+    manager.RegisterScriptCache(first);
+    manager.RegisterScriptCache(second);
+    EXPECT_EQ(first, manager.FindScriptCache(GetScriptCacheKey(low)));
+    EXPECT_EQ(second, manager.FindScriptCache(GetScriptCacheKey(high)));
+    // Only the registry holds each: offering the entries back drops and frees them.
+    manager.ReleaseScriptCacheEntry(GetScriptCacheKey(low));
+    manager.ReleaseScriptCacheEntry(GetScriptCacheKey(high));
+    EXPECT_EQ(nullptr, manager.FindScriptCache(GetScriptCacheKey(low)));
+    EXPECT_EQ(nullptr, manager.FindScriptCache(GetScriptCacheKey(high)));
 }

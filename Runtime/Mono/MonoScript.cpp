@@ -1,13 +1,16 @@
 // Script assets.
 #include "Runtime/Mono/MonoScript.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Serialize/SerializeBackends.h"
+#include "Runtime/Strings/StringFormat.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(MonoScript)
 
-MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode) : TextAsset(label, mode) {}
 
 MonoScript::~MonoScript()
 {
@@ -70,4 +73,100 @@ CoreString MonoScript::GetFullClassName() const
     name += ".";
     name += m_ClassName;
     return name;
+}
+
+void MonoScript::ConvertFormerAssemblyIdentifier(const CoreString& identifier)
+{
+    // The identifier may be m_AssemblyName itself.
+    const CoreString former(identifier, kMemTempAlloc);
+    if (former == "Tolvo Engine Special")
+    {
+        m_AssemblyName = "TolvoEngine.dll";
+        m_Namespace = "TolvoEngine";
+    }
+    else if (former == "Tolvo Editor Special")
+    {
+        m_AssemblyName = "TolvoEditor.dll";
+        m_Namespace = "TolvoEditor";
+    }
+    else
+    {
+        m_AssemblyName = "Assembly - ";
+        m_AssemblyName += former;
+        m_AssemblyName += ".dll";
+    }
+}
+
+void MonoScript::InitFromClass(ManagedClass* klass)
+{
+    SetScriptText(CoreString(kMemString));
+    m_ClassName.clear();
+    GetManagedClassNestedName(klass, m_ClassName);
+    m_Namespace = GetManagedClassNamespace(klass);
+    m_AssemblyName = GetManagedClassImageName(klass);
+    m_PropertiesHash = Hash128();
+    if (MonoManager* manager = GetMonoManagerOrNull())
+        manager->GetScriptList().Add(this);
+}
+
+void GetManagedClassNestedName(ManagedClass* klass, CoreString& out)
+{
+    if (klass == nullptr)
+        return;
+    if (ManagedClass* outer = GetManagedClassNestingClass(klass))
+    {
+        GetManagedClassNestedName(outer, out);
+        out += "/";
+    }
+    out += GetManagedClassName(klass);
+}
+
+MonoScript* CreateMonoScriptForClass(ManagedClass* klass)
+{
+    const Type* type = MonoScript::GetClassType();
+    if (type->GetFactory() == nullptr)
+        return nullptr;
+    MonoScript* script = static_cast<MonoScript*>(type->GetFactory()(kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewInstanceID(script);
+    script->Reset();
+    script->InitFromClass(klass);
+    script->AwakeFromLoad(4);
+    return script;
+}
+
+MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
+{
+    if (klass == nullptr)
+    {
+        ReportLogMessage("Instance couldn't be created because type was null.", kLogModeError);
+        return nullptr;
+    }
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoScript* script = manager != nullptr ? manager->GetScriptList().FindByClass(klass) : nullptr;
+    if (script == nullptr)
+        return nullptr;
+    MonoScriptCache* cache = script->GetScriptCache();
+    const int32_t kind = cache != nullptr ? cache->methodTable.kind : kScriptKindUndecided;
+    const char* name = GetManagedClassName(klass);
+    if (cache != nullptr && kind >= 0 && kind <= 2)
+    {
+        if (cache->klass != nullptr)
+            return script;
+        ReportLogMessage(
+            Format("Instance of %s couldn't be created. All script needs to successfully compile first!", name).c_str(),
+            kLogModeError);
+    }
+    else if (kind == kScriptKindAbstract)
+    {
+        ReportLogMessage(Format("Can not create instance of abstract class '%s'.", name).c_str(), kLogModeError);
+    }
+    else
+    {
+        ReportLogMessage(Format("Instance of %s couldn't be created. The the script class needs to derive from "
+                                "ScriptableObject.",
+                                name)
+                             .c_str(),
+                         kLogModeError);
+    }
+    return nullptr;
 }

@@ -5,7 +5,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 
-MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, int32_t key)
+MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, intptr_t key)
 {
     MonoScriptCache* cache = TOLVO_NEW(MonoScriptCache, kMemScriptManager)();
     cache->klass = klass;
@@ -33,18 +33,18 @@ void ReleaseScriptCache(MonoScriptCache* cache)
     TOLVO_DELETE(cache, kMemScriptManager);
 }
 
-int32_t GetScriptCacheKey(ManagedClass* klass)
+intptr_t GetScriptCacheKey(ManagedClass* klass)
 {
-    return static_cast<int32_t>(~reinterpret_cast<uintptr_t>(klass));
+    return ~reinterpret_cast<intptr_t>(klass);
 }
 
 MonoScriptCache* GetOrCreateScriptCache(ManagedClass* klass, Object* owner, int32_t executionOrder)
 {
     (void)owner;
     MonoManager* manager = GetMonoManagerOrNull();
-    const int32_t key = GetScriptCacheKey(klass);
+    const intptr_t key = GetScriptCacheKey(klass);
     MonoScriptCache* cache = manager != nullptr ? manager->FindScriptCache(key) : nullptr;
-    // The key keeps 32 bits of the class handle: a cache of another class under the same key is never shared.
+    // The key is the whole class handle, so the cache found is the class's own.
     if (cache != nullptr && cache->klass == klass)
     {
         if (executionOrder != 0)

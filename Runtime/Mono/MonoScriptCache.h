@@ -16,8 +16,8 @@ struct ClassTransferCommands;
 struct MonoScriptCache
 {
     ManagedClass* klass = nullptr;
-    // The key it is registered under in the MonoManager's registry.
-    int32_t key = 0;
+    // The key it is registered under in the MonoManager's registry (GetScriptCacheKey).
+    intptr_t key = 0;
     std::atomic<int32_t> referenceCount{1};
     ScriptMethodTable methodTable;
     // The class's command lists, built on first use and published by one compare-and-swap; freed with the cache.
@@ -25,14 +25,15 @@ struct MonoScriptCache
 };
 
 // A new cache with one reference.
-MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, int32_t key);
+MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, intptr_t key);
+// The registry key of a class: the bitwise NOT of the whole class handle (-1 for a missing class). Keeping
+// every bit means two classes never share a key and so never each other's cache.
+intptr_t GetScriptCacheKey(ManagedClass* klass);
 void AddScriptCacheReference(MonoScriptCache* cache);
 // While references remain the MonoManager's entry is offered back (it drops the cache once only the registry
 // holds it); the last release frees the cache.
 void ReleaseScriptCache(MonoScriptCache* cache);
 
-// The registry key of a class.
-int32_t GetScriptCacheKey(ManagedClass* klass);
 // The class's shared cache, made (kind decided, methods filled) and registered on first request; a non-zero
 // order replaces the order of an existing cache. The caller adds its own reference (AddScriptCacheReference).
 // owner is the object that asks (the context of messages reported while the cache is built).

@@ -205,13 +205,20 @@ ManagedClass* ManagedClassForNativeType(const Type* type)
     return manager != nullptr ? manager->FindManagedClassForNativeType(type) : nullptr;
 }
 
+void ClearWrapperCachedPtr(ManagedObject* wrapper)
+{
+    if (wrapper != nullptr && GetManagedLayouts().objectHeaderSize > 0)
+        SetManagedWrapperCachedPtr(wrapper, nullptr);
+}
+
 const ScriptingRuntimeServices kServices = {
     &FindTopLevelClass,   &FindMethod,          &InvokeStatic,        &InvokeInstanceMethod,
     &GetEngineObjectClass, &GetManagedObjectInstanceID, &LivenessBegin, &LivenessFromRoot,
     &LivenessFromStatics, &LivenessEnd,         &ForEachBehaviourManagedRoot, &CollectGarbage,
     &StringLength,        &StringChars,         &StringToUtf8,        &CreateString,
     &AcquireStrongHandle, &ReleaseStrongHandle, &StrongHandleTarget,  &SceneLoaded,
-    &SceneUnloaded,       &ActiveSceneChanged,  &ManagedClassForNativeType,
+    &SceneUnloaded,       &ActiveSceneChanged,  &ManagedClassForNativeType, &GetOrCreateManagedWrapper,
+    &ClearWrapperCachedPtr,
 };
 } // namespace
 

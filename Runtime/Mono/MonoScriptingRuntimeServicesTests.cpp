@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingRuntimeServices.h"
+#include "Runtime/Mono/TextAsset.h"
 
 namespace
 {
@@ -127,9 +128,10 @@ TEST_F(ScriptingRuntimeServicesMono, EngineObjectClassAndInstanceIDOfAWrapper)
     EXPECT_EQ(0, Services().getManagedObjectInstanceID(CreateManagedObject(TestClass("Unrelated"))));
     EXPECT_EQ(0, Services().getManagedObjectInstanceID(nullptr));
 
-    // Engine types map through the MonoManager's type tables, a type without a class to its nearest base's.
+    // Engine types map through the MonoManager's type tables; Object's class stands only for Object.
     GetMonoManager().RebuildNativeTypeTables();
-    EXPECT_EQ(engineObject, Services().managedClassForNativeType(TestGadget::GetClassType()));
+    EXPECT_EQ(nullptr, Services().managedClassForNativeType(TestGadget::GetClassType()));
+    EXPECT_EQ(engineObject, Services().managedClassForNativeType(Object::GetClassType()));
     EXPECT_EQ(nullptr, Services().managedClassForNativeType(nullptr));
 }
 
@@ -246,10 +248,11 @@ TEST_F(ScriptingRuntimeServicesMono, BehaviourRootsAreItsInstance)
     };
     Services().forEachBehaviourManagedRoot(m_Objects.back(), visit, &visited);
     EXPECT_EQ(std::vector<ManagedObject*>{wrapper}, visited);
-    Object* bare = ProduceObject(TestWidget::GetClassType(), TestWidget::GetClassType(), 0, kMemBaseObject,
+    Object* bare = ProduceObject(TextAsset::GetClassType(), TextAsset::GetClassType(), 0, kMemBaseObject,
                                  kCreateObjectDefault);
     m_Objects.push_back(bare);
-    // An object without a wrapper gets one of its class (here the nearest base's) and keeps it.
+    // An object without a wrapper gets one of its class and keeps it.
+    GetMonoManager().RebuildNativeTypeTables();
     visited.clear();
     Services().forEachBehaviourManagedRoot(bare, visit, &visited);
     ASSERT_EQ(1u, visited.size());

@@ -7,6 +7,7 @@
 #include <xxhash.h>
 
 #include "Runtime/Mono/ManagedClassLookup.h"
+#include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/MonoBehaviourCalls.h"
 #include "Runtime/Mono/ScriptingApi.h"
 

@@ -97,6 +97,12 @@ struct ScriptingRuntimeServices
     // --- type tables ---
     // The managed class representing the engine type or its nearest represented base; null when none.
     ManagedClass* (*managedClassForNativeType)(const Type* type) = nullptr;
+
+    // --- wrappers ---
+    // The object's one managed wrapper, made on first request; null when none can be had.
+    ManagedObject* (*getOrCreateWrapper)(Object* object) = nullptr;
+    // Cuts the wrapper's link to its engine object (the object is going); scripts then see a destroyed object.
+    void (*clearWrapperCachedPtr)(ManagedObject* wrapper) = nullptr;
 };
 
 inline const ScriptingRuntimeServices*& ScriptingRuntimeServicesSlot()

@@ -88,7 +88,7 @@ class Row:
         if len(set(names)) != len(names) or "self" in names or "pending" in names:
             raise TableError("%s: argument names must be distinct and not 'self' or 'pending'" % where)
         self.result = Kind(fields[3], where)
-        if self.result.optional or self.result.base in ("array", "view", "list", "handle"):
+        if self.result.optional or self.result.base in ("view", "list", "handle"):
             raise TableError("%s: result kind '%s' is not supported" % (where, fields[3]))
         for kind in [a.kind for a in self.arguments] + [self.result]:
             if kind.base == "struct" and not self.injected:
@@ -98,6 +98,8 @@ class Row:
         self.body = self.body.strip()
         if self.body_kind not in ("field", "call", "const", "stub", "custom"):
             raise TableError("%s: the body is field, call, const, stub or custom, not '%s'" % (where, fields[4]))
+        if self.result.base == "array" and self.body_kind != "custom":
+            raise TableError("%s: an array result is made by a custom body" % where)
         if self.body_kind in ("field", "call", "const") and not self.body:
             raise TableError("%s: a %s body needs its text" % (where, self.body_kind))
         if self.body_kind == "field":
@@ -231,7 +233,7 @@ def native_result(kind):
     if kind.base in SCALARS:
         return kind.native
     return {"bool": "uint8_t", "string": "ManagedString", "managed": "ManagedObject*", "object": "ManagedObject*",
-            "enum": "int32_t"}[kind.base]
+            "enum": "int32_t", "array": "ManagedArray"}[kind.base]
 
 
 def body_type(kind):
@@ -250,7 +252,7 @@ def body_result_type(kind):
     if kind.base in SCALARS:
         return kind.native
     return {"bool": "bool", "string": "CoreString", "managed": "ManagedObject*", "object": kind.cpp + "*",
-            "enum": kind.cpp, "struct": kind.cpp}[kind.base]
+            "enum": kind.cpp, "struct": kind.cpp, "array": "ManagedArray"}[kind.base]
 
 
 def self_type(row):
@@ -470,7 +472,13 @@ def cs_result(kind):
         return "void"
     if kind.base in SCALARS:
         return kind.cs
-    return {"bool": "bool", "string": "string", "managed": "object", "object": kind.cs, "enum": kind.cs}[kind.base]
+    return {"bool": "bool", "string": "string", "managed": "object", "object": kind.cs, "enum": kind.cs,
+            "array": kind.cs + "[]"}[kind.base]
+
+
+def is_property_getter(row):
+    return (row.name.startswith("get_") and len(row.name) > len("get_") and not row.arguments
+            and row.result.base not in ("void", "struct") and (row.this is None or row.this[0] != "struct"))
 
 
 def emit_cs(table):
@@ -506,6 +514,14 @@ def emit_cs(table):
                 params += ["%s %s" % (cs_parameter(a.kind), a.name) for a in row.arguments]
                 if row.result.base == "struct":
                     params.append("out %s ret" % row.result.cs)
+                if is_property_getter(row):
+                    # C# reserves get_X for property X's getter: the call is declared as the property.
+                    out.append("%s%s %sextern %s %s" % (depth, row.access, "static " if static else "",
+                                                         cs_result(row.result), row.name[len("get_"):]))
+                    out.append("%s{" % depth)
+                    out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] get;" % depth)
+                    out.append("%s}" % depth)
+                    continue
                 out.append("%s[MethodImpl(MethodImplOptions.InternalCall)]" % depth)
                 out.append("%s%s %sextern %s %s(%s);" % (depth, row.access, "static " if static else "",
                                                            cs_result(row.result), row.name, ", ".join(params)))

@@ -57,9 +57,11 @@ def csharp_names(text):
         elif line.strip() == "}":
             stack.pop()
         m = re.search(r"\bextern \S+ (\w+)\(", line)
-        if m:
+        # A property declares its getter's call: get_<property>.
+        p = re.search(r"\bextern \S+ (\w+)$", line)
+        if m or p:
             classes = [c for c in stack if c not in ("namespace", None)]
-            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1)))
+            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1) if m else "get_" + p.group(1)))
     return names
 
 
@@ -127,6 +129,20 @@ class GeneratorTests(unittest.TestCase):
             with open(os.path.join(out, "CoreBindingsRegistration.gen.cpp")) as f:
                 self.assertIn("&RegisterSampleBindings,", f.read())
 
+    def test_getters_are_declared_as_properties_and_array_results_come_from_custom_bodies(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+            table = self.write_table(root, self.HEADER + "get_bytes | object:TextAsset | - | array:byte=uint8_t | custom\n"
+                                                         "get_Count | - | - | int | const 3\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                cs = f.read()
+            self.assertIn("public extern byte[] bytes\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] get;", cs)
+            self.assertIn("public static extern int Count\n", cs)
+            self.assertEqual(["TolvoEngine.Sample::get_bytes", "TolvoEngine.Sample::get_Count"], csharp_names(cs))
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("ManagedArray Sample_get_bytes_Custom(TextAsset* self, ManagedException& pending);",
+                              f.read())
+
     def test_a_family_whose_subsystem_is_missing_emits_no_rows(self):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
             table = self.write_table(root, self.HEADER.replace("registry core\n", "registry core\nneeds No/Such.h\n") +
@@ -148,6 +164,7 @@ class GeneratorTests(unittest.TestCase):
             ("Get | - | int a, int a | int | stub\n", "Sample.bindings:5: argument names must be distinct"),
             ("Get | handle:Counter:Missing | - | int | stub\n", "Sample.bindings:5: 'this' is"),
             ("Get | - | - | int | compute\n", "Sample.bindings:5: the body is field, call, const, stub or custom"),
+            ("Get | - | - | array:byte=uint8_t | stub\n", "Sample.bindings:5: an array result is made by a custom body"),
         ]
         for row, message in cases:
             with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:

@@ -1,0 +1,220 @@
+// Script-side destruction, unloading and object queries.
+#include "Runtime/Mono/ScriptObjectLifetime.h"
+
+#include <cmath>
+
+#include "Runtime/BaseClasses/ApplicationInfo.h"
+#include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ManagedWrapperBinding.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Strings/StringFormat.h"
+
+namespace
+{
+void LogError(const char* message, Object* context = nullptr)
+{
+    ReportLogMessage(message, kLogModeError, "", 0, context != nullptr ? context->GetInstanceID() : 0);
+}
+
+void DisableBehaviours(GameObject& go)
+{
+    // Index by index: disabling runs script code that may change the list.
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        Component* component = go.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom(Behaviour::GetClassType()))
+            static_cast<Behaviour*>(component)->SetEnabled(false);
+    }
+}
+
+// A MonoBehaviour without a GameObject: a script object (ScriptableObject instance).
+bool IsScriptObject(Object* object)
+{
+    return object->IsDerivedFrom(MonoBehaviour::GetClassType()) &&
+           static_cast<MonoBehaviour*>(object)->GetGameObjectPtr() == nullptr;
+}
+
+bool IsKeptInMode(Object* object, FindAllObjectsOfTypeMode mode)
+{
+    if ((object->GetHideFlags() & 4) != 0 && mode != kFindAllObjectsIncludingHidden)
+        return false;
+    if (mode != kFindSceneObjectsOnly)
+        return true;
+    if (object->IsPersistent())
+        return false;
+    if (object->IsDerivedFrom(GameObject::GetClassType()))
+        return static_cast<GameObject*>(object)->IsActiveInHierarchy();
+    if (IsScriptObject(object))
+        return true;
+    if (object->IsDerivedFrom(Component::GetClassType()))
+    {
+        GameObject* go = static_cast<Component*>(object)->GetGameObjectPtr();
+        return go != nullptr && go->IsActiveInHierarchy();
+    }
+    return true;
+}
+} // namespace
+
+void DestroyObjectFromScripting(int32_t instanceID, float delaySeconds)
+{
+    if (!IsWorldPlaying())
+    {
+        LogError("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you "
+                 "really want to destroy something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
+    Object* object = instanceID != 0 ? PPtrToObject(instanceID) : nullptr;
+    if (object == nullptr)
+        return;
+    if (!std::isnan(delaySeconds) && delaySeconds <= 0.0f)
+    {
+        if (object->IsDerivedFrom(Behaviour::GetClassType()))
+        {
+            static_cast<Behaviour*>(object)->SetEnabled(false);
+        }
+        else if (object->IsDerivedFrom(GameObject::GetClassType()))
+        {
+            GameObject& go = *static_cast<GameObject*>(object);
+            const int32_t id = go.GetInstanceID();
+            DisableBehaviours(go);
+            // Children by id, collected first: a disabled script may reshape the hierarchy.
+            dynamic_array<int32_t> children(kMemTempAlloc);
+            if (Transform* transform = go.QueryTransform())
+                for (Transform* child : transform->GetChildrenInternal())
+                {
+                    GameObject* childObject = child->GetGameObjectPtr();
+                    children.push_back(childObject != nullptr ? childObject->GetInstanceID() : 0);
+                }
+            for (int32_t childID : children)
+                if (Object* child = childID != 0 ? FindInstanceIDInObjectMap(childID) : nullptr)
+                    DisableBehaviours(*static_cast<GameObject*>(child));
+            object = FindInstanceIDInObjectMap(id);
+            if (object == nullptr)
+                return;
+        }
+    }
+    if (IsObjectDestroyAllowed(object))
+        DestroyObjectDelayed(object, delaySeconds);
+}
+
+void DestroyImmediateFromScripting(Object* object, bool)
+{
+    if (IsObjectDestroyAllowed(object))
+        DestroyObjectImmediate(object, false);
+}
+
+void UnloadAssetFromScripting(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (!object->IsPersistent())
+    {
+        LogError("UnloadAsset can only be used on assets;", object);
+        return;
+    }
+    AssetBundleModuleInterface* bundles = GetAssetBundleModuleInterface();
+    const bool refused = object->IsDerivedFrom(GameObject::GetClassType()) ||
+                         (bundles != nullptr && bundles->IsAssetBundleType(object->GetType())) ||
+                         (object->IsDerivedFrom(Component::GetClassType()) && !IsScriptObject(object));
+    if (refused)
+    {
+        LogError("UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components "
+                 "or AssetBundles",
+                 object);
+        return;
+    }
+    DeleteObjectNotPersistent(object);
+}
+
+ManagedArray FindAllObjectsOfType(ManagedObject* systemType, FindAllObjectsOfTypeMode mode)
+{
+    ManagedClass* klass = systemType != nullptr ? GetManagedClassFromSystemType(systemType) : nullptr;
+    if (klass == nullptr)
+    {
+        LogError("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const Type* type = GetNativeTypeForManagedClass(klass);
+    if (type == nullptr)
+    {
+        const CoreString message = Format("FindAllObjectsOfType: The type has to be derived from TolvoEngine.Object. "
+                                          "Type is %s.",
+                                          GetManagedClassName(klass));
+        LogError(message.c_str());
+        return nullptr;
+    }
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(type, objects, true);
+
+    ManagedObject* stackBuffer[kFindObjectsStackPointers];
+    dynamic_array<ManagedObject*> heapBuffer(kMemTempAlloc);
+    ManagedObject** wrappers = stackBuffer;
+    if (objects.size() > static_cast<size_t>(kFindObjectsStackPointers))
+    {
+        heapBuffer.resize_uninitialized(objects.size());
+        wrappers = heapBuffer.data();
+    }
+    int32_t count = 0;
+    for (Object* object : objects)
+    {
+        if (!IsKeptInMode(object, mode))
+            continue;
+        ManagedObject* wrapper = GetOrCreateManagedWrapper(object);
+        // Script classes share the native MonoBehaviour: the managed class tells them apart.
+        if (wrapper == nullptr || !IsManagedSubclassOfClass(GetManagedObjectClass(wrapper), klass))
+            continue;
+        wrappers[count++] = wrapper;
+    }
+    return CreateManagedObjectArray(wrappers, count, klass);
+}
+
+ManagedObject* FindComponentByName(GameObject& go, const CoreString& name)
+{
+    const Type* type = FindTypeByName(name.c_str());
+    if (type != nullptr && type->IsDerivedFrom(Component::GetClassType()))
+    {
+        Component* component = go.QueryComponentByType(type);
+        return component != nullptr ? GetOrCreateManagedWrapper(component) : nullptr;
+    }
+    if (name.empty() || go.GetComponentCount() == 0)
+        return nullptr;
+    ManagedClass* klass = nullptr;
+    MonoManager* manager = GetMonoManagerOrNull();
+    if (MonoScript* script = manager != nullptr ? manager->GetScriptList().FindByFullName(name) : nullptr)
+        klass = script->GetClass();
+    if (klass == nullptr)
+    {
+        for (int i = go.GetComponentCount() - 1; i >= 0 && klass == nullptr; --i)
+        {
+            Component* component = go.GetComponentPtrAtIndex(i);
+            if (component == nullptr || !component->IsDerivedFrom(MonoBehaviour::GetClassType()))
+                continue;
+            MonoScript* script = static_cast<MonoBehaviour*>(component)->GetScript();
+            if (script != nullptr && script->GetFullClassName() == name)
+                klass = static_cast<MonoBehaviour*>(component)->GetScriptClass();
+        }
+    }
+    if (klass == nullptr)
+        return nullptr;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        Component* component = go.GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFrom(MonoBehaviour::GetClassType()))
+            continue;
+        ManagedObject* instance = static_cast<MonoBehaviour*>(component)->GetManagedInstance();
+        if (instance != nullptr && IsManagedSubclassOfClass(GetManagedObjectClass(instance), klass))
+            return instance;
+    }
+    return nullptr;
+}
