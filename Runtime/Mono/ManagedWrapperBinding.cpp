@@ -45,6 +45,10 @@ int32_t GetInstanceIDOfManagedObject(ManagedObject* wrapper)
 {
     if (wrapper == nullptr || GetManagedLayouts().objectHeaderSize <= 0)
         return 0;
+    // Only engine objects keep a native pointer in their first field.
+    ManagedClass* engineObject = GetEngineManagedObjectClass();
+    if (engineObject != nullptr && !IsManagedSubclassOfClass(GetManagedObjectClass(wrapper), engineObject))
+        return 0;
     Object* object = GetManagedWrapperCachedPtr(wrapper);
     return object != nullptr ? object->GetInstanceID() : 0;
 }

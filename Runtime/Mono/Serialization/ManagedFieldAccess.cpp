@@ -77,16 +77,6 @@ ManagedFieldOwner GetNestedFieldOwner(const TransferCommand& command, const Mana
     return GetOrCreateNestedObject(state.GetOwner(), command.offset, command.declaredClass, true);
 }
 
-InstanceID GetInstanceIDOfManagedObject(ManagedObject* object)
-{
-    ManagedClass* engineObject = GetEngineManagedObjectClass();
-    if (object == nullptr || engineObject == nullptr ||
-        !IsManagedSubclassOfClass(GetManagedObjectClass(object), engineObject))
-        return 0;
-    Object* native = GetManagedWrapperCachedPtr(object);
-    return native != nullptr ? native->GetInstanceID() : 0;
-}
-
 void ManagedArrayFieldAccessor::Init(const ManagedTransferState& state, const TransferCommand& command)
 {
     m_ElementClass = command.valueClass;

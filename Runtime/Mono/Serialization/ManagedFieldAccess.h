@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedHandles.h"
+#include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
 
 // A field's address: instance + offset for an object; instance + owner offset + offset - header size for an
@@ -30,9 +31,6 @@ ManagedObject* LoadManagedFieldObject(const ManagedFieldOwner& owner, int32_t fi
 // class, nothing for a reference type. With one: the inline struct for a value type, else the object the field
 // holds (a null field gets a new constructed object, stored into the field).
 ManagedFieldOwner GetNestedFieldOwner(const TransferCommand& command, const ManagedTransferState& state);
-
-// The InstanceID of the engine object a managed object wraps; 0 for null or a managed object of another kind.
-InstanceID GetInstanceIDOfManagedObject(ManagedObject* object);
 
 // A new object of klass whose parameterless constructor ran (a thrown exception is logged; the object stays).
 ManagedObject* CreateConstructedManagedObject(ManagedClass* klass);
