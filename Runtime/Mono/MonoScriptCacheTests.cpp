@@ -204,3 +204,37 @@ TEST_F(MonoScriptCacheTest, HoldersShareOneCacheThroughTheManager)
     EXPECT_EQ(-1, GetScriptCacheKey(nullptr));
 }
 } // namespace
+
+namespace
+{
+TEST_F(MonoScriptCacheTest, ScriptsRebuildTheirCacheOnLoadExceptInModeTwoAndOnPrepare)
+{
+    ManagedClass* klass = ScriptClass("CachePlainStart");
+    MonoScript* script = Produce<MonoScript>();
+    script->SetAssemblyName(kRuntimeTestsAssembly);
+    script->SetNamespace(kRuntimeTestsNamespace);
+    script->SetClassName("CachePlainStart");
+    script->AwakeFromLoad(2);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass)));
+    script->AwakeFromLoad(0);
+    MonoScriptCache* cache = GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass));
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(2, cache->referenceCount.load());
+    EXPECT_EQ(cache, script->GetScriptCache());
+
+    // A class that does not resolve gets the missing class's cache; preparing resolves again.
+    MonoScript* missing = Produce<MonoScript>();
+    missing->SetAssemblyName(kRuntimeTestsAssembly);
+    missing->SetNamespace(kRuntimeTestsNamespace);
+    missing->SetClassName("NoSuchScriptClass");
+    missing->AwakeFromLoad(0);
+    EXPECT_EQ(kScriptKindMissing, missing->GetScriptKind());
+    missing->SetClassName("CachePlainStart");
+    missing->PrepareResourceData();
+    EXPECT_EQ(cache, missing->GetScriptCache());
+    EXPECT_EQ(3, cache->referenceCount.load());
+    DestroyObjectImmediate(missing);
+    DestroyObjectImmediate(script);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass)));
+}
+} // namespace
