@@ -54,3 +54,74 @@ namespace TolvoTests
         void Empty() {}
     }
 }
+
+namespace TolvoTests
+{
+    // Message declarations the script cache accepts or refuses.
+    public class CacheUpdateWithParameter : MonoBehaviour
+    {
+        void Update(int frame) {}
+        void LateUpdate() {}
+    }
+
+    public class CacheCoroutineStart : MonoBehaviour
+    {
+        System.Collections.IEnumerator Start() { yield return null; }
+        System.Collections.IEnumerator Main() { yield return null; }
+        System.Collections.IEnumerator Update() { yield return null; }
+    }
+
+    public class CachePlainStart : MonoBehaviour
+    {
+        void Start() {}
+        void Main() {}
+        static void FixedUpdate() {}
+    }
+
+    public class CacheBaseUpdate : MonoBehaviour
+    {
+        protected void Update() {}
+    }
+
+    public class CacheDerivedUpdate : CacheBaseUpdate
+    {
+        new void Update() {}
+    }
+
+    public class CacheImageOneParameter : MonoBehaviour
+    {
+        void OnRenderImage(RenderTexture source) {}
+    }
+
+    public class CacheNetworkViewOne : MonoBehaviour
+    {
+        void OnSerializeNetworkView(BitStream stream) {}
+        void OnNetworkInstantiate(NetworkMessageInfo info) {}
+    }
+
+    public class CacheNetworkViewTwo : MonoBehaviour
+    {
+        void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info) {}
+        void OnAudioFilterRead(object data, int channels) {}
+    }
+
+    public class CacheNetworkViewThree : MonoBehaviour
+    {
+        void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info, int extra) {}
+        void OnAudioFilterRead(float[] data, string channels) {}
+    }
+
+    public class CacheLevelLoaded : MonoBehaviour
+    {
+        void OnLevelWasLoaded(int level) {}
+    }
+
+    public class CacheStateMessages : ScriptableObject
+    {
+        void OnStateEnter(Object animator) {}
+        void OnStateExit(int wrong) {}
+        void OnStateMachineEnter() {}
+    }
+
+    public abstract class CacheAbstract : MonoBehaviour {}
+}

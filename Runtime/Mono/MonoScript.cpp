@@ -53,6 +53,27 @@ int32_t MonoScript::GetScriptKind()
     return cache != nullptr ? cache->methodTable.kind : -1;
 }
 
+void MonoScript::RebuildScriptCache()
+{
+    ManagedClass* klass = GetClass();
+    ReleaseScriptCache();
+    m_ScriptCache = GetOrCreateScriptCache(klass, this, m_ExecutionOrder);
+    AddScriptCacheReference(m_ScriptCache);
+}
+
+void MonoScript::AwakeFromLoad(int mode)
+{
+    TextAsset::AwakeFromLoad(mode);
+    if ((mode & 2) == 0)
+        RebuildScriptCache();
+}
+
+void MonoScript::PrepareResourceData()
+{
+    TextAsset::PrepareResourceData();
+    RebuildScriptCache();
+}
+
 void MonoScript::ReleaseScriptCache()
 {
     MonoScriptCache* cache = m_ScriptCache;

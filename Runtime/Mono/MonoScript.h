@@ -69,6 +69,12 @@ class MonoScript : public TextAsset
     MonoScriptCache* GetScriptCache();
     int32_t GetScriptKind();
     void ReleaseScriptCache();
+    // Resolves the class again and takes its cache in place of the current one; a class that does not resolve
+    // gets the shared cache of the missing class (kind -7).
+    void RebuildScriptCache();
+    // Loads with mode 2 leave the cache as it is.
+    void AwakeFromLoad(int mode) override;
+    void PrepareResourceData() override;
     // Namespace + "." + class name, or the class name alone with an empty namespace.
     CoreString GetFullClassName() const;
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }

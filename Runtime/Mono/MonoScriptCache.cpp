@@ -40,7 +40,6 @@ intptr_t GetScriptCacheKey(ManagedClass* klass)
 
 MonoScriptCache* GetOrCreateScriptCache(ManagedClass* klass, Object* owner, int32_t executionOrder)
 {
-    (void)owner;
     MonoManager* manager = GetMonoManagerOrNull();
     const intptr_t key = GetScriptCacheKey(klass);
     MonoScriptCache* cache = manager != nullptr ? manager->FindScriptCache(key) : nullptr;
@@ -52,7 +51,7 @@ MonoScriptCache* GetOrCreateScriptCache(ManagedClass* klass, Object* owner, int3
         return cache;
     }
     MonoScriptCache* created = CreateMonoScriptCache(klass, key);
-    FillScriptMethodTable(created->methodTable, klass, executionOrder);
+    FillScriptMethodTable(created->methodTable, klass, executionOrder, owner);
     if (manager != nullptr && cache == nullptr)
     {
         // The creation reference belongs to the registry.

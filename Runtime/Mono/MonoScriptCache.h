@@ -13,7 +13,8 @@ class Object;
 
 struct ClassTransferCommands;
 
-struct MonoScriptCache
+// 16-byte aligned, like the rest of the script manager's records.
+struct alignas(16) MonoScriptCache
 {
     ManagedClass* klass = nullptr;
     // The key it is registered under in the MonoManager's registry (GetScriptCacheKey).

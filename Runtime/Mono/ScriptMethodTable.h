@@ -9,6 +9,9 @@
 #include "Runtime/Mono/ManagedHandles.h"
 #include "Runtime/Strings/CoreString.h"
 
+class Object;
+class MessageDescriptor;
+
 enum ScriptMethodSlot : int32_t
 {
     kScriptUpdate = 0,
@@ -43,13 +46,21 @@ enum ScriptKind : int32_t
     kScriptKindScriptableObject = 1,
     kScriptKindUndecided = -1,
     kScriptKindNotDerived = -2,
+    kScriptKindNoSuchClass = -3,
     kScriptKindAbstract = -4,
+    kScriptKindInterface = -5,
     kScriptKindGeneric = -6,
     kScriptKindMissing = -7
 };
 
-// Fixed slot names; null for the slots modules register later (22 to 28).
-extern const char* const kScriptMethodSlotNames[kScriptFixedSlotCount];
+// A slot's signature check: the method when accepted, else null (the refusal already reported).
+typedef ManagedMethod* (*ScriptCacheMessageChecker)(ManagedMethod* method, ManagedClass* klass, Object* context);
+
+// Fixed slot names and checkers; null for the slots modules register later (22 to 28). Written only by
+// RegisterScriptCacheMessage at start-up, before any cache is built.
+extern const char* kScriptMethodSlotNames[kScriptFixedSlotCount];
+extern ScriptCacheMessageChecker kScriptMethodSlotCheckers[kScriptFixedSlotCount];
+void RegisterScriptCacheMessage(int32_t slot, ScriptCacheMessageChecker checker, const char* name);
 
 // The warnings a behaviour reports for an unusable kind ("%s" is the class name, "Unknown" when empty).
 extern const char* const kScriptMissingFormat;     // "The referenced script (%s) on this Behaviour is missing!"
@@ -76,9 +87,19 @@ struct ScriptMethodTable
 
 // The kind of a class: missing, abstract, generic, derived from MonoBehaviour or ScriptableObject, or neither.
 int32_t DecideScriptKind(ManagedClass* klass);
-// Decides the kind and, for a usable one, fills every slot by name (the most derived instance method wins)
-// and takes the default execution order from the class's attribute when order is 0.
-void FillScriptMethodTable(ScriptMethodTable& table, ManagedClass* klass, int32_t executionOrder);
+// Decides the kind and, for a usable one, fills every slot by name (the most derived instance method wins;
+// declaration errors are reported with context as the context object) and takes the default execution order
+// from the class's attribute when order is 0.
+void FillScriptMethodTable(ScriptMethodTable& table, ManagedClass* klass, int32_t executionOrder,
+                           Object* context = nullptr);
+// Reports a script declaration error (mode 0x804, the context object, the MonoManager's id passed through).
+void ReportScriptCacheError(const CoreString& message, Object* context);
+// The method takes exactly count parameters, each of a class that expected[i] is or derives from (the core
+// library's object accepts anything); otherwise the refusal is reported.
+bool CheckMethodParameterClasses(ManagedMethod* method, ManagedClass* klass, ManagedClass* const* expected,
+                                 int32_t count, Object* context);
+// A registered engine message's method: none or one parameter of the message's type.
+bool CheckMessageMethodSignature(ManagedMethod* method, const MessageDescriptor& message, Object* context);
 // The warning text of an unusable kind for the class name; empty for usable kinds.
 CoreString FormatScriptLoadError(int32_t kind, const char* className);
 // True when the method's return type is the core library's IEnumerator.

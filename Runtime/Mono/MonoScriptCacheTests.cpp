@@ -1,0 +1,240 @@
+// Script caches with the running runtime: the script kinds and their texts, every fixed slot's acceptance and
+// refusal texts (reported once, mode 0x804, script context, the manager's id), registered engine messages, slots
+// registered by modules, and sharing through the manager with its reference counts.
+#include "Runtime/Mono/MonoScriptCache.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Mono/BehaviourTestSupport.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptMethodTable.h"
+#include "Runtime/Mono/ScriptingApi.h"
+
+namespace
+{
+class MonoScriptCacheTest : public ScriptBehaviourTest
+{
+protected:
+    // Builds the class's cache with a script as context and returns it with one reference held by the test.
+    MonoScriptCache* Build(const char* className)
+    {
+        ManagedClass* klass = className != nullptr ? ScriptClass(className) : nullptr;
+        if (className != nullptr)
+        {
+            EXPECT_NE(nullptr, klass) << className;
+        }
+        MonoScriptCache* cache = GetOrCreateScriptCache(klass, m_Script, 0);
+        AddScriptCacheReference(cache);
+        m_Held.push_back(cache);
+        return cache;
+    }
+    void TearDown() override
+    {
+        for (MonoScriptCache* cache : m_Held)
+            ReleaseScriptCache(cache);
+        ScriptBehaviourTest::TearDown();
+    }
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        m_Script = Produce<MonoScript>();
+    }
+    // Every error entry is a script declaration error reported with the script and the manager's id.
+    void ExpectErrors(LogTestCapture& capture, const std::vector<std::string>& expected)
+    {
+        std::vector<std::string> errors;
+        for (const LogTestCapture::Entry& entry : capture.Entries())
+        {
+            if (entry.message.rfind("Script error", 0) != 0)
+                continue;
+            errors.push_back(entry.message);
+            EXPECT_EQ(0x804, entry.mode);
+            EXPECT_EQ(m_Script->GetInstanceID(), entry.instanceID);
+            EXPECT_EQ(GetMonoManagerOrNull()->GetInstanceID(), entry.identifier);
+        }
+        EXPECT_EQ(expected, errors);
+    }
+    MonoScript* m_Script = nullptr;
+    std::vector<MonoScriptCache*> m_Held;
+};
+
+TEST_F(MonoScriptCacheTest, ScriptKindsAndTheirTexts)
+{
+    struct Case
+    {
+        const char* className;
+        int32_t kind;
+    };
+    const Case cases[] = {{"EmptyUpdateScript", 0}, {"SettingsAsset", 1}, {nullptr, -7}, {"CacheAbstract", -4},
+                          {"GenericScript`1", -6}, {"NotAScript", -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className != nullptr ? c.className : "missing");
+        MonoScriptCache* cache = Build(c.className);
+        EXPECT_EQ(c.kind, cache->methodTable.kind);
+        EXPECT_EQ(c.kind >= 0, cache->methodTable.methods.size() > 0);
+    }
+    EXPECT_EQ("The class named 'X' is not yet initialized!", std::string(FormatScriptLoadError(-1, "X").c_str()));
+    EXPECT_EQ("The class named 'X' does not exist!", std::string(FormatScriptLoadError(-3, "X").c_str()));
+    EXPECT_EQ("The class named 'X' is an interface. The script can't be an interface!",
+              std::string(FormatScriptLoadError(-5, "X").c_str()));
+    EXPECT_EQ("The referenced script (Unknown) on this Behaviour is missing!",
+              std::string(FormatScriptLoadError(-7, "").c_str()));
+    EXPECT_EQ("", std::string(FormatScriptLoadError(2, "X").c_str()));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(Build("EmptyUpdateScript")) % 16);
+}
+
+TEST_F(MonoScriptCacheTest, FixedSlotsAcceptAndRefuseWithTheirTexts)
+{
+    struct Case
+    {
+        const char* className;
+        std::vector<int32_t> filled;
+        std::vector<int32_t> empty;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"CacheUpdateWithParameter", {kScriptLateUpdate}, {kScriptUpdate},
+         {"Script error (CacheUpdateWithParameter): Update() can not take parameters."}},
+        {"CacheCoroutineStart", {kScriptStart, kScriptMain}, {kScriptPlainStart, kScriptPlainMain, kScriptUpdate},
+         {"Script error (CacheCoroutineStart): Update() can not be a coroutine."}},
+        {"CachePlainStart", {kScriptPlainStart, kScriptPlainMain, kScriptStart, kScriptMain}, {kScriptFixedUpdate}, {}},
+        {"CacheImageOneParameter", {}, {kScriptOnRenderImage},
+         {"Script error (CacheImageOneParameter): OnRenderImage.\nThe function must have exactly 2 parameters.\n"
+          "The function will be ignored."}},
+        {"PlainImageScript", {kScriptOnRenderImage}, {}, {}},
+        {"CacheNetworkViewOne", {kScriptOnSerializeNetworkView, kScriptOnNetworkInstantiate}, {}, {}},
+        {"CacheNetworkViewTwo", {kScriptOnSerializeNetworkView, kScriptOnAudioFilterRead}, {}, {}},
+        {"CacheNetworkViewThree", {}, {kScriptOnSerializeNetworkView, kScriptOnAudioFilterRead},
+         {"Script error (CacheNetworkViewThree): OnSerializeNetworkView.\nThe function must have exactly 2 "
+          "parameters.\nThe function will be ignored.",
+          "Script error(CacheNetworkViewThree): OnAudioFilterRead.\nThe function parameters have to be of type: "
+          "Single[] and Int32.\nThe function will be ignored."}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        LogTestCapture capture;
+        MonoScriptCache* cache = Build(c.className);
+        ASSERT_EQ(0, cache->methodTable.kind);
+        for (int32_t slot : c.filled)
+            EXPECT_NE(nullptr, cache->methodTable.Get(slot)) << slot;
+        for (int32_t slot : c.empty)
+            EXPECT_EQ(nullptr, cache->methodTable.Get(slot)) << slot;
+        ExpectErrors(capture, c.errors);
+        // Built once: asking again reports nothing more and gives the same cache.
+        EXPECT_EQ(cache, GetOrCreateScriptCache(ScriptClass(c.className), m_Script, 0));
+        ExpectErrors(capture, c.errors);
+    }
+    // The most derived class's method is the one stored.
+    MonoScriptCache* derived = Build("CacheDerivedUpdate");
+    MonoScriptCache* base = Build("CacheBaseUpdate");
+    ASSERT_NE(nullptr, derived->methodTable.Get(kScriptUpdate));
+    EXPECT_NE(base->methodTable.Get(kScriptUpdate), derived->methodTable.Get(kScriptUpdate));
+    EXPECT_EQ(ScriptClass("CacheDerivedUpdate"), GetManagedMethodClass(derived->methodTable.Get(kScriptUpdate)));
+}
+
+TEST_F(MonoScriptCacheTest, OnLevelWasLoadedWarnsAndStillGetsTheMethod)
+{
+    LogTestCapture capture;
+    MonoScriptCache* cache = Build("CacheLevelLoaded");
+    GetOrCreateScriptCache(ScriptClass("CacheLevelLoaded"), m_Script, 0);
+    int warnings = 0;
+    for (const LogTestCapture::Entry& entry : capture.Entries())
+    {
+        if (entry.message ==
+            "OnLevelWasLoaded was found on CacheLevelLoaded\nThis message has been deprecated and will be removed in a "
+            "later version of Tolvo.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after "
+            "scene loading has completed")
+        {
+            ++warnings;
+            EXPECT_EQ(0x200, entry.mode);
+        }
+    }
+    EXPECT_EQ(1, warnings);
+    ExpectErrors(capture, {});
+    EXPECT_NE(nullptr, cache->methodTable.GetMessage(kOnLevelWasLoaded.m_MessageID));
+}
+
+ManagedMethod* CheckOneEngineObject(ManagedMethod* method, ManagedClass* klass, Object* context)
+{
+    ManagedClass* const expected[] = {GetEngineManagedClasses()->GetClass(kEngineClass_Object)};
+    return CheckMethodParameterClasses(method, klass, expected, 1, context) ? method : nullptr;
+}
+
+TEST_F(MonoScriptCacheTest, ModulesRegisterSlotsWithTheirCheckers)
+{
+    RegisterScriptCacheMessage(22, &CheckOneEngineObject, "OnStateEnter");
+    RegisterScriptCacheMessage(23, &CheckOneEngineObject, "OnStateExit");
+    RegisterScriptCacheMessage(27, nullptr, "OnStateMachineEnter");
+    LogTestCapture capture;
+    MonoScriptCache* cache = Build("CacheStateMessages");
+    for (int32_t slot : {22, 23, 27})
+        RegisterScriptCacheMessage(slot, nullptr, nullptr);
+    EXPECT_EQ(1, cache->methodTable.kind);
+    EXPECT_NE(nullptr, cache->methodTable.Get(22));
+    EXPECT_EQ(nullptr, cache->methodTable.Get(23));
+    EXPECT_NE(nullptr, cache->methodTable.Get(27));
+    ExpectErrors(capture, {"Script error(CacheStateMessages): OnStateExit.\nThe function parameters have to be of "
+                           "type: Object.\nThe function will be ignored."});
+}
+
+TEST_F(MonoScriptCacheTest, HoldersShareOneCacheThroughTheManager)
+{
+    ManagedClass* klass = ScriptClass("EmptyUpdateScript");
+    MonoScriptCache* first = GetOrCreateScriptCache(klass, m_Script, 0);
+    AddScriptCacheReference(first);
+    MonoScriptCache* second = GetOrCreateScriptCache(klass, m_Script, 0);
+    AddScriptCacheReference(second);
+    EXPECT_EQ(first, second);
+    // One more than the holders: the manager's entry keeps the creation reference.
+    EXPECT_EQ(3, first->referenceCount.load());
+    EXPECT_EQ(first, GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass)));
+    ReleaseScriptCache(second);
+    EXPECT_EQ(first, GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass)));
+    // A non-zero order replaces the shared cache's order.
+    EXPECT_EQ(first, GetOrCreateScriptCache(klass, m_Script, 17));
+    EXPECT_EQ(17, first->methodTable.executionOrder);
+    ReleaseScriptCache(first);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass)));
+    EXPECT_EQ(-1, GetScriptCacheKey(nullptr));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MonoScriptCacheTest, ScriptsRebuildTheirCacheOnLoadExceptInModeTwoAndOnPrepare)
+{
+    ManagedClass* klass = ScriptClass("CachePlainStart");
+    MonoScript* script = Produce<MonoScript>();
+    script->SetAssemblyName(kRuntimeTestsAssembly);
+    script->SetNamespace(kRuntimeTestsNamespace);
+    script->SetClassName("CachePlainStart");
+    script->AwakeFromLoad(2);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass)));
+    script->AwakeFromLoad(0);
+    MonoScriptCache* cache = GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass));
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(2, cache->referenceCount.load());
+    EXPECT_EQ(cache, script->GetScriptCache());
+
+    // A class that does not resolve gets the missing class's cache; preparing resolves again.
+    MonoScript* missing = Produce<MonoScript>();
+    missing->SetAssemblyName(kRuntimeTestsAssembly);
+    missing->SetNamespace(kRuntimeTestsNamespace);
+    missing->SetClassName("NoSuchScriptClass");
+    missing->AwakeFromLoad(0);
+    EXPECT_EQ(kScriptKindMissing, missing->GetScriptKind());
+    missing->SetClassName("CachePlainStart");
+    missing->PrepareResourceData();
+    EXPECT_EQ(cache, missing->GetScriptCache());
+    EXPECT_EQ(3, cache->referenceCount.load());
+    DestroyObjectImmediate(missing);
+    DestroyObjectImmediate(script);
+    EXPECT_EQ(nullptr, GetMonoManagerOrNull()->FindScriptCache(GetScriptCacheKey(klass)));
+}
+} // namespace
