@@ -28,10 +28,12 @@ std::string ReadStringField(MonoBehaviour& behaviour, const char* name)
     return ManagedStringToUtf8(ReadField<ManagedString>(behaviour, name)).c_str();
 }
 
-// Writes the fixture's objects at local identifiers 1, 2, ... and forgets the in-memory objects; the
-// identifier of the behaviour in the file.
-int64_t WriteAndDestroy(const CoreString& path, ScriptObjectFixture& fixture)
+// Writes the fixture's objects at local identifiers 1, 2, ... (the script first) into the fixture folder and
+// forgets the in-memory objects; then loads the script, as a player has its scripts loaded before the objects
+// that use them, and the behaviour. The loaded behaviour when it has a script instance, or null.
+MonoBehaviour* WriteAndLoadBack(const char* fileName, ScriptObjectFixture& fixture)
 {
+    const CoreString path((MonoTestFixtureFolder() + "/" + fileName).c_str());
     std::vector<std::pair<int64_t, Object*>> placed;
     int64_t behaviourIdentifier = 0;
     for (Object* object : ScriptObjectFixtureFileObjects(fixture))
@@ -42,27 +44,22 @@ int64_t WriteAndDestroy(const CoreString& path, ScriptObjectFixture& fixture)
     }
     const bool written = WriteObjectsFile(path, placed);
     DestroyScriptObjectFixture(fixture);
-    return written ? behaviourIdentifier : 0;
-}
-
-// Loads the script first, as a player has its scripts loaded before the objects that use them, then the
-// behaviour.
-MonoBehaviour* LoadBehaviour(const CoreString& path, int64_t localIdentifier)
-{
-    Object* script = LoadObjectForInstanceID(GetSerializedObjectManager().PathAndLocalIDToInstanceID(path, 1));
-    if (script == nullptr || script->GetType() != MonoScript::GetClassType())
+    if (!written)
         return nullptr;
-    Object* loaded =
-        LoadObjectForInstanceID(GetSerializedObjectManager().PathAndLocalIDToInstanceID(path, localIdentifier));
-    return loaded != nullptr && loaded->GetType() == MonoBehaviour::GetClassType() ? static_cast<MonoBehaviour*>(loaded)
-                                                                                  : nullptr;
+    SerializedObjectManager& manager = GetSerializedObjectManager();
+    Object* script = LoadObjectForInstanceID(manager.PathAndLocalIDToInstanceID(path, 1));
+    Object* loaded = LoadObjectForInstanceID(manager.PathAndLocalIDToInstanceID(path, behaviourIdentifier));
+    if (script == nullptr || script->GetType() != MonoScript::GetClassType() || loaded == nullptr ||
+        loaded->GetType() != MonoBehaviour::GetClassType())
+        return nullptr;
+    auto* behaviour = static_cast<MonoBehaviour*>(loaded);
+    return behaviour->GetInstance() != nullptr ? behaviour : nullptr;
 }
 
 class ScriptObjectFixturesTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(StartMonoRuntimeForTests()) << "the scripting runtime did not start"; }
-    static CoreString FixturePath(const char* name) { return CoreString((MonoTestFixtureFolder() + "/" + name).c_str()); }
 };
 
 TEST_F(ScriptObjectFixturesTest, ScriptComponentFieldsSetInMemoryAreLoadedBack)
@@ -76,12 +73,8 @@ TEST_F(ScriptObjectFixturesTest, ScriptComponentFieldsSetInMemoryAreLoadedBack)
     EXPECT_TRUE(fixture.SetStringField("title", "hello"));
     EXPECT_FALSE(fixture.SetField<int32_t>("missing", 1));
 
-    const CoreString path = FixturePath("script-component.assets");
-    const int64_t identifier = WriteAndDestroy(path, fixture);
-    ASSERT_NE(0, identifier);
-    MonoBehaviour* loaded = LoadBehaviour(path, identifier);
+    MonoBehaviour* loaded = WriteAndLoadBack("script-component.assets", fixture);
     ASSERT_NE(nullptr, loaded);
-    ASSERT_NE(nullptr, loaded->GetInstance());
     ASSERT_NE(nullptr, loaded->GetGameObjectPtr());
     EXPECT_STREQ("Player", loaded->GetGameObjectPtr()->GetName());
     EXPECT_EQ(42, ReadField<int32_t>(*loaded, "health"));
@@ -98,12 +91,8 @@ TEST_F(ScriptObjectFixturesTest, ScriptableObjectFieldsSetInMemoryAreLoadedBack)
     EXPECT_TRUE(fixture.SetField<int32_t>("count", -7));
     EXPECT_TRUE(fixture.SetStringField("label", "asset label"));
 
-    const CoreString path = FixturePath("scriptable-object.assets");
-    const int64_t identifier = WriteAndDestroy(path, fixture);
-    ASSERT_EQ(2, identifier);
-    MonoBehaviour* loaded = LoadBehaviour(path, identifier);
+    MonoBehaviour* loaded = WriteAndLoadBack("scriptable-object.assets", fixture);
     ASSERT_NE(nullptr, loaded);
-    ASSERT_NE(nullptr, loaded->GetInstance());
     EXPECT_EQ(nullptr, loaded->GetGameObjectPtr());
     EXPECT_EQ(-7, ReadField<int32_t>(*loaded, "count"));
     EXPECT_EQ("asset label", ReadStringField(*loaded, "label"));
