@@ -115,6 +115,12 @@ namespace TolvoTests
         void OnDestroy() { BehaviourLog.Add("Asset.OnDestroy"); }
     }
 
+    public class FieldAsset : ScriptableObject
+    {
+        public int count;
+        public string label;
+    }
+
     public abstract class AbstractScript : MonoBehaviour {}
     public class GenericScript<T> : MonoBehaviour {}
     public class NotAScript {}

@@ -18,6 +18,7 @@
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tools/SerializedFileWriter/GameManagerFixtures.h"
+#include "Tools/SerializedFileWriter/ScriptObjectFixtures.h"
 
 inline constexpr const char* kRuntimeTestsAssembly = "TolvoRuntimeTests.dll";
 inline constexpr const char* kRuntimeTestsNamespace = "TolvoTests";
@@ -57,12 +58,6 @@ inline std::string GetMonoTestDataFolder()
     return folder != nullptr ? folder : "";
 }
 
-inline CoreString& MonoTestNativeLibraryFolder()
-{
-    static CoreString folder;
-    return folder;
-}
-
 // A folder of this process for fixture files (under the test temporary folder).
 inline std::string MonoTestFixtureFolder()
 {
@@ -76,25 +71,11 @@ inline std::string MonoTestFixtureFolder()
     return folder;
 }
 
-// Writes a game-managers file holding a MonoManager with the list and reads it back: the manager takes slot 5
-// and its awakening reloads the assemblies from "Managed" of the current folder. The loaded manager.
+// Writes a game-managers file (in the fixture folder) holding a MonoManager with the list and reads it back.
 inline MonoManager* LoadMonoManagerFixture(const char* fileName, const dynamic_array<CoreString>& names,
                                            const dynamic_array<int32_t>& kinds)
 {
-    Object* previous = GetGameManagerByIndex(kMonoManagerSlot);
-    auto* source = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassType(), MonoManager::GetClassType(),
-                                                           0, kMemBaseObject, kCreateObjectDefault));
-    source->SetAssemblyList(names, kinds);
-    const CoreString path((MonoTestFixtureFolder() + "/" + fileName).c_str());
-    const bool written = WriteGameManagersFile(path, {{kMonoManagerSlot, source}});
-    DeleteObject(source);
-    SetGameManagerByIndex(kMonoManagerSlot, previous);
-    if (!written)
-        return nullptr;
-    Object* loaded = LoadObjectForInstanceID(
-        GetSerializedObjectManager().PathAndLocalIDToInstanceID(path, kMonoManagerSlot + 1));
-    return loaded != nullptr && loaded->GetType() == MonoManager::GetClassType() ? static_cast<MonoManager*>(loaded)
-                                                                               : nullptr;
+    return WriteAndLoadMonoManager(CoreString((MonoTestFixtureFolder() + "/" + fileName).c_str()), names, kinds);
 }
 
 // Run right before the runtime starts (a test may put a module's bindings callback into the registry).
@@ -108,47 +89,27 @@ inline void (*&MonoTestBeforeStart())()
 inline bool StartMonoRuntimeForTests()
 {
     static const bool s_Started = [] {
-        const std::string data = GetMonoTestDataFolder();
-        if (data.empty())
-            return false;
-        SetScriptingRuntimeVersion(kScriptingRuntimeVersionLatest);
-        MonoTestNativeLibraryFolder() = CoreString((data + "/Mono/x86").c_str());
-        GetMonoPlatformServices().getNativeLibraryFolder = [] { return MonoTestNativeLibraryFolder(); };
-        dynamic_array<CoreString> folders;
-        folders.push_back(CoreString((data + "/Managed").c_str()));
-        const char* argv[] = {"TolvoMonoTests", nullptr};
-        InstallPlayerBindings();
-        if (MonoTestBeforeStart() != nullptr)
-            MonoTestBeforeStart()();
-        if (!InitializeMonoRuntime(folders, CoreString((data + "/MonoBleedingEdge/etc").c_str()),
-                                   CoreString((data + "/Managed").c_str()),
-                                   CoreString((data + "/MonoBleedingEdge/x86/libmonobdwgc-2.0.so").c_str()), 1, argv,
-                                   nullptr))
-            return false;
-        EnsureObjectModelForTests();
-        // Assemblies are found in "Managed" of the current folder, which is the data folder.
-        GetFileSystem().SetCurrentDirectory(CoreString(data.c_str()));
-        dynamic_array<CoreString> names;
-        dynamic_array<int32_t> kinds;
+        ScriptRuntimeStart start;
+        start.dataFolder = CoreString(GetMonoTestDataFolder().c_str());
+        start.processName = "TolvoMonoTests";
         for (const MonoTestAssembly& assembly : kMonoTestAssemblies)
         {
-            names.push_back(CoreString(assembly.name));
-            kinds.push_back(assembly.kind);
+            start.assemblies.push_back(CoreString(assembly.name));
+            start.kinds.push_back(assembly.kind);
         }
         for (const MonoTestAssembly& assembly : MonoTestExtraAssemblies())
         {
-            names.push_back(CoreString(assembly.name));
-            kinds.push_back(assembly.kind);
+            start.assemblies.push_back(CoreString(assembly.name));
+            start.kinds.push_back(assembly.kind);
         }
-        const int32_t count = static_cast<int32_t>(names.size());
-        MonoManager* manager = LoadMonoManagerFixture("globalgamemanagers", names, kinds);
-        if (manager == nullptr || manager->GetAssemblyCount() != count)
-            return false;
-        for (int32_t i = 0; i < count; ++i)
-            if (manager->GetAssemblyImage(i) == nullptr)
-                return false;
-        return true;
+        start.managersFilePath = CoreString((MonoTestFixtureFolder() + "/globalgamemanagers").c_str());
+        start.beforeStart = [] {
+            InstallPlayerBindings();
+            if (MonoTestBeforeStart() != nullptr)
+                MonoTestBeforeStart()();
+        };
+        start.afterStart = [] { EnsureObjectModelForTests(); };
+        return StartScriptRuntimeOnDataFolder(start);
     }();
     return s_Started;
 }
-
