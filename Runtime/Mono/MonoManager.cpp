@@ -420,7 +420,6 @@ void MonoManager::OnAssembliesLoaded()
 {
     PostLoadEngineAssemblies();
     RebuildClassTables();
-    // Command lists hold field offsets and classes of the assemblies just replaced.
     ClearManagedBackEnds();
     RegisterBuiltinManagedBackEnds();
     InitializeManagedSynchronizationContext();
@@ -675,6 +674,9 @@ bool MonoManager::EndReloadAssembly(AssemblyReloadState& state, const AssemblyBi
 {
     const bool failed = LoadAssemblies(bits);
     InitializeManagedSynchronizationContext();
+    // Command lists hold field offsets and classes of the assemblies just replaced.
+    ClearManagedBackEnds();
+    RegisterBuiltinManagedBackEnds();
     GetEngineCallbacks().assemblyReloadSerialization.Invoke();
     dynamic_array<InstanceID> alive(kMemTempAlloc);
     Object::FindInstanceIDsOfTypes(alive, MonoBehaviour::GetClassType(), MonoScript::GetClassType(), nullptr);
