@@ -481,6 +481,29 @@ def is_property_getter(row):
             and row.result.base not in ("void", "struct") and (row.this is None or row.this[0] != "struct"))
 
 
+def is_property_setter(row):
+    return (row.name.startswith("set_") and len(row.name) > len("set_") and len(row.arguments) == 1
+            and row.result.base == "void" and row.arguments[0].kind.base not in ("struct", "view", "list")
+            and (row.this is None or row.this[0] != "struct"))
+
+
+def property_accessors(klass):
+    """Property name -> {"get": row, "set": row}: C# reserves get_X and set_X for property X's accessors."""
+    accessors = {}
+    for row in klass.rows:
+        if is_property_getter(row):
+            accessors.setdefault(row.name[len("get_"):], {})["get"] = row
+        elif is_property_setter(row):
+            accessors.setdefault(row.name[len("set_"):], {})["set"] = row
+    for name, pair in accessors.items():
+        if "get" in pair and "set" in pair:
+            getter, setter = pair["get"], pair["set"]
+            if (cs_result(getter.result) != cs_parameter(setter.arguments[0].kind) or getter.access != setter.access
+                    or (getter.this is None) != (setter.this is None)):
+                raise TableError("%s: set_%s must match get_%s (type, access and static)" % (setter.where, name, name))
+    return accessors
+
+
 def emit_cs(table):
     out = [table.header("//").rstrip("\n"), "using System;", "using System.Runtime.CompilerServices;", ""]
     rows_by_class = [(c, c.rows) for c in table.classes] if table.enabled else []
@@ -506,6 +529,7 @@ def emit_cs(table):
                 out.append("%spublic %s" % (depth, " ".join(words[:-1] + ["partial", words[-1], name])))
                 out.append("%s{" % depth)
                 depth += "    "
+            properties = property_accessors(klass)
             for row in klass.rows:
                 params = []
                 static = row.this is None or row.this[0] == "struct"
@@ -514,12 +538,20 @@ def emit_cs(table):
                 params += ["%s %s" % (cs_parameter(a.kind), a.name) for a in row.arguments]
                 if row.result.base == "struct":
                     params.append("out %s ret" % row.result.cs)
-                if is_property_getter(row):
-                    # C# reserves get_X for property X's getter: the call is declared as the property.
-                    out.append("%s%s %sextern %s %s" % (depth, row.access, "static " if static else "",
-                                                         cs_result(row.result), row.name[len("get_"):]))
+                if is_property_getter(row) or is_property_setter(row):
+                    # C# reserves get_X and set_X for property X's accessors: the calls are declared as the
+                    # property, where its getter (else its setter) stands.
+                    name = row.name[len("get_"):]
+                    pair = properties[name]
+                    first = pair["get"] if "get" in pair else pair["set"]
+                    if row is not first:
+                        continue
+                    kind = cs_result(pair["get"].result) if "get" in pair else cs_parameter(pair["set"].arguments[0].kind)
+                    out.append("%s%s %sextern %s %s" % (depth, first.access, "static " if static else "", kind, name))
                     out.append("%s{" % depth)
-                    out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] get;" % depth)
+                    for accessor in ("get", "set"):
+                        if accessor in pair:
+                            out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] %s;" % (depth, accessor))
                     out.append("%s}" % depth)
                     continue
                 out.append("%s[MethodImpl(MethodImplOptions.InternalCall)]" % depth)
@@ -597,6 +629,8 @@ def main(argv):
             if table.family in families:
                 raise TableError("%s: family %s is also %s" % (table.path, table.family, families[table.family]))
             families[table.family] = table.path
+            for klass in table.classes:
+                property_accessors(klass)
             for row in table.rows():
                 if row.managed_name in names:
                     raise TableError("%s: '%s' is also declared at %s" % (row.where, row.managed_name,

@@ -41,6 +41,7 @@ def csharp_names(text):
     namespace = ""
     stack = []
     pending = None
+    prop = None
     for line in text.splitlines():
         m = re.match(r"^\s*namespace (\S+)", line)
         if m:
@@ -57,11 +58,14 @@ def csharp_names(text):
         elif line.strip() == "}":
             stack.pop()
         m = re.search(r"\bextern \S+ (\w+)\(", line)
-        # A property declares its getter's call: get_<property>.
+        # A property declares its accessors' calls: get_<property> and set_<property>.
         p = re.search(r"\bextern \S+ (\w+)$", line)
-        if m or p:
+        if p:
+            prop = p.group(1)
+        a = re.search(r"\] (get|set);$", line)
+        if m or a:
             classes = [c for c in stack if c not in ("namespace", None)]
-            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1) if m else "get_" + p.group(1)))
+            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1) if m else a.group(1) + "_" + prop))
     return names
 
 
@@ -142,6 +146,27 @@ class GeneratorTests(unittest.TestCase):
             with open(os.path.join(out, "Sample.gen.h")) as f:
                 self.assertIn("ManagedArray Sample_get_bytes_Custom(TextAsset* self, ManagedException& pending);",
                               f.read())
+
+    def test_setters_join_their_getters_property_and_a_lone_setter_makes_a_set_only_property(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+            table = self.write_table(root, self.HEADER + "get_layer | object:GameObject | - | int | call 1\n"
+                                                         "Other | - | - | void | stub\n"
+                                                         "set_layer | object:GameObject | int value | void | stub\n"
+                                                         "set_only | - | bool value | void | stub\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                cs = f.read()
+            self.assertIn("public extern int layer\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] get;\n"
+                          "            [MethodImpl(MethodImplOptions.InternalCall)] set;\n        }", cs)
+            self.assertIn("public static extern bool only\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] set;", cs)
+            self.assertNotIn("set_layer(", cs)
+            self.assertEqual(["TolvoEngine.Sample::get_layer", "TolvoEngine.Sample::set_layer",
+                              "TolvoEngine.Sample::Other", "TolvoEngine.Sample::set_only"], csharp_names(cs))
+            mismatched = self.write_table(root, self.HEADER + "get_layer | object:GameObject | - | int | call 1\n"
+                                                              "set_layer | object:GameObject | float value | void | stub\n")
+            result = run(out, [mismatched], root)
+            self.assertNotEqual(0, result.returncode)
+            self.assertIn("set_layer must match get_layer", result.stderr)
 
     def test_a_family_whose_subsystem_is_missing_emits_no_rows(self):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:

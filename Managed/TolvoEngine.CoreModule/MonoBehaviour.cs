@@ -1,0 +1,36 @@
+// The script base class: coroutines and delayed method calls by name.
+using System;
+using System.Collections;
+
+namespace TolvoEngine
+{
+    public partial class MonoBehaviour
+    {
+        public void Invoke(string methodName, float time) { InvokeDelayed(methodName, time, 0.0f); }
+
+        public void InvokeRepeating(string methodName, float time, float repeatRate)
+        {
+            if (repeatRate <= 0.00001f && repeatRate != 0.0f)
+                throw new TolvoException("Invoke repeat rate has to be larger than 0.00001F)");
+            InvokeDelayed(methodName, time, repeatRate);
+        }
+
+        public void CancelInvoke() { Internal_CancelInvokeAll(); }
+        public void CancelInvoke(string methodName) { CancelInvoke((object)methodName); }
+        public bool IsInvoking() { return Internal_IsInvokingAll(); }
+        public bool IsInvoking(string methodName) { return IsInvoking((object)methodName); }
+
+        public Coroutine StartCoroutine(string methodName) { return StartCoroutine(methodName, null); }
+        public Coroutine StartCoroutine(string methodName, object value) { return StartCoroutineManaged(methodName, value) as Coroutine; }
+
+        public Coroutine StartCoroutine(IEnumerator routine)
+        {
+            if (routine == null)
+                throw new NullReferenceException("routine is null");
+            return StartCoroutineManaged2(routine) as Coroutine;
+        }
+
+        public void StopCoroutine(IEnumerator routine) { StopCoroutineFromEnumeratorManaged(routine); }
+        public void StopCoroutine(Coroutine routine) { StopCoroutineManaged(routine); }
+    }
+}

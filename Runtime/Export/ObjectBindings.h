@@ -1,0 +1,23 @@
+// What the Object family's rows call beyond the object model: the text scripts see for an object, and the
+// lookups of objects by id that may load from files.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Loading/SceneManager.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/ScriptObjectLifetime.h"
+#include "Runtime/Strings/CoreString.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+
+// "%s (%s)": the object's name and, for a script component, its script's namespace-qualified class, else
+// "TolvoEngine." and the native class name; "null" for null.
+CoreString DescribeObjectForScripting(Object* object);
+// A live object, or one that is not loaded but can be loaded from its file; false for 0.
+bool DoesObjectWithInstanceIDExist(int32_t instanceID);
+// The live object, else the one loaded from its file; null for 0 and for ids that name nothing.
+Object* FindObjectFromInstanceID(int32_t instanceID);
