@@ -2,6 +2,9 @@
 // m_CachedPtr, which must stay the first instance field (it is read right after the object header).
 using System;
 
+// The runtime tests call the internal calls that have no public form.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("TolvoRuntimeTests")]
+
 namespace TolvoEngine
 {
     public partial class Object

@@ -1,0 +1,279 @@
+// The object families' bindings (Object, GameObject, Component, Behaviour, MonoBehaviour and
+// ScriptingRuntime) called from C# against the real runtime: each case runs one method of
+// TolvoTests.ObjectBindingChecks and compares the text it reports, and the log entries the engine wrote.
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Export/GameObjectBindings.h"
+#include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/ManagedWrapperBinding.h"
+#include "Runtime/Mono/BehaviourTestSupport.h"
+
+namespace
+{
+class ObjectBindings : public ScriptBehaviourTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptBehaviourTest::SetUpTestSuite();
+        GetMonoManager().RebuildNativeTypeTables();
+        // The tags scripts use are those of the project's tag manager.
+        if (GetTagManager() == nullptr)
+        {
+            Object* tags = ProduceObject(TagManager::GetClassType(), TagManager::GetClassType(), 0, kMemBaseObject,
+                                         kCreateObjectDefault);
+            tags->Reset();
+            SetGameManagerByIndex(kTagManagerSlot, tags);
+        }
+    }
+
+    static std::string Check(const char* method)
+    {
+        ManagedInvocation call(FindManagedMethodInAssembly(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "ObjectBindingChecks", method));
+        return call.InvokeString().c_str();
+    }
+    static ManagedInvocation Call(const char* method) { return ManagedInvocation(FindManagedMethodInAssembly(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "ObjectBindingChecks", method)); }
+    static ManagedObject* TypeOf(const char* assembly, const char* nameSpace, const char* name)
+    {
+        return MonoGetSystemTypeObject(FindManagedClass(assembly, nameSpace, name));
+    }
+};
+} // namespace
+
+TEST_F(ObjectBindings, HideFlagsKeepTheLowSevenBitsAndReachTheComponents)
+{
+    const struct
+    {
+        int32_t value;
+        int32_t stored;
+    } cases[] = {{0, 0}, {1, 1}, {127, 127}, {128, 0}, {200, 72}, {-1, 127}};
+    for (const auto& c : cases)
+    {
+        ManagedInvocation call = Call("HideFlags");
+        call.Arguments().AddInt32(c.value);
+        EXPECT_EQ(c.stored, call.InvokeInt32()) << c.value;
+    }
+}
+
+TEST_F(ObjectBindings, ToStringNamesTheClassAndNeverRaises)
+{
+    EXPECT_EQ("Cube (TolvoEngine.GameObject) | Cube (TolvoEngine.Transform) | Cube (TolvoTests.Game.Mover) | null | null",
+              Check("ToStrings"));
+}
+
+TEST_F(ObjectBindings, DestroyingNothingOrTheDestroyedIsQuietAndTheAssetFlagChangesNothing)
+{
+    LogTestCapture capture;
+    EXPECT_EQ("quiet False", Check("DestroyQuietly"));
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST_F(ObjectBindings, NamesAreReadAndSetAndADestroyedObjectRefusesBoth)
+{
+    EXPECT_EQ("first second 'second' '' | System.NullReferenceException:  | System.NullReferenceException: ",
+              Check("Names"));
+}
+
+TEST_F(ObjectBindings, ClonesAreNamedPlacedAndParented)
+{
+    EXPECT_EQ("Original(Clone) (1, 2, 3) | Original(Clone) (5, 5, 5) | True (11, 2, 3) | (1, 0, 0) | "
+              "System.NullReferenceException:  | System.ArgumentException: The Object you want to instantiate is null.",
+              Check("Clones"));
+}
+
+TEST_F(ObjectBindings, ObjectsAreFoundByTypeAndByIdUntilDestroyed)
+{
+    EXPECT_EQ("2 True True False True False True", Check("FindByTypeAndId"));
+}
+
+TEST_F(ObjectBindings, ManagedCodeReadsTheIdAtTheRealOffsetOfThisHost)
+{
+    // After the virtual-table pointer: 8 on x86_64 (the constant 4 would read half of that pointer).
+    EXPECT_EQ(static_cast<int32_t>(sizeof(void*)), Object::GetOffsetOfInstanceIDInCPlusPlusObject());
+    GameObject& go = Make("ided");
+    ManagedInvocation call = Call("InstanceIDOf");
+    call.Arguments().AddObject(GetOrCreateManagedWrapper(&go));
+    EXPECT_EQ(go.GetInstanceID(), call.InvokeInt32());
+}
+
+TEST_F(ObjectBindings, OnlyTheMainThreadIsTheMainThread)
+{
+    EXPECT_EQ("True False", Check("MainThread"));
+}
+
+TEST_F(ObjectBindings, GameObjectsMadeFromScriptHaveATransformAndTheDefaultNameForNull)
+{
+    EXPECT_EQ("New Game Object | New Game Object | '' | True 1 | True True", Check("Creation"));
+}
+
+TEST_F(ObjectBindings, AddComponentRefusalsAreLoggedWithTheirTexts)
+{
+    struct Case
+    {
+        ManagedObject* type;
+        const char* result;
+        const char* message; // null: nothing logged
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {TypeOf(kCoreModuleAssembly, "TolvoEngine", "MonoBehaviour"), "null",
+         "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it "
+         "instead.",
+         kLogModeError},
+        {TypeOf("mscorlib.dll", "System", "String"), "null",
+         "AddComponent asking for \"String\" which is not a Tolvo engine type.", kLogModeWarning},
+        {nullptr, "null", "AddComponent asking for invalid type", kLogModeWarning},
+        {TypeOf(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "ObjectBindingScript"),
+         "TolvoTests.ObjectBindingScript True", nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        LogTestCapture capture;
+        ManagedInvocation call = Call("AddComponentOf");
+        call.Arguments().AddObject(c.type);
+        EXPECT_EQ(c.result, std::string(call.InvokeString().c_str()));
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(capture.Entries().empty());
+            continue;
+        }
+        ASSERT_EQ(1u, capture.Entries().size()) << c.message;
+        EXPECT_EQ(c.message, capture.Entries()[0].message);
+        EXPECT_EQ(c.mode, capture.Entries()[0].mode & c.mode);
+        EXPECT_NE(0, capture.Entries()[0].instanceID);
+    }
+    // A script class without a MonoScript got one on its first AddComponent.
+    ManagedClass* script = FindManagedClass(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "ObjectBindingScript");
+    EXPECT_NE(nullptr, GetMonoManager().GetScriptList().FindByClass(script));
+
+    // By name: an engine component class (with or without the namespace); a class that is no component, an
+    // abstract one and an unknown name each log the reason as a log line.
+    LogTestCapture capture;
+    const struct
+    {
+        const char* name;
+        const char* result;
+    } names[] = {{"TolvoEngine.GameObject", "null"}, {"Behaviour", "null"}, {"NoSuchClass", "null"},
+                 {"TolvoEngine.RectTransform", "TolvoEngine.RectTransform"}};
+    for (const auto& n : names)
+    {
+        ManagedInvocation call = Call("AddComponentByName");
+        call.Arguments().AddCString(n.name);
+        EXPECT_EQ(n.result, std::string(call.InvokeString().c_str())) << n.name;
+    }
+    ASSERT_EQ(3u, capture.Entries().size());
+    for (const auto& entry : capture.Entries())
+        EXPECT_EQ(kLogModeLog, entry.mode & kLogModeLog) << entry.message;
+}
+
+TEST_F(ObjectBindings, LayersOutsideZeroToThirtyOneAreRefusedWithTheLayerError)
+{
+    const struct
+    {
+        int32_t value;
+        const char* stored;
+        bool logged;
+    } cases[] = {{0, "0", false}, {31, "31", false}, {32, "7", true}, {-1, "7", true}, {1000, "7", true}};
+    for (const auto& c : cases)
+    {
+        LogTestCapture capture;
+        ManagedInvocation call = Call("Layer");
+        call.Arguments().AddInt32(c.value);
+        EXPECT_EQ(c.stored, std::string(call.InvokeString().c_str())) << c.value;
+        ASSERT_EQ(c.logged ? 1u : 0u, capture.Entries().size()) << c.value;
+        if (c.logged)
+        {
+            EXPECT_EQ("A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                      capture.Entries()[0].message);
+        }
+    }
+}
+
+TEST_F(ObjectBindings, UnusableTagsAreLoggedWhenComparedOrSetAndRaisedWhenSearched)
+{
+    LogTestCapture capture;
+    EXPECT_EQ("Untagged True Player True False Player False False | "
+              "TolvoEngine.TolvoException: Tag: Unknown is not defined. | "
+              "System.ArgumentException: Tag: tag name is null or empty. | "
+              "System.ArgumentException: Tag: tag name is null or empty. | "
+              "False | System.NullReferenceException: ",
+              Check("Tags"));
+    EXPECT_EQ((std::vector<std::string>{"Tag: tag name is null or empty.", "Tag: Unknown is not defined.",
+                                        "Tag: Unknown is not defined.", "Tag: tag name is null or empty.",
+                                        "Tag: Nope is not defined."}),
+              capture.Messages());
+    for (const auto& entry : capture.Entries())
+        EXPECT_EQ(kLogModeError, entry.mode & kLogModeError);
+    // A missing GameObject is no context.
+    EXPECT_EQ(0, capture.Entries().back().instanceID);
+    EXPECT_NE(0, capture.Entries().front().instanceID);
+}
+
+TEST_F(ObjectBindings, TagSearchesWalkTheActiveTaggedGameObjectsInOrder)
+{
+    EXPECT_EQ("first 2 first second GameObject[] 0 True", Check("FindWithTag"));
+}
+
+TEST_F(ObjectBindings, FindTakesNamesAndPathsOfActiveGameObjectsALeadingSlashAskingForARoot)
+{
+    EXPECT_EQ("Root Root Child Child null null null", Check("FindByPath"));
+}
+
+TEST_F(ObjectBindings, TheFastPathWritesTheCallersSlotAndClearsItBeforeRefusing)
+{
+    EXPECT_EQ("True True True True True True True True | System.NullReferenceException:  | "
+              "System.NullReferenceException: ",
+              Check("FastPath"));
+}
+
+TEST_F(ObjectBindings, ActivityAndBehaviourStateFollowTheHierarchy)
+{
+    EXPECT_EQ("True False False True False | True True | False False | False False False", Check("Activity"));
+}
+
+TEST_F(ObjectBindings, MessagesByNameReachScriptsAndAMissingReceiverIsSilent)
+{
+    LogTestCapture capture;
+    EXPECT_EQ("3 3 0 | System.NullReferenceException: ", Check("Messages"));
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST_F(ObjectBindings, AComponentWithoutAGameObjectHasNoTransform)
+{
+    Object* detached = ProduceObject(TestBehaviour::GetClassType(), TestBehaviour::GetClassType(), 0, kMemBaseObject,
+                                     kCreateObjectDefault);
+    detached->Reset();
+    ManagedInvocation call = Call("Detached");
+    call.Arguments().AddObject(GetOrCreateManagedWrapper(detached));
+    EXPECT_EQ("True | TolvoEngine.TolvoException: The component is not attached to any game object! | True",
+              std::string(call.InvokeString().c_str()));
+    DestroyObjectImmediate(detached);
+}
+
+TEST_F(ObjectBindings, CoroutinesStartOnlyOnActiveGameObjectsAndStopQuietly)
+{
+    LogTestCapture capture;
+    EXPECT_EQ("True 1 | True 1 | True 1 | ObjectBindingScript True False True False | "
+              "System.NullReferenceException: ",
+              Check("Coroutines"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Coroutine 'Routine' couldn't be started because the the game object 'routines' is inactive!",
+                  "Coroutine couldn't be started because the the game object 'routines' is inactive!"}),
+              capture.Messages());
+}
+
+TEST_F(ObjectBindings, ANullInvokeNameSchedulesAndMatchesNothing)
+{
+    EXPECT_EQ("False False | True True False False True | False False False | System.NullReferenceException:  | "
+              "System.NullReferenceException: ",
+              Check("Invokes"));
+}
+
+TEST_F(ObjectBindings, UserAssembliesAreTheLoadedGameAssembliesOnly)
+{
+    EXPECT_EQ(kGameAssembly, Check("UserAssemblies"));
+}
