@@ -182,3 +182,44 @@ namespace TolvoTests
         }
     }
 }
+
+namespace TolvoTests
+{
+    // The same two internal calls as Transform.position's, registered by the benchmark to bare functions that
+    // copy 12 bytes.
+    public static class BareTransformCalls
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void INTERNAL_get_position(object self, out Vector3 value);
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void INTERNAL_set_position(object self, ref Vector3 value);
+    }
+
+    // n position get/set pairs: through the engine's bindings and through the bare functions.
+    public static class TransformLoops
+    {
+        public static float Generated(Transform t, int n)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                Vector3 p = t.position;
+                p.x += 1.0f;
+                t.position = p;
+            }
+            return t.position.x;
+        }
+
+        public static float Bare(Transform t, int n)
+        {
+            Vector3 p;
+            for (int i = 0; i < n; ++i)
+            {
+                BareTransformCalls.INTERNAL_get_position(t, out p);
+                p.x += 1.0f;
+                BareTransformCalls.INTERNAL_set_position(t, ref p);
+            }
+            BareTransformCalls.INTERNAL_get_position(t, out p);
+            return p.x;
+        }
+    }
+}

@@ -277,3 +277,26 @@ TEST_F(ObjectBindings, UserAssembliesAreTheLoadedGameAssembliesOnly)
 {
     EXPECT_EQ(kGameAssembly, Check("UserAssemblies"));
 }
+
+TEST_F(ObjectBindings, ASampleScriptMovesObjectsThroughTheBindings)
+{
+    ManagedInvocation build(FindManagedMethodInAssembly(kGameAssembly, "Sample", "SampleScene", "Build"));
+    build.Arguments().AddSingle(0.0f);
+    ManagedObject* ship = build.InvokeObject();
+    ASSERT_NE(nullptr, ship);
+    GameObject* go = static_cast<GameObject*>(GetManagedWrapperCachedPtr(ship));
+    ASSERT_NE(nullptr, go);
+    ManagedInvocation describe(FindManagedMethodInAssembly(kGameAssembly, "Sample", "SampleScene", "Describe"));
+    for (int frame = 0; frame < 2; ++frame)
+        Frame();
+    EXPECT_EQ("not arrived", std::string(describe.InvokeString().c_str()));
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    EXPECT_EQ("Ship 3 frames, satellite at (3, 2, 0) facing (-0.83, -0.55, 0), heard 3",
+              std::string(describe.InvokeString().c_str()));
+    // The engine's own view of what the script did.
+    EXPECT_EQ(3.0f, go->QueryTransform()->GetPosition().x);
+    ASSERT_EQ(1, go->QueryTransform()->GetChildCount());
+    EXPECT_STREQ("Satellite", go->QueryTransform()->GetChild(0).GetName());
+    DestroyObjectImmediate(go);
+}
