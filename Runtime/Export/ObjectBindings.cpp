@@ -36,15 +36,6 @@ bool DoesObjectWithInstanceIDExist(int32_t instanceID)
     return IsObjectAvailable(instanceID);
 }
 
-Object* FindObjectFromInstanceID(int32_t instanceID)
-{
-    if (instanceID == 0)
-        return nullptr;
-    if (Object* live = FindInstanceIDInObjectMap(instanceID))
-        return live;
-    return LoadObjectForInstanceID(instanceID);
-}
-
 // ---- custom rows ----
 
 ManagedArray Object_FindObjectsOfType_Custom(ManagedObject* type, ManagedException&)

@@ -1,5 +1,5 @@
-// What the Object family's rows call beyond the object model: the text scripts see for an object, and the
-// lookups of objects by id that may load from files.
+// What the Object family's rows call beyond the object model: the text scripts see for an object, and whether
+// an id names an object that exists or can be loaded.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,3 @@
 CoreString DescribeObjectForScripting(Object* object);
 // A live object, or one that is not loaded but can be loaded from its file; false for 0.
 bool DoesObjectWithInstanceIDExist(int32_t instanceID);
-// The live object, else the one loaded from its file; null for 0 and for ids that name nothing.
-Object* FindObjectFromInstanceID(int32_t instanceID);
