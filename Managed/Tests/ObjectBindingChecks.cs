@@ -251,6 +251,33 @@ namespace TolvoTests
             return text;
         }
 
+        public static string Searches()
+        {
+            var parent = new GameObject("parent");
+            var child = new GameObject("child");
+            child.transform.SetParent(parent.transform);
+            var below = child.AddComponent<ObjectBindingScript>();
+            var above = parent.AddComponent<ObjectBindingScript>();
+            var list = new List<ObjectBindingScript>();
+            child.GetComponents(list);
+            var transforms = new List<Transform> { null, null, null };
+            below.GetComponents(transforms);
+            string text = (parent.GetComponentInChildren<ObjectBindingScript>() == above) + " " +
+                          (child.GetComponentInParent<ObjectBindingScript>() == below) + " " +
+                          (child.GetComponentInParent<Transform>() == child.transform) + " " +
+                          child.GetComponentsInParent<ObjectBindingScript>(false).Length + " " +
+                          parent.GetComponentsInChildren<ObjectBindingScript>(false).Length + " " +
+                          parent.GetComponents<Component>().Length + " " + parent.GetComponents(typeof(Transform)).GetType().Name + " " +
+                          list.Count + " " + (list[0] == below) + " " + transforms.Count + " " + (transforms[0] == child.transform);
+            child.SetActive(false);
+            text += " | " + parent.GetComponentsInChildren<ObjectBindingScript>(false).Length + " " +
+                    parent.GetComponentsInChildren<ObjectBindingScript>(true).Length + " " +
+                    (parent.GetComponentInChildren(typeof(ObjectBindingScript), true) == above) + " " +
+                    (child.GetComponentInParent(typeof(ObjectBindingScript)) == above);
+            Object.DestroyImmediate(parent);
+            return text;
+        }
+
         public static string Activity()
         {
             var parent = new GameObject("parent");

@@ -230,6 +230,11 @@ TEST_F(ObjectBindings, TheFastPathWritesTheCallersSlotAndClearsItBeforeRefusing)
               Check("FastPath"));
 }
 
+TEST_F(ObjectBindings, ComponentSearchesWalkChildrenParentsAndLists)
+{
+    EXPECT_EQ("True True True 2 2 2 Component[] 1 True 1 True | 1 2 True True", Check("Searches"));
+}
+
 TEST_F(ObjectBindings, ActivityAndBehaviourStateFollowTheHierarchy)
 {
     EXPECT_EQ("True False False True False | True True | False False | False False False", Check("Activity"));
