@@ -130,6 +130,19 @@ namespace TolvoTests
 
         public static int InstanceIDOf(Object target) { return target.GetInstanceID(); }
 
+        public static string KeptAcrossLoads()
+        {
+            var root = new GameObject("kept");
+            var child = new GameObject("child");
+            child.transform.SetParent(root.transform);
+            string text = root.sceneHandle + " ";
+            Object.DontDestroyOnLoad(root.transform);
+            Object.DontDestroyOnLoad(child);
+            text += root.sceneHandle + " " + child.sceneHandle + " | " + Try(() => { Object.DontDestroyOnLoad(null); return "kept"; });
+            Object.DestroyImmediate(root);
+            return text;
+        }
+
         public static string MainThread()
         {
             bool onMain = Object.CurrentThreadIsMainThread();

@@ -6,7 +6,10 @@
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Export/Component.gen.h"
 #include "Runtime/Export/GameObjectBindings.h"
+#include "Runtime/Loading/LoadedScene.h"
+#include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
@@ -98,6 +101,16 @@ TEST_F(ObjectBindings, ManagedCodeReadsTheIdAtTheRealOffsetOfThisHost)
     ManagedInvocation call = Call("InstanceIDOf");
     call.Arguments().AddObject(GetOrCreateManagedWrapper(&go));
     EXPECT_EQ(go.GetInstanceID(), call.InvokeInt32());
+}
+
+TEST_F(ObjectBindings, DontDestroyOnLoadMovesRootsIntoItsSceneAndWarnsForChildren)
+{
+    LogTestCapture capture;
+    const std::string handle = std::to_string(GetSceneManager().GetDontDestroyOnLoadScene().GetHandle());
+    ASSERT_NE("0", handle);
+    EXPECT_EQ("0 " + handle + " " + handle + " | System.NullReferenceException: ", Check("KeptAcrossLoads"));
+    ASSERT_EQ(1u, capture.Entries().size());
+    EXPECT_EQ(kDontDestroyOnLoadRootMessage, capture.Entries()[0].message);
 }
 
 TEST_F(ObjectBindings, OnlyTheMainThreadIsTheMainThread)
@@ -238,6 +251,25 @@ TEST_F(ObjectBindings, ComponentSearchesWalkChildrenParentsAndLists)
 TEST_F(ObjectBindings, ActivityAndBehaviourStateFollowTheHierarchy)
 {
     EXPECT_EQ("True False False True False | True True | False False | False False False", Check("Activity"));
+}
+
+TEST_F(ObjectBindings, EnabledTakesAnyNonZeroByteAsTrue)
+{
+    const InternalCallTable& table = GetComponentInternalCallTable();
+    void (*setEnabled)(ManagedObject*, uint8_t) = nullptr;
+    for (int i = 0; table.names[i] != nullptr; ++i)
+        if (std::string(table.names[i]) == "TolvoEngine.Behaviour::set_enabled")
+            setEnabled = reinterpret_cast<void (*)(ManagedObject*, uint8_t)>(table.functions[i]);
+    ASSERT_NE(nullptr, setEnabled);
+    GameObject& go = Make("enabled");
+    TestBehaviour& behaviour = Add<TestBehaviour>(go);
+    ManagedObject* wrapper = GetOrCreateManagedWrapper(&behaviour);
+    for (uint8_t value : {uint8_t(0), uint8_t(2), uint8_t(0), uint8_t(0xFF)})
+    {
+        setEnabled(wrapper, value);
+        EXPECT_EQ(value != 0, behaviour.GetEnabled()) << int(value);
+        EXPECT_EQ(value != 0, behaviour.IsAddedToManager()) << int(value);
+    }
 }
 
 TEST_F(ObjectBindings, MessagesByNameReachScriptsAndAMissingReceiverIsSilent)
