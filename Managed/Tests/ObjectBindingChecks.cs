@@ -339,7 +339,8 @@ namespace TolvoTests
         public static string Detached(Component component)
         {
             return (component.gameObject == null) + " | " + Try(() => component.transform.name) + " | " +
-                   (component.GetComponent("Transform") == null);
+                   (component.GetComponent("Transform") == null) + " | " +
+                   Try(() => (component.GetComponent<Transform>() == null).ToString());
         }
 
         // ---- MonoBehaviour ----
@@ -385,6 +386,18 @@ namespace TolvoTests
             Object.DestroyImmediate(go);
             text += " | " + Try(() => script.IsInvoking("Ping").ToString()) + " | " + Try(() => script.IsInvoking(null).ToString());
             return text;
+        }
+
+        // "\uD800" alone is not valid UTF-16: its conversion logs an error, which shows the name was converted.
+        public static string ConvertBeforeRefusing()
+        {
+            var go = new GameObject("gone");
+            var script = go.AddComponent<ObjectBindingScript>();
+            Transform t = go.transform;
+            Object.DestroyImmediate(go);
+            return Try(() => { go.name = "a\uD800b"; return "named"; }) + " | " + Try(() => (t.Find("a\uD800b") == null).ToString()) +
+                   " | " + Try(() => script.IsInvoking("a\uD800b").ToString()) + " | " +
+                   Try(() => { script.StopCoroutine("a\uD800b"); return "stopped"; });
         }
 
         public static string UserAssemblies() { return string.Join(",", ScriptingRuntime.GetAllUserAssemblies()); }

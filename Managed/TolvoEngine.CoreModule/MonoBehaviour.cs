@@ -6,19 +6,19 @@ namespace TolvoEngine
 {
     public partial class MonoBehaviour
     {
-        public void Invoke(string methodName, float time) { InvokeDelayed(methodName, time, 0.0f); }
+        public void Invoke(string methodName, float time) { InvokeDelayed(this, methodName, time, 0.0f); }
 
         public void InvokeRepeating(string methodName, float time, float repeatRate)
         {
             if (repeatRate <= 0.00001f && repeatRate != 0.0f)
                 throw new TolvoException("Invoke repeat rate has to be larger than 0.00001F)");
-            InvokeDelayed(methodName, time, repeatRate);
+            InvokeDelayed(this, methodName, time, repeatRate);
         }
 
         public void CancelInvoke() { Internal_CancelInvokeAll(); }
-        public void CancelInvoke(string methodName) { CancelInvoke((object)methodName); }
+        public void CancelInvoke(string methodName) { CancelInvoke(this, methodName); }
         public bool IsInvoking() { return Internal_IsInvokingAll(); }
-        public bool IsInvoking(string methodName) { return IsInvoking((object)methodName); }
+        public bool IsInvoking(string methodName) { return IsInvoking(this, methodName); }
 
         public Coroutine StartCoroutine(string methodName) { return StartCoroutine(methodName, null); }
         public Coroutine StartCoroutine(string methodName, object value) { return StartCoroutineManaged(methodName, value) as Coroutine; }

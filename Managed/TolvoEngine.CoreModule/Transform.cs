@@ -80,6 +80,8 @@ namespace TolvoEngine
 
         public bool IsChildOf(Transform parent) { return IsChildOf(this, parent); }
 
+        public Transform Find(string name) { return Find(this, name); }
+
         public IEnumerator GetEnumerator()
         {
             for (int i = 0; i < childCount; ++i)

@@ -12,29 +12,40 @@ namespace
 constexpr int32_t kUserAssemblyKind = 16;
 } // namespace
 
-void MonoBehaviour_InvokeDelayed_Custom(MonoBehaviour* self, ManagedObject* methodName, float time, float repeatRate,
-                                        ManagedException&)
+namespace
 {
-    if (methodName == nullptr)
-        return;
-    const CoreString name = ManagedStringRefToUtf8(reinterpret_cast<ManagedString>(methodName));
-    InvokeDelayed(self, name.c_str(), time, repeatRate);
+// The name first (a null string stays null), then the behaviour, which a null or destroyed wrapper refuses.
+MonoBehaviour* ConvertNameThenBehaviour(ManagedObject* wrapper, ManagedObject* methodName, CoreString& name,
+                                        ManagedException& pending)
+{
+    if (methodName != nullptr)
+        name = ManagedStringRefToUtf8(reinterpret_cast<ManagedString>(methodName));
+    return BindingRequiredObject<MonoBehaviour>(wrapper, pending);
+}
+} // namespace
+
+void MonoBehaviour_InvokeDelayed_Custom(ManagedObject* wrapper, ManagedObject* methodName, float time, float repeatRate,
+                                        ManagedException& pending)
+{
+    CoreString name(kMemString);
+    MonoBehaviour* behaviour = ConvertNameThenBehaviour(wrapper, methodName, name, pending);
+    if (behaviour != nullptr && methodName != nullptr)
+        InvokeDelayed(behaviour, name.c_str(), time, repeatRate);
 }
 
-void MonoBehaviour_CancelInvoke_Custom(MonoBehaviour* self, ManagedObject* methodName, ManagedException&)
+void MonoBehaviour_CancelInvoke_Custom(ManagedObject* wrapper, ManagedObject* methodName, ManagedException& pending)
 {
-    if (methodName == nullptr)
-        return;
-    const CoreString name = ManagedStringRefToUtf8(reinterpret_cast<ManagedString>(methodName));
-    CancelInvoke(self, name.c_str());
+    CoreString name(kMemString);
+    MonoBehaviour* behaviour = ConvertNameThenBehaviour(wrapper, methodName, name, pending);
+    if (behaviour != nullptr && methodName != nullptr)
+        CancelInvoke(behaviour, name.c_str());
 }
 
-bool MonoBehaviour_IsInvoking_Custom(MonoBehaviour* self, ManagedObject* methodName, ManagedException&)
+bool MonoBehaviour_IsInvoking_Custom(ManagedObject* wrapper, ManagedObject* methodName, ManagedException& pending)
 {
-    if (methodName == nullptr)
-        return false;
-    const CoreString name = ManagedStringRefToUtf8(reinterpret_cast<ManagedString>(methodName));
-    return IsInvoking(self, name.c_str());
+    CoreString name(kMemString);
+    MonoBehaviour* behaviour = ConvertNameThenBehaviour(wrapper, methodName, name, pending);
+    return behaviour != nullptr && methodName != nullptr && IsInvoking(behaviour, name.c_str());
 }
 
 ManagedArray ScriptingRuntime_GetAllUserAssemblies_Custom(ManagedException& pending)

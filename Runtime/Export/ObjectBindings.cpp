@@ -52,3 +52,10 @@ ManagedArray Object_FindObjectsOfTypeIncludingAssets_Custom(ManagedObject* type,
 {
     return FindAllObjectsOfType(type, kFindAllObjectsIncludingAssets);
 }
+
+void Object_SetName_Custom(ManagedObject* obj, const CoreString& name, ManagedException& pending)
+{
+    // The name is converted before the object is looked at.
+    if (Object* object = BindingRequiredObject<Object>(obj, pending))
+        object->SetName(name.c_str());
+}

@@ -286,7 +286,8 @@ TEST_F(ObjectBindings, AComponentWithoutAGameObjectHasNoTransform)
     detached->Reset();
     ManagedInvocation call = Call("Detached");
     call.Arguments().AddObject(GetOrCreateManagedWrapper(detached));
-    EXPECT_EQ("True | TolvoEngine.TolvoException: The component is not attached to any game object! | True",
+    EXPECT_EQ("True | TolvoEngine.TolvoException: The component is not attached to any game object! | True | "
+              "System.NullReferenceException: ",
               std::string(call.InvokeString().c_str()));
     DestroyObjectImmediate(detached);
 }
@@ -308,6 +309,17 @@ TEST_F(ObjectBindings, ANullInvokeNameSchedulesAndMatchesNothing)
     EXPECT_EQ("False False | True True False False True | False False False | System.NullReferenceException:  | "
               "System.NullReferenceException: ",
               Check("Invokes"));
+}
+
+TEST_F(ObjectBindings, NamesAreConvertedBeforeTheObjectIsRefusedWhereTheCallSaysSo)
+{
+    LogTestCapture capture;
+    EXPECT_EQ("System.NullReferenceException:  | System.NullReferenceException:  | System.NullReferenceException:  | "
+              "System.NullReferenceException: ",
+              Check("ConvertBeforeRefusing"));
+    // SetName, Transform.Find and IsInvoking convert first; StopCoroutine tests the behaviour first.
+    EXPECT_EQ((std::vector<std::string>(3, "Error: UTF-16 to UTF-8 conversion failed because the input string is invalid")),
+              capture.Messages());
 }
 
 TEST_F(ObjectBindings, UserAssembliesAreTheLoadedGameAssembliesOnly)

@@ -69,3 +69,10 @@ bool Transform_IsChildOf_Custom(ManagedObject* self, Transform* parent, ManagedE
     Transform* transform = BindingRequiredObject<Transform>(self, pending);
     return transform != nullptr && transform->IsChildOf(parent);
 }
+
+Transform* Transform_Find_Custom(ManagedObject* wrapper, const CoreString& name, ManagedException& pending)
+{
+    // The name is converted before the transform is looked at.
+    Transform* transform = BindingRequiredObject<Transform>(wrapper, pending);
+    return transform != nullptr ? transform->Find(name.c_str(), false) : nullptr;
+}
