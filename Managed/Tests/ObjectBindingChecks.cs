@@ -128,6 +128,14 @@ namespace TolvoTests
             return text;
         }
 
+        // Whether the id names an object, then the name of the object found (loaded when it is not in memory).
+        public static string ExistsAndLoads(int id)
+        {
+            bool exists = Object.DoesObjectWithInstanceIDExist(id);
+            Object found = Object.FindObjectFromInstanceID(id);
+            return exists + " " + (found == null ? "null" : found.name);
+        }
+
         public static int InstanceIDOf(Object target) { return target.GetInstanceID(); }
 
         public static string KeptAcrossLoads()

@@ -14,6 +14,9 @@
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
 #include "Runtime/Mono/BehaviourTestSupport.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -91,6 +94,41 @@ TEST_F(ObjectBindings, ClonesAreNamedPlacedAndParented)
 TEST_F(ObjectBindings, ObjectsAreFoundByTypeAndByIdUntilDestroyed)
 {
     EXPECT_EQ("2 True True False True False True", Check("FindByTypeAndId"));
+}
+
+TEST_F(ObjectBindings, AnAssetThatCanBeLoadedFromItsFileExistsAndIsLoadedWhenFound)
+{
+    const CoreString path((MonoTestFixtureFolder() + "/object-bindings.assets").c_str());
+    {
+        SerializedFileWriter writer(path);
+        TextAsset* asset = static_cast<TextAsset*>(
+            ProduceObject(TextAsset::GetClassType(), TextAsset::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        asset->Reset();
+        asset->SetName("stored text");
+        writer.AddObject(*asset, 1);
+        ASSERT_TRUE(writer.WriteToFile(path));
+        DeleteObject(asset);
+    }
+    SerializedObjectManager& manager = GetSerializedObjectManager();
+    const InstanceID stored = manager.PathAndLocalIDToInstanceID(path, 1);
+    const InstanceID missing = manager.PathAndLocalIDToInstanceID(path, 7);
+    auto check = [](InstanceID id) {
+        ManagedInvocation call = Call("ExistsAndLoads");
+        call.Arguments().AddInt32(id);
+        return std::string(call.InvokeString().c_str());
+    };
+    ASSERT_EQ(nullptr, FindInstanceIDInObjectMap(stored));
+    EXPECT_EQ("True stored text", check(stored));
+    Object* loaded = FindInstanceIDInObjectMap(stored);
+    ASSERT_NE(nullptr, loaded);
+    // Unloaded again: it still exists, since its file can give it back.
+    DeleteObjectNotPersistent(loaded);
+    EXPECT_EQ("True stored text", check(stored));
+    EXPECT_EQ("False null", check(missing));
+    EXPECT_EQ("False null", check(0));
+    if (Object* again = FindInstanceIDInObjectMap(stored))
+        DeleteObjectNotPersistent(again);
+    manager.UnloadFile(path, true);
 }
 
 TEST_F(ObjectBindings, ManagedCodeReadsTheIdAtTheRealOffsetOfThisHost)
