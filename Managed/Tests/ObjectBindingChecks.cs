@@ -64,6 +64,19 @@ namespace TolvoTests
             return text;
         }
 
+        public static string NullComparisons()
+        {
+            var go = new GameObject("compared");
+            Transform t = go.transform;
+            string text = (go == null) + " " + (go != null) + " " + (bool)go + " " + go.Equals(null) + " " + go.Equals(go) + " " +
+                          go.Equals("compared");
+            Object.DestroyImmediate(go);
+            Object same = go;
+            text += " | " + (go == null) + " " + (t == null) + " " + (bool)go + " " + go.Equals(null) + " " +
+                    ReferenceEquals(go, null) + " " + (go == t) + " " + (go == same);
+            return text;
+        }
+
         public static string DestroyQuietly()
         {
             var dead = Dead();
@@ -120,7 +133,7 @@ namespace TolvoTests
             int found = Object.FindObjectsOfType(typeof(ObjectBindingScript)).Length;
             int id = a.GetInstanceID();
             string text = found + " " + Object.DoesObjectWithInstanceIDExist(id) + " " +
-                          (Object.FindObjectFromInstanceID(id) == (object)a);
+                          ReferenceEquals(Object.FindObjectFromInstanceID(id), a);
             Object.DestroyImmediate(a);
             Object.DestroyImmediate(b);
             text += " " + Object.DoesObjectWithInstanceIDExist(id) + " " + (Object.FindObjectFromInstanceID(id) == null) +

@@ -34,6 +34,30 @@ namespace TolvoEngine
 
         public override string ToString() { return ToString(this); }
 
+        // A wrapper whose engine object is gone compares equal to null, as scripts expect after Destroy.
+        public static bool operator ==(Object x, Object y) { return CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
+        public static implicit operator bool(Object exists) { return !CompareBaseObjects(exists, null); }
+
+        public override bool Equals(object other)
+        {
+            Object otherObject = other as Object;
+            if ((object)otherObject == null && other != null)
+                return false;
+            return CompareBaseObjects(this, otherObject);
+        }
+
+        public override int GetHashCode() { return base.GetHashCode(); }
+
+        static bool CompareBaseObjects(Object lhs, Object rhs)
+        {
+            bool lhsNull = (object)lhs == null || lhs.m_CachedPtr == IntPtr.Zero;
+            bool rhsNull = (object)rhs == null || rhs.m_CachedPtr == IntPtr.Zero;
+            if (lhsNull || rhsNull)
+                return lhsNull && rhsNull && ((object)lhs == null || (object)rhs == null || ReferenceEquals(lhs, rhs));
+            return ReferenceEquals(lhs, rhs);
+        }
+
         public static void Destroy(Object obj) { Destroy(obj, 0.0f); }
         public static void DestroyImmediate(Object obj) { DestroyImmediate(obj, false); }
 
@@ -75,7 +99,7 @@ namespace TolvoEngine
 
         static void CheckNullArgument(object argument)
         {
-            if (argument == null)
+            if (argument == null || (argument is Object && !(Object)argument))
                 throw new ArgumentException("The Object you want to instantiate is null.");
         }
     }

@@ -71,6 +71,11 @@ TEST_F(ObjectBindings, ToStringNamesTheClassAndNeverRaises)
               Check("ToStrings"));
 }
 
+TEST_F(ObjectBindings, ADestroyedObjectComparesEqualToNull)
+{
+    EXPECT_EQ("False True True False True False | True True False True False False True", Check("NullComparisons"));
+}
+
 TEST_F(ObjectBindings, DestroyingNothingOrTheDestroyedIsQuietAndTheAssetFlagChangesNothing)
 {
     LogTestCapture capture;
