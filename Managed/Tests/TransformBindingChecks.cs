@@ -6,6 +6,13 @@ using Object = TolvoEngine.Object;
 
 namespace TolvoTests
 {
+    // Destroys its own GameObject as soon as its children change.
+    public class DestroyOnChildrenChanged : MonoBehaviour
+    {
+        public static int calls;
+        void OnTransformChildrenChanged() { ++calls; Object.DestroyImmediate(gameObject); }
+    }
+
     public static class TransformBindingChecks
     {
         static string Describe(Exception e) { return e.GetType().FullName + ": " + e.Message; }
@@ -109,6 +116,28 @@ namespace TolvoTests
                 Object.DestroyImmediate(kid.gameObject);
             }
             Object.DestroyImmediate(root.gameObject);
+            return text;
+        }
+
+        public static string DetachFromADestroyingParent()
+        {
+            var root = new GameObject("root");
+            var kids = new Transform[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                kids[i] = new GameObject("kid" + i).transform;
+                kids[i].SetParent(root.transform, false);
+            }
+            root.AddComponent<DestroyOnChildrenChanged>();
+            Transform t = root.transform;
+            t.DetachChildren();
+            string text = (root == null).ToString() + DestroyOnChildrenChanged.calls;
+            foreach (var kid in kids)
+            {
+                text += " " + (kid == null ? "gone" : (kid.parent == null).ToString());
+                if (kid != null)
+                    Object.DestroyImmediate(kid.gameObject);
+            }
             return text;
         }
 

@@ -26,13 +26,18 @@ void SetHierarchyCapacityFromScripting(Transform& transform, int32_t capacity)
 
 void DetachChildrenFromScripting(Transform& transform)
 {
-    // Each pass either moves the child at `next` out (the list shrinks) or steps past a refused one.
+    // Each pass either moves the child at `next` out (the list shrinks) or steps past a refused one. A script
+    // answering a parent change may destroy this transform: the loop ends when it is gone.
+    const InstanceID id = transform.GetInstanceID();
     int next = 0;
     while (next < transform.GetChildCount())
     {
         Transform& child = transform.GetChild(next);
         const int before = transform.GetChildCount();
-        if (!child.SetParent(nullptr, kWorldPositionStays) || transform.GetChildCount() == before)
+        const bool moved = child.SetParent(nullptr, kWorldPositionStays);
+        if (FindInstanceIDInObjectMap(id) != &transform)
+            return;
+        if (!moved || transform.GetChildCount() == before)
             ++next;
     }
 }

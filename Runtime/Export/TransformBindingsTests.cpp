@@ -7,13 +7,18 @@
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
-#include "Runtime/Mono/ScriptGameObjectTestSupport.h"
+#include "Runtime/Mono/BehaviourTestSupport.h"
 
 namespace
 {
-class TransformBindings : public ScriptGameObjectTest
+class TransformBindings : public ScriptBehaviourTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ScriptBehaviourTest::SetUpTestSuite();
+        GetMonoManager().RebuildNativeTypeTables();
+    }
     static ManagedInvocation Call(const char* method)
     {
         return ManagedInvocation(
@@ -62,6 +67,11 @@ TEST_F(TransformBindings, DetachChildrenEndsWhenTheEngineRefusesAChild)
     EXPECT_EQ(root.QueryTransform(), kept.QueryTransform()->GetParent());
     EXPECT_EQ(nullptr, moved.QueryTransform()->GetParent());
     kept.SetActivationState(kept.GetActivationState() & ~kActivationStateDestroying);
+}
+
+TEST_F(TransformBindings, DetachChildrenEndsWhenAScriptDestroysTheParentOnTheWay)
+{
+    EXPECT_EQ("True1 True gone gone", Check("DetachFromADestroyingParent"));
 }
 
 TEST_F(TransformBindings, HierarchyCapacityIsNeverBelowTheTransformsPresent)
