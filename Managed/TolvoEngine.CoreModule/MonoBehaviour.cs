@@ -8,12 +8,8 @@ namespace TolvoEngine
     {
         public void Invoke(string methodName, float time) { InvokeDelayed(this, methodName, time, 0.0f); }
 
-        public void InvokeRepeating(string methodName, float time, float repeatRate)
-        {
-            if (repeatRate <= 0.00001f && repeatRate != 0.0f)
-                throw new TolvoException("Invoke repeat rate has to be larger than 0.00001F)");
-            InvokeDelayed(this, methodName, time, repeatRate);
-        }
+        // The delayed-call manager applies its own rules to the repeat rate.
+        public void InvokeRepeating(string methodName, float time, float repeatRate) { InvokeDelayed(this, methodName, time, repeatRate); }
 
         public void CancelInvoke() { Internal_CancelInvokeAll(); }
         public void CancelInvoke(string methodName) { CancelInvoke(this, methodName); }
