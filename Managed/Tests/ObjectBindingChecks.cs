@@ -387,6 +387,16 @@ namespace TolvoTests
             return text;
         }
 
+        // A running coroutine's native record, taken from its managed object so that only the test gives it back.
+        public static IntPtr TakeRunningCoroutine(GameObject go)
+        {
+            var script = go.AddComponent<ObjectBindingScript>();
+            Coroutine routine = script.StartCoroutine("Routine");
+            IntPtr record = routine.m_Ptr;
+            routine.m_Ptr = IntPtr.Zero;
+            return record;
+        }
+
         public static string Invokes()
         {
             var go = new GameObject("invokes");

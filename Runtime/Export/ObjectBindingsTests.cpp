@@ -2,11 +2,13 @@
 // ScriptingRuntime) called from C# against the real runtime: each case runs one method of
 // TolvoTests.ObjectBindingChecks and compares the text it reports, and the log entries the engine wrote.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/Component.gen.h"
+#include "Runtime/Export/Coroutine.gen.h"
 #include "Runtime/Export/GameObjectBindings.h"
 #include "Runtime/Loading/LoadedScene.h"
 #include "Runtime/Loading/SceneManager.h"
@@ -345,6 +347,28 @@ TEST_F(ObjectBindings, CoroutinesStartOnlyOnActiveGameObjectsAndStopQuietly)
                   "Coroutine 'Routine' couldn't be started because the the game object 'routines' is inactive!",
                   "Coroutine couldn't be started because the the game object 'routines' is inactive!"}),
               capture.Messages());
+}
+
+TEST_F(ObjectBindings, ACoroutineGivenBackOnTheFinalizerThreadIsReleasedOnTheMainThread)
+{
+    const InternalCallTable& table = GetCoroutineInternalCallTable();
+    ASSERT_STREQ("TolvoEngine.Coroutine::ReleaseCoroutine", table.names[0]);
+    auto release = reinterpret_cast<void (*)(intptr_t)>(table.functions[0]);
+    GameObject& go = Make("routines");
+    ManagedInvocation take = Call("TakeRunningCoroutine");
+    take.Arguments().AddObject(GetOrCreateManagedWrapper(&go));
+    ManagedObject* boxed = take.InvokeObject();
+    ASSERT_NE(nullptr, boxed);
+    Coroutine* record = *static_cast<Coroutine**>(UnboxManagedObject(boxed));
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(1, record->managedOwned);
+    std::thread finalizer([&] { release(reinterpret_cast<intptr_t>(record)); });
+    finalizer.join();
+    // Queued, not touched off the main thread; the main thread's drain drops the managed reference of the
+    // still-running coroutine, which its scheduled resumption keeps alive.
+    EXPECT_EQ(1, record->managedOwned);
+    DrainQueuedCoroutineReleases();
+    EXPECT_EQ(0, record->managedOwned);
 }
 
 TEST_F(ObjectBindings, ANullInvokeNameSchedulesAndMatchesNothing)
