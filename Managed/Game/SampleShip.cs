@@ -1,5 +1,7 @@
-// A sample game script: a ship that launches a satellite when it starts, moves one unit along x each frame,
-// keeps the satellite pointed at the origin, and on arrival stops, tags itself and tells its children.
+// A sample game script: a ship that launches a satellite and starts signalling (a coroutine) when it starts,
+// moves one unit along x each frame, keeps the satellite pointed at the origin, and on arrival stops, tags
+// itself and tells its children.
+using System.Collections;
 using TolvoEngine;
 
 namespace Sample
@@ -9,6 +11,7 @@ namespace Sample
         public float arrivalX = 3.0f;
         public int frames;
         public bool arrived;
+        public int signals;
         Transform satellite;
 
         void Start()
@@ -18,6 +21,17 @@ namespace Sample
             satellite.SetParent(transform, false);
             satellite.localPosition = new Vector3 { x = 0, y = 2, z = 0 };
             go.AddComponent<Beacon>();
+            StartCoroutine(Signal());
+        }
+
+        // One signal per frame, three in all.
+        IEnumerator Signal()
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                yield return null;
+                ++signals;
+            }
         }
 
         void Update()
@@ -69,9 +83,9 @@ namespace Sample
             Vector3 p = s.position;
             Vector3 towards = s.TransformDirection(new Vector3 { x = 0, y = 0, z = 1 });
             return string.Format(System.Globalization.CultureInfo.InvariantCulture,
-                                 "{0} {1} frames, satellite at ({2}, {3}, {4}) facing ({5:0.##}, {6:0.##}, {7:0.##}), heard {8}",
+                                 "{0} {1} frames, satellite at ({2}, {3}, {4}) facing ({5:0.##}, {6:0.##}, {7:0.##}), heard {8}, {9} signals",
                                  ship.name, ship.GetComponent<Ship>().frames, p.x, p.y, p.z, towards.x, towards.y, towards.z,
-                                 satellite.GetComponent<Beacon>().heardAt);
+                                 satellite.GetComponent<Beacon>().heardAt, ship.GetComponent<Ship>().signals);
         }
     }
 }

@@ -408,7 +408,7 @@ TEST_F(ObjectBindings, ASampleScriptMovesObjectsThroughTheBindings)
     EXPECT_EQ("not arrived", std::string(describe.InvokeString().c_str()));
     for (int frame = 0; frame < 4; ++frame)
         Frame();
-    EXPECT_EQ("Ship 3 frames, satellite at (3, 2, 0) facing (-0.83, -0.55, 0), heard 3",
+    EXPECT_EQ("Ship 3 frames, satellite at (3, 2, 0) facing (-0.83, -0.55, 0), heard 3, 3 signals",
               std::string(describe.InvokeString().c_str()));
     // The engine's own view of what the script did.
     EXPECT_EQ(3.0f, go->QueryTransform()->GetPosition().x);
