@@ -278,7 +278,9 @@ namespace TolvoTests
             string text = (go.GetComponent<Transform>() == go.transform) + " " + (go.GetComponent<ObjectBindingScript>() == script) +
                           " " + (go.GetComponent<MonoBehaviour>() == script) + " " + (go.GetComponent<RectTransform>() == null) +
                           " " + (script.GetComponent<Transform>() == go.transform) + " " + (go.GetComponent(typeof(Transform)) == go.transform) +
-                          " " + (go.GetComponent("ObjectBindingScript") == script) + " " + (script.GetComponent("Transform") == go.transform);
+                          " " + (go.GetComponent("ObjectBindingScript") == script) + " " + (script.GetComponent("Transform") == go.transform) +
+                          " " + (go.GetComponent("TolvoTests.ObjectBindingScript") == script) + " " +
+                          (script.GetComponent("TolvoTests.ObjectBindingScript") == script) + " " + (go.GetComponent("Nothing") == null);
             Object.DestroyImmediate(go);
             text += " | " + Try(() => (go.GetComponent<Transform>() == null).ToString()) +
                     " | " + Try(() => (script.GetComponent<Transform>() == null).ToString());

@@ -283,7 +283,7 @@ TEST_F(ObjectBindings, FindTakesNamesAndPathsOfActiveGameObjectsALeadingSlashAsk
 
 TEST_F(ObjectBindings, TheFastPathWritesTheCallersSlotAndClearsItBeforeRefusing)
 {
-    EXPECT_EQ("True True True True True True True True | System.NullReferenceException:  | "
+    EXPECT_EQ("True True True True True True True True True True True | System.NullReferenceException:  | "
               "System.NullReferenceException: ",
               Check("FastPath"));
 }
