@@ -38,6 +38,7 @@ def manifest_names(text):
 def csharp_names(text):
     """Full names of the extern declarations, from the namespace and class nesting of a generated file."""
     names = []
+    prop = None
     namespace = ""
     stack = []
     pending = None
@@ -62,6 +63,11 @@ def csharp_names(text):
         if m or p:
             classes = [c for c in stack if c not in ("namespace", None)]
             names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1) if m else "get_" + p.group(1)))
+            if p:
+                prop = (namespace, classes, p.group(1))
+        # A property's setter declares set_<property>.
+        if re.search(r"\] set;$", line):
+            names.append("%s.%s::set_%s" % (prop[0], "/".join(prop[1]), prop[2]))
     return names
 
 
@@ -142,6 +148,24 @@ class GeneratorTests(unittest.TestCase):
             with open(os.path.join(out, "Sample.gen.h")) as f:
                 self.assertIn("ManagedArray Sample_get_bytes_Custom(TextAsset* self, ManagedException& pending);",
                               f.read())
+            # A set_ row of the property's type joins it as the setter; one of another type stays a method.
+            table = self.write_table(root, self.HEADER + "get_Count | - | - | int | const 3\n"
+                                                         "set_Count | - | int value | void | stub\n"
+                                                         "get_Name | - | - | string | stub\n"
+                                                         "set_Name | - | int value | void | stub\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                cs = f.read()
+            self.assertIn("public static extern int Count\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] "
+                          "get;\n            [MethodImpl(MethodImplOptions.InternalCall)] set;\n        }", cs)
+            self.assertIn("public static extern void set_Name(int value);", cs)
+            # ref and out arguments reach the body as the caller's variables.
+            table = self.write_table(root, self.HEADER + "Swap | - | ref:int=int32_t a, out:long=int64_t b | void | custom\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                self.assertIn("public static extern void Swap(ref int a, out long b);", f.read())
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("void Sample_Swap_Custom(int32_t& a, int64_t& b, ManagedException& pending);", f.read())
 
     def test_a_family_whose_subsystem_is_missing_emits_no_rows(self):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
