@@ -106,6 +106,12 @@ namespace TolvoTests
                 UnsafeUtility.IsBlittable(typeof(string)) });
         }
 
+        public static string NullLayouts()
+        {
+            return Try(() => UnsafeUtility.SizeOf(null).ToString()) + " | " + Try(() => UnsafeUtility.IsBlittable(null).ToString()) +
+                   " | " + Try(() => UnsafeUtility.GetFieldOffsetInStruct(null).ToString());
+        }
+
         public static string Pin()
         {
             var target = new int[] { 7 };
@@ -241,11 +247,12 @@ namespace TolvoTests
 
         // ---- benchmarks: the same writes on the main thread, and the two 64 MiB copies ----
 
-        public static void SetLocalPositions(Transform[] transforms, float x)
+        public static void SetLocalPositions(long transforms, int count, float x)
         {
             Vector3 position = new Vector3 { x = x, y = 1, z = 2 };
-            for (int i = 0; i < transforms.Length; ++i)
-                BenchmarkTransformCalls.SetLocalPosition_Injected(transforms[i], ref position);
+            IntPtr table = new IntPtr(transforms);
+            for (int i = 0; i < count; ++i)
+                BenchmarkTransformCalls.SetLocalPositionAt_Injected(table, i, ref position);
         }
 
         public static void CopyWithUnsafeUtility(long destination, long source, long size, int times)

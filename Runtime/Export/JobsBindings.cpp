@@ -115,6 +115,14 @@ void LogScriptErrorWithoutStackTrace(const CoreString& message, const CoreString
     ReportLogEntry(entry);
 }
 
+int32_t FieldOffsetForScripts(ManagedObject* fieldInfo, bool inStruct, ManagedException& pending)
+{
+    if (RequiredForScripts(fieldInfo, "field", pending) == nullptr)
+        return 0;
+    const int32_t offset = GetManagedFieldOffset(GetManagedFieldFromFieldInfo(fieldInfo));
+    return inStruct ? offset - GetManagedLayouts().objectHeaderSize : offset;
+}
+
 // ---- Tolvo.Jobs.JobHandle ----
 
 JobFence JobHandle_CombineDependenciesInternal2_Injected_Custom(const JobFence& job0, const JobFence& job1,

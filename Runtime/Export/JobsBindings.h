@@ -39,5 +39,16 @@ void MemCpyReplicate(void* destination, const void* source, int32_t size, int32_
 void MemCpyStride(void* destination, int32_t destinationStride, const void* source, int32_t sourceStride,
                   int32_t elementSize, int32_t count);
 
+// The type and field arguments the layout queries need: null is refused with an argument-null exception.
+inline ManagedObject* RequiredForScripts(ManagedObject* argument, const char* name, ManagedException& pending)
+{
+    if (argument == nullptr)
+        pending = CreateArgumentNullException(name);
+    return argument;
+}
+// A field's offset in its object, or (inStruct) in the unboxed value: the object header, read from the runtime,
+// taken off.
+int32_t FieldOffsetForScripts(ManagedObject* fieldInfo, bool inStruct, ManagedException& pending);
+
 // A script's error with its own file and line, as a script error without a stack trace.
 void LogScriptErrorWithoutStackTrace(const CoreString& message, const CoreString& file, int32_t line);

@@ -185,6 +185,11 @@ TEST_F(JobBindings, LayoutsComeFromTheRuntimeWithoutTheObjectHeader)
     // record 40; the schedule mode at 16 in the struct and 32 in a boxed one; blittability.
     ManagedInvocation call = Check("Layouts");
     EXPECT_EQ("16 40 16 40 16 32 24 True True False", Text(call));
+    ManagedInvocation refused = Check("NullLayouts");
+    EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: type | "
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: type | "
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: field",
+              Text(refused));
 }
 
 TEST_F(JobBindings, PinnedObjectsGiveTheirAddressAndAWholeHandle)
