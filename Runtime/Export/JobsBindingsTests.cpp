@@ -85,6 +85,16 @@ protected:
         return *array;
     }
     static int64_t Address(const TransformAccessArray& array) { return reinterpret_cast<int64_t>(&array); }
+    // Writes a value through entry 0 of the list from C#, as a running job does.
+    static void SetOnEntry(const TransformAccessArray& list, const char* what, std::initializer_list<float> values)
+    {
+        ManagedInvocation call = Check("SetOnEntry");
+        AddInt64(call, Address(list));
+        call.Arguments().AddCString(what);
+        for (float v : values)
+            call.Arguments().AddSingle(v);
+        call.InvokeVoid();
+    }
 
     std::vector<TransformAccessArray*> m_Arrays;
 };
@@ -323,12 +333,7 @@ TEST_F(JobBindings, TransformWritesMarkTheirChangeBitsOnlyWhenTheValueChanges)
     for (const Case& c : cases)
     {
         WatchHierarchy(h);
-        ManagedInvocation call = Check("SetOnEntry");
-        AddInt64(call, Address(list));
-        call.Arguments().AddCString(c.what);
-        for (float v : {c.x, c.y, c.z, c.w})
-            call.Arguments().AddSingle(v);
-        call.InvokeVoid();
+        SetOnEntry(list, c.what, {c.x, c.y, c.z, c.w});
         EXPECT_EQ(c.self, h.systemChanged[0]) << c.what;
         EXPECT_EQ(c.child, h.systemChanged[1]) << c.what;
         EXPECT_EQ(c.self | c.child, h.combinedSystemChanged) << c.what;
@@ -357,12 +362,7 @@ TEST_F(JobBindings, RotationsAreNormalisedAndWorldValuesGoToTheParentsSpace)
     };
     for (const Case& c : cases)
     {
-        ManagedInvocation set = Check("SetOnEntry");
-        AddInt64(set, Address(list));
-        set.Arguments().AddCString(c.what);
-        for (float v : {c.x, c.y, c.z, c.w})
-            set.Arguments().AddSingle(v);
-        set.InvokeVoid();
+        SetOnEntry(list, c.what, {c.x, c.y, c.z, c.w});
         ManagedInvocation get = Check("GetOnEntry");
         AddInt64(get, Address(list));
         EXPECT_EQ(c.expected, Text(get)) << c.what;

@@ -59,15 +59,7 @@ protected:
         scene->SetLoadState(state);
         return scene;
     }
-    GameObject& MakeRootIn(const char* name, LoadedScene* scene)
-    {
-        GameObject& go = Make(name);
-        Transform* t = go.QueryTransform();
-        if (LoadedScene* current = t->GetSceneInternal())
-            current->RemoveRootTransform(t);
-        scene->AddRootTransform(t);
-        return go;
-    }
+    GameObject& MakeRootIn(const char* name, LoadedScene* scene) { return MoveRootToScene(Make(name), scene); }
     static ManagedObject* Wrapper(Object* object) { return GetOrCreateManagedWrapper(object); }
     static std::string NameOf(ManagedObject* wrapper)
     {

@@ -90,15 +90,7 @@ protected:
         (void)buildIndex;
         return scene;
     }
-    GameObject& MakeRootIn(const char* name, LoadedScene* scene)
-    {
-        GameObject& go = Make(name);
-        Transform* t = go.QueryTransform();
-        if (LoadedScene* current = t->GetSceneInternal())
-            current->RemoveRootTransform(t);
-        scene->AddRootTransform(t);
-        return go;
-    }
+    GameObject& MakeRootIn(const char* name, LoadedScene* scene) { return MoveRootToScene(Make(name), scene); }
 };
 } // namespace
 

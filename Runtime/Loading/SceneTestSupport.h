@@ -29,3 +29,13 @@ inline GameObject* FindSceneRoot(const LoadedScene& scene, const std::string& na
     }
     return nullptr;
 }
+
+// Makes the GameObject's transform a root of the scene (leaving the scene it was a root of).
+inline GameObject& MoveRootToScene(GameObject& go, LoadedScene* scene)
+{
+    Transform* t = go.QueryTransform();
+    if (LoadedScene* current = t->GetSceneInternal())
+        current->RemoveRootTransform(t);
+    scene->AddRootTransform(t);
+    return go;
+}

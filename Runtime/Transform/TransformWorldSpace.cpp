@@ -406,24 +406,9 @@ void WorldToLocalPositionAndRotation(const TransformAccess& access, Vector3f& po
     CalculateInverseTransformRotation(*access.hierarchy, access.index, rotation);
 }
 
-namespace
-{
-// Stores x, y, z (and 0 in the fourth float); false when they equal the stored ones exactly.
-bool StoreVector3(float stored[4], const Vector3f& v)
-{
-    if (stored[0] == v.x && stored[1] == v.y && stored[2] == v.z)
-        return false;
-    stored[0] = v.x;
-    stored[1] = v.y;
-    stored[2] = v.z;
-    stored[3] = 0.0f;
-    return true;
-}
-} // namespace
-
 bool SetLocalPositionInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& position)
 {
-    if (!StoreVector3(h.localTransforms[slot].position, position))
+    if (!StoreLocalVector3(h.localTransforms[slot].position, position))
         return false;
     h.MarkChanged(slot, h.selfChangeSystems, h.positionChangeSystems);
     return true;
@@ -442,7 +427,7 @@ bool SetLocalRotationInHierarchy(TransformHierarchy& h, int32_t slot, const Quat
 
 bool SetLocalScaleInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& scale)
 {
-    if (!StoreVector3(h.localTransforms[slot].scale, scale))
+    if (!StoreLocalVector3(h.localTransforms[slot].scale, scale))
         return false;
     h.UpdateLocalTransformType(slot);
     h.MarkChanged(slot, h.selfChangeSystems, h.positionChangeSystems | h.rotationChangeSystems | h.scaleChangeSystems);

@@ -51,6 +51,17 @@ void WorldToLocalPositionAndRotation(const TransformAccess& access, Vector3f& po
 // float comparison); true when it did. Positions mark the self and position systems, rotations add the
 // rotation systems, scales (which also update the slot's transform type) the scale systems. The world forms
 // convert into the parent's space first, except for slot 0, the storage's root.
+// Stores x, y, z of a position or scale (and 0 in the fourth float); false when they equal the stored ones exactly.
+inline bool StoreLocalVector3(float stored[4], const Vector3f& v)
+{
+    if (stored[0] == v.x && stored[1] == v.y && stored[2] == v.z)
+        return false;
+    stored[0] = v.x;
+    stored[1] = v.y;
+    stored[2] = v.z;
+    stored[3] = 0.0f;
+    return true;
+}
 inline Vector3f GetLocalPositionInHierarchy(const TransformHierarchy& h, int32_t slot)
 {
     const float* p = h.localTransforms[slot].position;
