@@ -91,6 +91,8 @@ namespace TolvoTests
             return list;
         }
 
+        public static int BuildCount() { return SceneManager.sceneCountInBuildSettings; }
+
         public static string BuildList(string path, int index)
         {
             return SceneUtility.GetBuildIndexByScenePath(path) + " '" + SceneUtility.GetScenePathByBuildIndex(index) + "'";

@@ -140,6 +140,62 @@ TEST_F(SceneBindings, ScenesAreCreatedAndFoundByIndexOnlyWithValidArguments)
     EXPECT_EQ("-1 ''", Text(build));
 }
 
+namespace
+{
+const char* const kBuildScenes[] = {"Assets/Menu.tolvo", "Assets/Levels/Forest.tolvo"};
+int32_t BuildSceneCount()
+{
+    return 2;
+}
+CoreString BuildScenePath(int32_t index)
+{
+    return CoreString(kBuildScenes[index]);
+}
+int32_t FindBuildScene(const CoreString& path)
+{
+    for (int32_t i = 0; i < 2; ++i)
+        if (path == kBuildScenes[i])
+            return i;
+    return -1;
+}
+} // namespace
+
+TEST_F(SceneBindings, TheBuildListAnswersPathsAndIndicesWithinItsRange)
+{
+    SceneManagerServices& services = GetSceneManagerServices();
+    services.getBuildSceneCount = &BuildSceneCount;
+    services.getBuildScenePath = &BuildScenePath;
+    services.findBuildSceneIndex = &FindBuildScene;
+    EXPECT_EQ(2, Check("BuildCount").InvokeInt32());
+    const struct
+    {
+        const char* path;
+        int index;
+        std::string expected;
+    } cases[] = {
+        {"Assets/Levels/Forest.tolvo", 0, "1 'Assets/Menu.tolvo'"},
+        {"Assets/Missing.tolvo", 1, "-1 'Assets/Levels/Forest.tolvo'"},
+        {"", 2, "-1 ''"},
+        {"", -1, "-1 ''"},
+    };
+    for (const auto& c : cases)
+    {
+        ManagedInvocation call = Check("BuildList");
+        call.Arguments().AddCString(c.path);
+        call.Arguments().AddInt32(c.index);
+        EXPECT_EQ(c.expected, Text(call)) << c.index;
+    }
+    // A build index inside the list without a loaded scene gives the default scene; the count itself is refused.
+    ManagedInvocation unloaded = Check("ByBuildIndex");
+    unloaded.Arguments().AddInt32(0);
+    EXPECT_EQ("False", Text(unloaded));
+    ManagedInvocation outside = Check("ByBuildIndex");
+    outside.Arguments().AddInt32(2);
+    EXPECT_EQ("System.ArgumentException: GetSceneByBuildIndex: Invalid build index: 2\nTo add a scene to the build "
+              "settings use the menu File->Build Settings...",
+              Text(outside));
+}
+
 TEST_F(SceneBindings, TheActiveSceneMustBeAValidLoadedScene)
 {
     MakeScene("Loaded");
