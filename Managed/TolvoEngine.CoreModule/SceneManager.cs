@@ -12,10 +12,10 @@ namespace TolvoEngine.SceneManagement
         public int handle { get { return m_Handle; } }
 
         public bool IsValid() { return IsValidInternal(m_Handle); }
-        public string path { get { return (string)GetPathInternal(m_Handle); } }
+        public string path { get { return GetPathInternal(m_Handle); } }
         public string name
         {
-            get { return (string)GetNameInternal(m_Handle); }
+            get { return GetNameInternal(m_Handle); }
             set { SetNameInternal(m_Handle, value); }
         }
         public string guid { get { return GetGUIDInternal(m_Handle); } }

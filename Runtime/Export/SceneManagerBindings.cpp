@@ -45,11 +45,6 @@ bool IsLoaded(const LoadedScene* scene)
     return scene->GetLoadState() == kSceneLoaded;
 }
 
-ManagedObject* StringOrNull(const CoreString* text)
-{
-    return text != nullptr ? reinterpret_cast<ManagedObject*>(BindingReturnString(*text)) : nullptr;
-}
-
 // The object of an id: in memory, else loaded.
 Object* ResourceObject(InstanceID id)
 {
@@ -123,16 +118,16 @@ ManagedObject* WrapAsyncOperation(AsyncOperation* operation, ManagedClassHandleI
 
 // ---- TolvoEngine.SceneManagement.Scene ----
 
-ManagedObject* Scene_GetPathInternal_Custom(int32_t sceneHandle, ManagedException&)
+std::optional<CoreString> Scene_GetPathInternal_Custom(int32_t sceneHandle, ManagedException&)
 {
     const LoadedScene* scene = FindScriptScene(sceneHandle);
-    return StringOrNull(scene != nullptr ? &scene->GetPath() : nullptr);
+    return scene != nullptr ? std::optional<CoreString>(scene->GetPath()) : std::nullopt;
 }
 
-ManagedObject* Scene_GetNameInternal_Custom(int32_t sceneHandle, ManagedException&)
+std::optional<CoreString> Scene_GetNameInternal_Custom(int32_t sceneHandle, ManagedException&)
 {
     const LoadedScene* scene = FindScriptScene(sceneHandle);
-    return StringOrNull(scene != nullptr ? &scene->GetName() : nullptr);
+    return scene != nullptr ? std::optional<CoreString>(scene->GetName()) : std::nullopt;
 }
 
 void Scene_SetNameInternal_Custom(int32_t sceneHandle, const CoreString& name, ManagedException& pending)
@@ -239,14 +234,14 @@ ManagedObject* SceneManager_LoadSceneAsyncNameIndexInternal_Custom(const CoreStr
         kManagedClass_Core_AsyncOperation);
 }
 
-int32_t SceneManager_INTERNAL_CALL_CreateScene_Custom(ManagedObject* sceneName, ManagedException& pending)
+int32_t SceneManager_INTERNAL_CALL_CreateScene_Custom(const CoreString* sceneName, ManagedException& pending)
 {
     if (sceneName == nullptr)
     {
         pending = CreateArgumentNullException(kSceneNameNullMessage);
         return 0;
     }
-    const CoreString name = ManagedStringRefToUtf8(reinterpret_cast<ManagedString>(sceneName));
+    const CoreString& name = *sceneName;
     if (name.empty())
     {
         pending = CreateArgumentException("%s", kSceneNameEmptyMessage);
@@ -424,7 +419,7 @@ Object* Resources_Load_Custom(const CoreString& path, ManagedObject* systemTypeI
     return nullptr;
 }
 
-ManagedArray Resources_LoadAll_Custom(ManagedObject* path, ManagedObject* systemTypeInstance,
+ManagedArray Resources_LoadAll_Custom(const CoreString* path, ManagedObject* systemTypeInstance,
                                       ManagedException& pending)
 {
     if (path == nullptr)
@@ -438,7 +433,7 @@ ManagedArray Resources_LoadAll_Custom(ManagedObject* path, ManagedObject* system
         return nullptr;
     }
     ManagedClass* klass = GetManagedClassFromSystemType(systemTypeInstance);
-    CoreString folder = ManagedStringRefToUtf8(reinterpret_cast<ManagedString>(path));
+    CoreString folder(*path);
     ConvertSeparatorsToSlashes(folder);
     dynamic_array<InstanceID> found(kMemTempAlloc);
     if (ResourceManager* resources = GetResourceManager())
