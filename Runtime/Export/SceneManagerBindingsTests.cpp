@@ -140,32 +140,9 @@ TEST_F(SceneBindings, ScenesAreCreatedAndFoundByIndexOnlyWithValidArguments)
     EXPECT_EQ("-1 ''", Text(build));
 }
 
-namespace
-{
-const char* const kBuildScenes[] = {"Assets/Menu.tolvo", "Assets/Levels/Forest.tolvo"};
-int32_t BuildSceneCount()
-{
-    return 2;
-}
-CoreString BuildScenePath(int32_t index)
-{
-    return CoreString(kBuildScenes[index]);
-}
-int32_t FindBuildScene(const CoreString& path)
-{
-    for (int32_t i = 0; i < 2; ++i)
-        if (path == kBuildScenes[i])
-            return i;
-    return -1;
-}
-} // namespace
-
 TEST_F(SceneBindings, TheBuildListAnswersPathsAndIndicesWithinItsRange)
 {
-    SceneManagerServices& services = GetSceneManagerServices();
-    services.getBuildSceneCount = &BuildSceneCount;
-    services.getBuildScenePath = &BuildScenePath;
-    services.findBuildSceneIndex = &FindBuildScene;
+    InstallTestBuildScenes({"Assets/Menu.tolvo", "Assets/Levels/Forest.tolvo"});
     EXPECT_EQ(2, Check("BuildCount").InvokeInt32());
     const struct
     {
