@@ -19,6 +19,12 @@ namespace TolvoTests
         public float X;
     }
 
+    // A parallel for counting, per index, how often a run took it.
+    public struct CountIndicesJob
+    {
+        public IntPtr Hits;
+    }
+
     public static unsafe class JobBindingChecks
     {
         static string Describe(Exception e)
@@ -238,6 +244,40 @@ namespace TolvoTests
             JobHandle handle;
             JobsUtility.ScheduleParallelForTransform_Injected(ref parameters, new IntPtr(array), out handle);
             handle.Complete();
+        }
+
+        static void CountIndices(ref CountIndicesJob job, IntPtr additional, IntPtr header, ref JobRanges ranges, int jobIndex)
+        {
+            int* hits = (int*)job.Hits;
+            int begin, end;
+            while (JobsUtility.GetWorkStealingRange(ref ranges, jobIndex, out begin, out end))
+                for (int i = begin; i < end; ++i)
+                    System.Threading.Interlocked.Increment(ref hits[i]);
+        }
+
+        static IntPtr s_CountReflection;
+        static ExecuteJobFunction<CountIndicesJob> s_CountEntry;
+
+        // Schedules a parallel for over length indices (batches of batchSize) after an empty dependency, waits for
+        // it through a combined handle (Complete for an even length, CompleteAll for an odd one), and answers whether
+        // the handle then reads as complete.
+        public static bool RunCountJob(long hits, int length, int batchSize)
+        {
+            if (s_CountReflection == IntPtr.Zero)
+            {
+                s_CountEntry = CountIndices;
+                s_CountReflection = JobsUtility.CreateJobReflectionData(typeof(CountIndicesJob), typeof(CountIndicesJob), 1, s_CountEntry, null, null);
+            }
+            var job = new CountIndicesJob { Hits = new IntPtr(hits) };
+            var parameters = new JobsUtility.JobScheduleParameters((IntPtr)(&job), s_CountReflection, default(JobHandle), ScheduleMode.Batched);
+            JobHandle handle;
+            JobsUtility.ScheduleParallelFor_Injected(ref parameters, length, batchSize, out handle);
+            JobHandle combined = JobHandle.CombineDependencies(new JobHandle[] { handle, default(JobHandle) });
+            if (length % 2 == 0)
+                combined.Complete();
+            else
+                JobHandle.CompleteAll(new JobHandle[] { combined });
+            return handle.IsCompleted;
         }
 
         public static string RefusedJob()

@@ -32,6 +32,22 @@ namespace Tolvo.Jobs
             return combined;
         }
 
+        public static JobHandle CombineDependencies(JobHandle[] jobs)
+        {
+            JobHandle combined;
+            GCHandle pinned = GCHandle.Alloc(jobs, GCHandleType.Pinned);
+            try { CombineDependenciesInternalPtr_Injected(pinned.AddrOfPinnedObject(), jobs.Length, out combined); }
+            finally { pinned.Free(); }
+            return combined;
+        }
+
+        public static void CompleteAll(JobHandle[] jobs)
+        {
+            GCHandle pinned = GCHandle.Alloc(jobs, GCHandleType.Pinned);
+            try { ScheduleBatchedJobsAndCompleteAll(pinned.AddrOfPinnedObject(), jobs.Length); }
+            finally { pinned.Free(); }
+        }
+
         public static bool CheckFenceIsDependencyOrDidSyncFence(JobHandle jobHandle, JobHandle dependsOn)
         {
             return CheckFenceIsDependencyOrDidSyncFence_Injected(ref jobHandle, ref dependsOn);

@@ -395,3 +395,17 @@ TEST_F(JobBindings, AManagedTransformJobWritesEveryTransformOfItsList)
               "reference types.",
               Text(refused));
 }
+
+TEST_F(JobBindings, AParallelForTakesEveryIndexOnceThroughWorkStealing)
+{
+    for (int32_t length : {1, 1000})
+    {
+        std::vector<int32_t> hits(static_cast<size_t>(length), 0);
+        ManagedInvocation run = Check("RunCountJob");
+        AddInt64(run, reinterpret_cast<int64_t>(hits.data()));
+        run.Arguments().AddInt32(length);
+        run.Arguments().AddInt32(16);
+        EXPECT_TRUE(run.InvokeBoolean());
+        EXPECT_EQ(std::vector<int32_t>(static_cast<size_t>(length), 1), hits) << length;
+    }
+}
