@@ -76,6 +76,12 @@ namespace TolvoTests
             return Try(() => (buildIndex == -1 ? SceneManager.UnloadScene(name) : SceneManager.UnloadScene(buildIndex)).ToString());
         }
 
+        public static string LoadAsync(string name)
+        {
+            var operation = SceneManager.LoadSceneAsync(name, LoadSceneMode.Additive);
+            return operation == null ? "no operation" : operation.GetType().Name;
+        }
+
         public static string UnloadScene(string name)
         {
             return Try(() => SceneManager.UnloadScene(Named(name)).ToString());

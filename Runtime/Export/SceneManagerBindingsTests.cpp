@@ -318,6 +318,22 @@ TEST_F(SceneBindings, UnloadByNameByPathOrByBuildIndex)
     EXPECT_EQ("System.ArgumentException: Scene to unload is invalid", Call("UnloadScene", {nullptr}));
 }
 
+TEST_F(SceneBindings, AsyncLoadsAndUnloadsAnswerAnOperationOrNull)
+{
+    MakeScene("Keep");
+    MakeScene("Leave");
+    // The scene manager reports a scene it cannot find itself; the script gets no operation.
+    LogTestCapture capture;
+    EXPECT_EQ("no operation", Call("LoadAsync", {"Missing"}));
+    EXPECT_FALSE(capture.Entries().empty());
+    ManagedInvocation unload = Check("Unload");
+    unload.Arguments().AddCString("Leave");
+    unload.Arguments().AddInt32(-1);
+    unload.Arguments().AddBoolean(false);
+    EXPECT_EQ("AsyncOperation", Text(unload));
+    EXPECT_EQ(kSceneUnloading, GetSceneManager().GetSceneByName(CoreString("Leave"))->GetLoadState());
+}
+
 TEST_F(SceneBindings, ResourcesAreFoundByPathAndTypeIncludingAPrefabsComponent)
 {
     ResourceManager& resources = Resources();
