@@ -70,7 +70,8 @@ void AddInt64(ManagedInvocation& call, int64_t value)
     call.Arguments().AddTwoWords(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
 }
 
-void TransformsWithJob(benchmark::State& state)
+// Each iteration writes a new x to every transform: through the job (onMainThread false) or one call each.
+void WriteTransforms(benchmark::State& state, bool onMainThread)
 {
     BenchScene* scene = StartScene();
     if (scene == nullptr)
@@ -78,38 +79,28 @@ void TransformsWithJob(benchmark::State& state)
         state.SkipWithError("the scripting runtime did not start");
         return;
     }
-    ManagedMethod* method = Check("RunMoveJob");
+    ManagedMethod* method = Check(onMainThread ? "SetLocalPositions" : "RunMoveJob");
     float x = 0.0f;
     for (auto _ : state)
     {
         ManagedInvocation call(method);
-        AddInt64(call, reinterpret_cast<int64_t>(scene->array));
+        if (onMainThread)
+        {
+            AddInt64(call, reinterpret_cast<int64_t>(scene->transforms.data()));
+            call.Arguments().AddInt32(static_cast<int32_t>(scene->transforms.size()));
+        }
+        else
+        {
+            AddInt64(call, reinterpret_cast<int64_t>(scene->array));
+        }
         call.Arguments().AddSingle(x += 1.0f);
         call.InvokeVoid();
     }
     state.SetItemsProcessed(state.iterations() * kHierarchies * kPerHierarchy);
 }
 
-void TransformsOnMainThread(benchmark::State& state)
-{
-    BenchScene* scene = StartScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("the scripting runtime did not start");
-        return;
-    }
-    ManagedMethod* method = Check("SetLocalPositions");
-    float x = 0.0f;
-    for (auto _ : state)
-    {
-        ManagedInvocation call(method);
-        AddInt64(call, reinterpret_cast<int64_t>(scene->transforms.data()));
-        call.Arguments().AddInt32(static_cast<int32_t>(scene->transforms.size()));
-        call.Arguments().AddSingle(x += 1.0f);
-        call.InvokeVoid();
-    }
-    state.SetItemsProcessed(state.iterations() * kHierarchies * kPerHierarchy);
-}
+void TransformsWithJob(benchmark::State& state) { WriteTransforms(state, false); }
+void TransformsOnMainThread(benchmark::State& state) { WriteTransforms(state, true); }
 
 void Copy(benchmark::State& state, const char* method)
 {
