@@ -131,6 +131,14 @@ namespace TolvoTests
             return Try(() => { Resources.GetBuiltinResource(type, path); return "none"; });
         }
 
+        // Whether every object of the type, hidden ones included, holds the given one; then unloads it as an asset.
+        public static bool FindAllThenUnload(Object target)
+        {
+            bool found = Array.IndexOf(Resources.FindObjectsOfTypeAll(typeof(GameObject)), target) >= 0;
+            Resources.UnloadAsset(target);
+            return found;
+        }
+
         public static Type TransformType() { return typeof(Transform); }
         public static Type GameObjectType() { return typeof(GameObject); }
         public static Type ObjectType() { return typeof(Object); }

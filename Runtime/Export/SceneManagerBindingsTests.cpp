@@ -376,6 +376,18 @@ TEST_F(SceneBindings, ResourcesAreFoundByPathAndTypeIncludingAPrefabsComponent)
     EXPECT_EQ("Other", NameOf(GetManagedArrayObjectElement(found, 1)));
 }
 
+TEST_F(SceneBindings, EveryObjectIsFoundAndOnlyAssetsAreUnloaded)
+{
+    GameObject& hidden = Make("Hidden");
+    hidden.SetHideFlags(1);
+    LogTestCapture capture;
+    ManagedInvocation call = Check("FindAllThenUnload");
+    call.Arguments().AddObject(Wrapper(&hidden));
+    EXPECT_TRUE(call.InvokeBoolean());
+    EXPECT_EQ((std::vector<std::string>{"UnloadAsset can only be used on assets;"}), capture.Messages());
+    EXPECT_NE(nullptr, FindInstanceIDInObjectMap(hidden.GetInstanceID()));
+}
+
 TEST_F(SceneBindings, ResourceCallsRefuseMissingPathsAndTypes)
 {
     Resources();
