@@ -269,9 +269,21 @@ ManagedMethod* FindManifestMethod(const std::string& name)
         {
             dynamic_array<ManagedMethod*> methods;
             GetManagedClassMethods(klass, methods);
+            // A managed overload of the same name (Random.Range of ints beside the float call) is skipped in
+            // favour of the internal call.
+            auto flags = reinterpret_cast<uint32_t (*)(void*, uint32_t*)>(LookupMonoRuntimeSymbol("mono_method_get_flags"));
+            ManagedMethod* found = nullptr;
             for (ManagedMethod* m : methods)
-                if (method == GetManagedMethodName(m))
-                    return m;
+            {
+                if (method != GetManagedMethodName(m))
+                    continue;
+                uint32_t implementation = 0;
+                flags(m, &implementation);
+                if (found == nullptr || (implementation & 0x1000u) != 0)
+                    found = m;
+            }
+            if (found != nullptr)
+                return found;
         }
     }
     return nullptr;

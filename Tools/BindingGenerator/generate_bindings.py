@@ -50,7 +50,7 @@ class Kind:
             self.cpp = self.native
         elif self.base in ("bool", "string", "managed", "void"):
             pass
-        elif self.base in ("object", "handle", "struct", "enum", "array", "view", "list"):
+        elif self.base in ("object", "handle", "struct", "enum", "array", "view", "list", "out", "ref"):
             if not cs or not IDENT.match(self.cs.split(".")[-1]) or not re.match(r"^[A-Za-z_][A-Za-z0-9_:<>]*$", self.cpp):
                 raise TableError("%s: kind '%s' needs a type, as %s:<C# type>[=<C++ type>]" % (where, text, self.base))
         else:
@@ -224,7 +224,8 @@ def native_parameter(kind):
         return kind.native
     return {"bool": "uint8_t", "string": "ManagedString", "managed": "ManagedObject*", "object": "ManagedObject*",
             "handle": "ManagedObject*", "enum": "int32_t", "array": "ManagedArray", "view": "ManagedArray",
-            "list": "ManagedObject*", "struct": "const %s*" % kind.cpp}[kind.base]
+            "list": "ManagedObject*", "struct": "const %s*" % kind.cpp, "out": "%s*" % kind.cpp,
+            "ref": "%s*" % kind.cpp}[kind.base]
 
 
 def native_result(kind):
@@ -243,7 +244,7 @@ def body_type(kind):
     return {"bool": "bool", "string": "const CoreString&", "managed": "ManagedObject*", "object": kind.cpp + "*",
             "handle": kind.cpp + "*", "enum": kind.cpp, "array": "BindingArray<%s>&" % kind.cpp,
             "view": "dynamic_array<%s>&" % kind.cpp, "list": "BindingList<%s>&" % kind.cpp,
-            "struct": "const %s&" % kind.cpp}[kind.base]
+            "struct": "const %s&" % kind.cpp, "out": "%s&" % kind.cpp, "ref": "%s&" % kind.cpp}[kind.base]
 
 
 def body_result_type(kind):
@@ -312,6 +313,8 @@ def emit_conversion(row, out):
             out.append("    ManagedObject* %s = %s;" % (a.name, src))
         elif k.base == "struct":
             out.append("    const %s& %s = *%s;" % (k.cpp, a.name, src))
+        elif k.base in ("out", "ref"):
+            out.append("    %s& %s = *%s;" % (k.cpp, a.name, src))
         elif k.base == "object":
             fn = "BindingOptionalObject" if k.optional else "BindingRequiredObject"
             out.append("    %s* %s = %s<%s>(%s, pending);" % (k.cpp, a.name, fn, k.cpp, src))
@@ -464,7 +467,8 @@ def cs_parameter(kind):
         return kind.cs
     return {"bool": "bool", "string": "string", "managed": "object", "object": kind.cs, "handle": kind.cs,
             "enum": kind.cs, "array": kind.cs + "[]", "view": kind.cs + "[]",
-            "list": "System.Collections.Generic.List<%s>" % kind.cs, "struct": "ref " + kind.cs}[kind.base]
+            "list": "System.Collections.Generic.List<%s>" % kind.cs, "struct": "ref " + kind.cs,
+            "out": "out " + kind.cs, "ref": "ref " + kind.cs}[kind.base]
 
 
 def cs_result(kind):
@@ -479,6 +483,12 @@ def cs_result(kind):
 def is_property_getter(row):
     return (row.name.startswith("get_") and len(row.name) > len("get_") and not row.arguments
             and row.result.base not in ("void", "struct") and (row.this is None or row.this[0] != "struct"))
+
+
+def is_property_setter(row):
+    return (row.name.startswith("set_") and len(row.name) > len("set_") and len(row.arguments) == 1
+            and row.arguments[0].kind.base not in ("struct", "out", "ref") and row.result.base == "void"
+            and (row.this is None or row.this[0] != "struct"))
 
 
 def emit_cs(table):
@@ -506,6 +516,10 @@ def emit_cs(table):
                 out.append("%spublic %s" % (depth, " ".join(words[:-1] + ["partial", words[-1], name])))
                 out.append("%s{" % depth)
                 depth += "    "
+            # C# reserves get_X and set_X for property X: a getter, and a setter beside it, are declared as the
+            # property's accessors.
+            setters = {r.name[len("set_"):]: r for r in klass.rows if is_property_setter(r)}
+            getters = {r.name[len("get_"):] for r in klass.rows if is_property_getter(r)}
             for row in klass.rows:
                 params = []
                 static = row.this is None or row.this[0] == "struct"
@@ -514,13 +528,19 @@ def emit_cs(table):
                 params += ["%s %s" % (cs_parameter(a.kind), a.name) for a in row.arguments]
                 if row.result.base == "struct":
                     params.append("out %s ret" % row.result.cs)
-                if is_property_getter(row):
-                    # C# reserves get_X for property X's getter: the call is declared as the property.
-                    out.append("%s%s %sextern %s %s" % (depth, row.access, "static " if static else "",
-                                                         cs_result(row.result), row.name[len("get_"):]))
+                if is_property_getter(row) or (is_property_setter(row) and row.name[len("set_"):] not in getters):
+                    name = row.name[len("get_"):]
+                    setter = setters.get(name)
+                    kind = cs_result(row.result) if is_property_getter(row) else cs_parameter(setter.arguments[0].kind)
+                    out.append("%s%s %sextern %s %s" % (depth, row.access, "static " if static else "", kind, name))
                     out.append("%s{" % depth)
-                    out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] get;" % depth)
+                    if is_property_getter(row):
+                        out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] get;" % depth)
+                    if setter is not None:
+                        out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] set;" % depth)
                     out.append("%s}" % depth)
+                    continue
+                if is_property_setter(row):
                     continue
                 out.append("%s[MethodImpl(MethodImplOptions.InternalCall)]" % depth)
                 out.append("%s%s %sextern %s %s(%s);" % (depth, row.access, "static " if static else "",

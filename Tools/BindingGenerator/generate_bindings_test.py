@@ -57,11 +57,14 @@ def csharp_names(text):
         elif line.strip() == "}":
             stack.pop()
         m = re.search(r"\bextern \S+ (\w+)\(", line)
-        # A property declares its getter's call: get_<property>.
+        # A property declares its accessors' calls: get_<property> and set_<property>.
         p = re.search(r"\bextern \S+ (\w+)$", line)
-        if m or p:
+        if p:
+            prop = p.group(1)
+        a = re.search(r"\] (get|set);$", line)
+        if m or a:
             classes = [c for c in stack if c not in ("namespace", None)]
-            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1) if m else "get_" + p.group(1)))
+            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1) if m else a.group(1) + "_" + prop))
     return names
 
 
@@ -141,6 +144,25 @@ class GeneratorTests(unittest.TestCase):
             self.assertEqual(["TolvoEngine.Sample::get_bytes", "TolvoEngine.Sample::get_Count"], csharp_names(cs))
             with open(os.path.join(out, "Sample.gen.h")) as f:
                 self.assertIn("ManagedArray Sample_get_bytes_Custom(TextAsset* self, ManagedException& pending);",
+                              f.read())
+
+    def test_setters_join_their_property_and_out_and_ref_arguments_are_writable(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+            table = self.write_table(root, self.HEADER + "get_scale | - | - | float | const 1.0f\n"
+                                                         "set_scale | - | float value | void | stub\n"
+                                                         "set_only | - | int value | void | stub\n"
+                                                         "Split_Injected | - | ref:Vector3=Vector3f v, out:float=float length | void | custom\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                cs = f.read()
+            self.assertIn("public static extern float scale\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] get;\n"
+                          "            [MethodImpl(MethodImplOptions.InternalCall)] set;\n        }", cs)
+            self.assertIn("public static extern int only\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] set;", cs)
+            self.assertIn("extern void Split_Injected(ref Vector3 v, out float length);", cs)
+            self.assertEqual(["TolvoEngine.Sample::get_scale", "TolvoEngine.Sample::set_scale", "TolvoEngine.Sample::set_only",
+                              "TolvoEngine.Sample::Split_Injected"], csharp_names(cs))
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("void Sample_Split_Injected_Custom(Vector3f& v, float& length, ManagedException& pending);",
                               f.read())
 
     def test_a_family_whose_subsystem_is_missing_emits_no_rows(self):
