@@ -46,6 +46,15 @@ inline void* BindingReadFirstField(ManagedObject* object)
     return value;
 }
 
+// A handle class's native pointer replaced by value in one atomic exchange, the previous one returned: the
+// finalizer thread and a script may free or replace it at the same time, and only the one that takes the
+// pointer out frees it.
+inline void* BindingExchangeFirstField(ManagedObject* object, void* value)
+{
+    void** field = reinterpret_cast<void**>(reinterpret_cast<char*>(object) + g_BindingLayouts.firstFieldOffset);
+    return __atomic_exchange_n(field, value, __ATOMIC_ACQ_REL);
+}
+
 // `this` or a required object argument: a null reference or a null m_CachedPtr is refused with an empty
 // NullReferenceException before any engine operation runs.
 template <class T>
