@@ -3,6 +3,7 @@
 #include "Runtime/Export/BindingMarshalling.h"
 #include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Player/Debug.gen.h"
 #include "Runtime/Player/PlayerLoop.gen.h"
 
 void InstallPlayerBindings()
@@ -11,5 +12,6 @@ void InstallPlayerBindings()
         InitializeBindingLayouts();
         RegisterCoreBindings();
         RegisterPlayerLoopBindings();
+        RegisterDebugBindings();
     };
 }
