@@ -29,7 +29,7 @@ protected:
                << "echo 'rtt min/avg/max/mdev = 7.9/7.9/7.9/0.0 ms'\n";
         script.close();
         std::filesystem::permissions(m_Tool, std::filesystem::perms::owner_all);
-        SetPingSettings(m_Tool.c_str(), 0.001);
+        SetPingSettings(m_Tool.c_str(), 0.1);
         SetPingProcessSpawner(&Spawn);
     }
     void TearDown() override

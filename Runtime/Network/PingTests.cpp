@@ -37,8 +37,9 @@ protected:
         SetPingProcessSpawner(nullptr);
         TestTemporaryFolder::TearDown();
     }
-    // A tool that records its arguments and pid, then runs body.
-    std::string Tool(const std::string& body)
+    // A tool that records its arguments and pid, then runs body. The twelve polls must outlast a loaded
+    // machine's start of a shell for the tools that answer; a hanging tool is waited for that long.
+    std::string Tool(const std::string& body, double pollInterval = 0.1)
     {
         const std::string path = m_Root + "/ping-tool";
         std::ofstream script(path);
@@ -46,7 +47,7 @@ protected:
                << body;
         script.close();
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        SetPingSettings(path.c_str(), 0.001);
+        SetPingSettings(path.c_str(), pollInterval);
         return path;
     }
     std::string Read(const char* name)
@@ -100,7 +101,7 @@ TEST_F(PingTest, FailuresEndDoneWithoutATime)
     EXPECT_EQ(Measure("10.0.0.1"), std::make_pair(-1, true));
     EXPECT_TRUE(capture.HasEntry("Error parsing ping output!\nno summary here\n"));
 
-    SetPingSettings((m_Root + "/missing-tool").c_str(), 0.001);
+    SetPingSettings((m_Root + "/missing-tool").c_str(), 0.1);
     EXPECT_EQ(Measure("10.0.0.1"), std::make_pair(-1, true));
     EXPECT_TRUE(capture.HasEntry("Error spawning child process '" + m_Root + "/missing-tool'! (No such file or directory, 2)"));
 
@@ -112,7 +113,7 @@ TEST_F(PingTest, FailuresEndDoneWithoutATime)
 TEST_F(PingTest, AHangingToolIsKilledAndReapedAfterItsPolls)
 {
     LogTestCapture capture;
-    Tool("echo 'waiting'\nexec sleep 100\n");
+    Tool("echo 'waiting'\nexec sleep 100\n", 0.001);
     EXPECT_EQ(Measure("10.0.0.1"), std::make_pair(-1, true));
     const pid_t pid = static_cast<pid_t>(std::stol(Read("pid")));
     // Reaped, not a zombie: the id is gone.
