@@ -65,6 +65,8 @@ TEST_F(UtilityBindings, SeedingAndTheSequenceFollowTheGenerator)
     // The unit float reaches both ends: 0x7FFFFF times the multiplier is exactly 1.
     EXPECT_EQ(static_cast<float>(0x7FFFFF) * std::bit_cast<float>(0x34000001u), 1.0f);
     EXPECT_EQ(Check("StateRoundTrip"), "same");
+    // The benchmark's reference, the generator written in C#, gives the same numbers.
+    EXPECT_EQ(RunCheck("UtilityBenchmarkLoops", "RandomSequencesMatch", {"1000"}), "same");
 }
 
 TEST_F(UtilityBindings, RangesTakeTheirSpanUnsignedAndAnEmptyRangeDrawsNothing)
