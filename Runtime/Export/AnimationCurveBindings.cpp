@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 
 namespace
@@ -46,16 +45,14 @@ void AnimationCurveInit(ManagedObject* self, BindingArray<Keyframe>& keys)
     AnimationCurve* curve = TOLVO_NEW(AnimationCurve, kMemAnimation)();
     AnimationCurveSetKeys(*curve, keys);
     // A second Init (a constructor run again by reflection) must not leak the first curve.
-    if (void* previous = BindingExchangeFirstField(self, curve))
-        TOLVO_DELETE(static_cast<AnimationCurve*>(previous), kMemAnimation);
+    BindingReplaceOwnedNative(self, curve, kMemAnimation);
 }
 
 void AnimationCurveCleanup(ManagedObject* self)
 {
     if (self == nullptr)
         return;
-    if (void* previous = BindingExchangeFirstField(self, nullptr))
-        TOLVO_DELETE(static_cast<AnimationCurve*>(previous), kMemAnimation);
+    BindingReplaceOwnedNative<AnimationCurve>(self, nullptr, kMemAnimation);
 }
 
 void AnimationCurveSetKeys(AnimationCurve& curve, BindingArray<Keyframe>& keys)

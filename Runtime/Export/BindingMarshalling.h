@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -53,6 +54,14 @@ inline void* BindingExchangeFirstField(ManagedObject* object, void* value)
 {
     void** field = reinterpret_cast<void**>(reinterpret_cast<char*>(object) + g_BindingLayouts.firstFieldOffset);
     return __atomic_exchange_n(field, value, __ATOMIC_ACQ_REL);
+}
+
+// Puts value (or null) into a handle object's first field and frees the native it held before, if any.
+template <class Native>
+void BindingReplaceOwnedNative(ManagedObject* self, Native* value, MemoryLabel label)
+{
+    if (void* previous = BindingExchangeFirstField(self, value))
+        TOLVO_DELETE(static_cast<Native*>(previous), label);
 }
 
 // `this` or a required object argument: a null reference or a null m_CachedPtr is refused with an empty

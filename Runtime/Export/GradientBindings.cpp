@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -71,17 +70,14 @@ void GradientInit(ManagedObject* self)
 {
     if (self == nullptr)
         return;
-    Gradient* gradient = TOLVO_NEW(Gradient, kMemDefault)();
-    if (void* previous = BindingExchangeFirstField(self, gradient))
-        TOLVO_DELETE(static_cast<Gradient*>(previous), kMemDefault);
+    BindingReplaceOwnedNative(self, TOLVO_NEW(Gradient, kMemDefault)(), kMemDefault);
 }
 
 void GradientCleanup(ManagedObject* self)
 {
     if (self == nullptr)
         return;
-    if (void* previous = BindingExchangeFirstField(self, nullptr))
-        TOLVO_DELETE(static_cast<Gradient*>(previous), kMemDefault);
+    BindingReplaceOwnedNative<Gradient>(self, nullptr, kMemDefault);
 }
 
 void GradientSetKeys(ManagedObject* self, BindingArray<GradientColorKey>* colorKeys,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Export/BindingMarshalling.h"
+#include "Runtime/Export/ManagerBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -59,19 +60,6 @@ bool InputGetMouseButton(int32_t button, InputKeyQuery query, ManagedException& 
 void ResetInputState();
 // A new string array: the platform's joysticks, then the recorded ones (none on this player).
 ManagedArray InputGetJoystickNames(ManagedException& pending);
-// The reads of the input manager (neutral values before it is loaded).
-template <class Result, class Read>
-Result ReadInputManager(Read read)
-{
-    const InputManager* input = GetInputManager();
-    return input != nullptr ? static_cast<Result>(read(*input)) : Result();
-}
-template <class Write>
-void WriteInputManager(Write write)
-{
-    if (InputManager* input = GetInputManager())
-        write(*input);
-}
 // Refused sensor records: the player has no acceleration events and no touches.
 void RefuseSensorIndex(ManagedException& pending);
 // The zeroed last location, after the console line every read without a running service prints.

@@ -15,8 +15,6 @@ extern const char* const kLookRotationViewingVectorZeroMessage; // "Look rotatio
 int32_t MathfClosestPowerOfTwo(int32_t value);
 bool MathfIsPowerOfTwo(int32_t value);
 int32_t MathfNextPowerOfTwo(int32_t value);
-float MathfGammaToLinearSpace(float value);
-float MathfLinearToGammaSpace(float value);
 
 float Clamp01(float t);
 // a + t (b - a), or towards -b when a and b lie more than 90 degrees apart; normalised.

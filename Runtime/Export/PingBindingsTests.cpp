@@ -12,11 +12,6 @@
 
 namespace
 {
-int Spawn(const char* path, char* const* argv, int outputFd, const char* format)
-{
-    return SpawnProcessWithOutput(path, argv, outputFd, format);
-}
-
 class PingBindings : public ScriptCheckTest
 {
 protected:
@@ -30,7 +25,7 @@ protected:
         script.close();
         std::filesystem::permissions(m_Tool, std::filesystem::perms::owner_all);
         SetPingSettings(m_Tool.c_str(), 0.1);
-        SetPingProcessSpawner(&Spawn);
+        SetPingProcessSpawner(&SpawnProcessWithOutput);
     }
     void TearDown() override
     {

@@ -6,10 +6,7 @@
 
 #include <cstring>
 
-#include "Runtime/Export/BindingTestTargets.gen.h"
-#include "Runtime/Mono/ManagedInvocation.h"
-#include "Runtime/Mono/MonoTestSupport.h"
-#include "Runtime/Startup/ModuleRegistry.h"
+#include "Runtime/Export/ManagedLoopBenchmarkTestSupport.h"
 
 namespace
 {
@@ -17,43 +14,9 @@ constexpr int32_t kCallsPerLoop = 100000;
 const char* const kShortName = "_MainTex";
 const char* const kLongName = "_DetailNormalMapScale_SecondaryLayer_Blend_0123456789abcdefghij";
 
-bool StartRuntime()
-{
-    static const bool s_Started = [] {
-        // The test table the binding-call benchmarks of this program also use joins before the start.
-        MonoTestBeforeStart() = [] {
-            ModuleRegistry::Get().GetBindingsCallbacks().Register(&RegisterBindingTestTargetsBindings);
-        };
-        return StartMonoRuntimeForTests();
-    }();
-    return s_Started;
-}
-
 void RunLoop(benchmark::State& state, const char* method, const char* name = nullptr)
 {
-    ManagedMethod* loop = StartRuntime() ? FindManagedMethodInAssembly(kRuntimeTestsAssembly, "TolvoTests",
-                                                                       "UtilityBenchmarkLoops", method)
-                                         : nullptr;
-    if (loop == nullptr)
-    {
-        state.SkipWithError("the scripting runtime or the loop is missing");
-        return;
-    }
-    for (auto _ : state)
-    {
-        ManagedInvocation call(loop);
-        call.Arguments().AddInt32(kCallsPerLoop);
-        if (name != nullptr)
-            call.Arguments().AddCString(name);
-        ManagedException exception = nullptr;
-        benchmark::DoNotOptimize(call.InvokeObject(&exception));
-        if (exception != nullptr)
-        {
-            state.SkipWithError("the loop threw");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    RunManagedLoop(state, "UtilityBenchmarkLoops", method, kCallsPerLoop, name);
 }
 
 void ZlibLoop(benchmark::State& state, const char* name)

@@ -18,18 +18,13 @@
 
 namespace
 {
-int SpawnWithLauncher(const char* path, char* const* argv, int outputFd, const char* format)
-{
-    return SpawnProcessWithOutput(path, argv, outputFd, format);
-}
-
 class PingTest : public TestTemporaryFolder
 {
 protected:
     void SetUp() override
     {
         TestTemporaryFolder::SetUp();
-        SetPingProcessSpawner(&SpawnWithLauncher);
+        SetPingProcessSpawner(&SpawnProcessWithOutput);
     }
     void TearDown() override
     {
