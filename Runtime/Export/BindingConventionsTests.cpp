@@ -267,11 +267,11 @@ ManagedMethod* FindManifestMethod(const std::string& name)
     {
         if (ManagedClass* klass = FindManagedClass(assembly, nameSpace.c_str(), className.c_str()))
         {
+            // Hand-written overloads may share the call's name (GetInt(key) beside GetInt(key, default)):
+            // the internal call among them is the declaration.
+            auto flags = reinterpret_cast<uint32_t (*)(void*, uint32_t*)>(LookupMonoRuntimeSymbol("mono_method_get_flags"));
             dynamic_array<ManagedMethod*> methods;
             GetManagedClassMethods(klass, methods);
-            // A managed overload of the same name (Random.Range of ints beside the float call) is skipped in
-            // favour of the internal call.
-            auto flags = reinterpret_cast<uint32_t (*)(void*, uint32_t*)>(LookupMonoRuntimeSymbol("mono_method_get_flags"));
             ManagedMethod* found = nullptr;
             for (ManagedMethod* m : methods)
             {

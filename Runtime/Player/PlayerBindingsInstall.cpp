@@ -3,8 +3,10 @@
 #include "Runtime/Export/BindingMarshalling.h"
 #include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Player/Application.gen.h"
 #include "Runtime/Player/Debug.gen.h"
 #include "Runtime/Player/PlayerLoop.gen.h"
+#include "Runtime/Player/PlayerPrefs.gen.h"
 
 void InstallPlayerBindings()
 {
@@ -12,6 +14,8 @@ void InstallPlayerBindings()
         InitializeBindingLayouts();
         RegisterCoreBindings();
         RegisterPlayerLoopBindings();
+        RegisterApplicationBindings();
+        RegisterPlayerPrefsBindings();
         RegisterDebugBindings();
     };
 }
