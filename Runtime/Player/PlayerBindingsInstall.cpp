@@ -4,6 +4,7 @@
 #include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Player/Application.gen.h"
+#include "Runtime/Player/Cursor.gen.h"
 #include "Runtime/Player/Debug.gen.h"
 #include "Runtime/Player/PlayerLoop.gen.h"
 #include "Runtime/Player/PlayerPrefs.gen.h"
@@ -17,5 +18,6 @@ void InstallPlayerBindings()
         RegisterApplicationBindings();
         RegisterPlayerPrefsBindings();
         RegisterDebugBindings();
+        RegisterCursorBindings();
     };
 }
