@@ -3,6 +3,7 @@
 #include "Runtime/Export/Gradient.gen.h"
 
 #include <cstring>
+#include <smmintrin.h>
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
@@ -65,6 +66,64 @@ ManagedArray NewKeyArray(EngineManagedClassIndex keyClass, const Key* keys, uint
     return array;
 }
 } // namespace
+
+ColorRGBA GradientEvaluateFourChannels(const Gradient& gradient, float time)
+{
+    const float clamped = time > 0.0f ? (time < 1.0f ? time : 1.0f) : 0.0f;
+    const __m128 scaled = _mm_set1_ps(clamped * 65535.0f);
+    const int colorCount = gradient.m_NumColorKeys < Gradient::kMaxKeys ? gradient.m_NumColorKeys : Gradient::kMaxKeys;
+    const int alphaCount = gradient.m_NumAlphaKeys < Gradient::kMaxKeys ? gradient.m_NumAlphaKeys : Gradient::kMaxKeys;
+    // Slot k: the colour key's time in the three colour lanes, the alpha key's in the alpha lane.
+    __m128 times[Gradient::kMaxKeys];
+    __m128 keys[Gradient::kMaxKeys];
+    for (int k = 0; k < Gradient::kMaxKeys; ++k)
+    {
+        const float colorTime = gradient.m_ColorTimes[k], alphaTime = gradient.m_AlphaTimes[k];
+        times[k] = _mm_setr_ps(colorTime, colorTime, colorTime, alphaTime);
+        keys[k] = _mm_loadu_ps(&gradient.m_Keys[k].r);
+    }
+    const __m128i counts = _mm_setr_epi32(colorCount, colorCount, colorCount, alphaCount);
+    const __m128i last = _mm_sub_epi32(counts, _mm_set1_epi32(1));
+    // The last key in use, per lane.
+    __m128 highTime = times[0];
+    for (int k = 1; k < Gradient::kMaxKeys; ++k)
+        highTime = _mm_blendv_ps(highTime, times[k], _mm_castsi128_ps(_mm_cmpeq_epi32(last, _mm_set1_epi32(k))));
+    const __m128 t = _mm_min_ps(_mm_max_ps(scaled, times[0]), highTime);
+
+    // The segment: the first slot from `first` on (below the last) whose time is at or after t, else the last.
+    // Walking down with overwrites leaves the first such slot.
+    const int first = gradient.m_Mode == kGradientModeBlend ? 1 : 0;
+    __m128i index = last;
+    for (int k = Gradient::kMaxKeys - 2; k >= first; --k)
+    {
+        const __m128 below = _mm_castsi128_ps(_mm_cmpgt_epi32(last, _mm_set1_epi32(k)));
+        const __m128 take = _mm_and_ps(below, _mm_cmple_ps(t, times[k]));
+        index = _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(index), _mm_castsi128_ps(_mm_set1_epi32(k)), take));
+    }
+    __m128 nextKey = keys[0], previousKey = keys[0], nextTime = times[0], previousTime = times[0];
+    for (int k = 0; k < Gradient::kMaxKeys; ++k)
+    {
+        const __m128 isNext = _mm_castsi128_ps(_mm_cmpeq_epi32(index, _mm_set1_epi32(k)));
+        const __m128 isPrevious = _mm_castsi128_ps(_mm_cmpeq_epi32(index, _mm_set1_epi32(k + 1)));
+        nextKey = _mm_blendv_ps(nextKey, keys[k], isNext);
+        nextTime = _mm_blendv_ps(nextTime, times[k], isNext);
+        previousKey = _mm_blendv_ps(previousKey, keys[k], isPrevious);
+        previousTime = _mm_blendv_ps(previousTime, times[k], isPrevious);
+    }
+    __m128 value = nextKey;
+    if (first == 1)
+    {
+        const __m128 span = _mm_max_ps(_mm_sub_ps(nextTime, previousTime), _mm_set1_ps(1e-6f));
+        const __m128 f = _mm_min_ps(_mm_div_ps(_mm_sub_ps(t, previousTime), span), _mm_set1_ps(1.0f));
+        value = _mm_add_ps(previousKey, _mm_mul_ps(_mm_sub_ps(nextKey, previousKey), f));
+    }
+    // Fewer than two keys: the channel is 1.
+    const __m128 tooFew = _mm_castsi128_ps(_mm_cmplt_epi32(counts, _mm_set1_epi32(2)));
+    value = _mm_blendv_ps(value, _mm_set1_ps(1.0f), tooFew);
+    ColorRGBA result;
+    _mm_storeu_ps(&result.r, value);
+    return result;
+}
 
 void GradientInit(ManagedObject* self)
 {

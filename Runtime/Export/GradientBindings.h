@@ -10,6 +10,10 @@ extern const char* const kGradientInvalidAlphaKeysMessage; // "SetKeys: Invalid 
 extern const char* const kGradientTooManyColorKeysFormat;  // "Max number of color keys is %d (given %d)"
 extern const char* const kGradientTooManyAlphaKeysFormat;  // "Max number of alpha keys is %d (given %d)"
 
+// The gradient at time, four channels in one register (red, green and blue over the colour keys, alpha over
+// the alpha keys), the key search unrolled over the eight slots: the same values as Gradient::Evaluate.
+ColorRGBA GradientEvaluateFourChannels(const Gradient& gradient, float time);
+
 // A new gradient (two white keys, blend); a gradient the object already owned is freed.
 void GradientInit(ManagedObject* self);
 // Takes the gradient out of the object and frees it; nothing when there is none.
