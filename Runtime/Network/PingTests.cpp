@@ -13,6 +13,8 @@
 
 #include "Platform/Linux/Launcher/Launcher.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
@@ -141,4 +143,23 @@ TEST_F(PingTest, ANewRecordHasNoTimeAndTheLastReleaseFreesIt)
     ping->Release();
     EXPECT_EQ(ping->GetAddress(), "127.0.0.1");
     ping->Release(); // freed: the sanitizers catch any later use
+}
+
+TEST_F(PingTest, QueuedPingsRunOnTheBackgroundQueueOrAThreadOfTheirOwn)
+{
+    Tool("echo 'rtt min/avg/max/mdev = 3.5/3.5/3.5/0.0 ms'\n");
+    for (bool withQueue : {true, false})
+    {
+        if (withQueue)
+            CreateBackgroundJobQueue();
+        Ping* ping = TOLVO_NEW(Ping, kMemNetwork)(CoreString("10.0.0.2"));
+        QueuePing(ping);
+        for (int waited = 0; !ping->IsDone() && waited < 20000; ++waited)
+            Thread::Sleep(0.001);
+        EXPECT_TRUE(ping->IsDone()) << withQueue;
+        EXPECT_EQ(ping->GetTime(), 3) << withQueue;
+        ping->Release();
+        if (withQueue)
+            DestroyBackgroundJobQueue();
+    }
 }
