@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -45,6 +46,23 @@ inline void* BindingReadFirstField(ManagedObject* object)
     void* value;
     std::memcpy(&value, reinterpret_cast<const char*>(object) + g_BindingLayouts.firstFieldOffset, sizeof(value));
     return value;
+}
+
+// A handle class's native pointer replaced by value in one atomic exchange, the previous one returned: the
+// finalizer thread and a script may free or replace it at the same time, and only the one that takes the
+// pointer out frees it.
+inline void* BindingExchangeFirstField(ManagedObject* object, void* value)
+{
+    void** field = reinterpret_cast<void**>(reinterpret_cast<char*>(object) + g_BindingLayouts.firstFieldOffset);
+    return __atomic_exchange_n(field, value, __ATOMIC_ACQ_REL);
+}
+
+// Puts value (or null) into a handle object's first field and frees the native it held before, if any.
+template <class Native>
+void BindingReplaceOwnedNative(ManagedObject* self, Native* value, MemoryLabel label)
+{
+    if (void* previous = BindingExchangeFirstField(self, value))
+        TOLVO_DELETE(static_cast<Native*>(previous), label);
 }
 
 // `this` or a required object argument: a null reference or a null m_CachedPtr is refused with an empty

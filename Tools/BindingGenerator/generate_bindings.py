@@ -502,7 +502,7 @@ def is_property_getter(row):
 
 def is_property_setter(row):
     return (row.name.startswith("set_") and len(row.name) > len("set_") and len(row.arguments) == 1
-            and row.result.base == "void" and row.arguments[0].kind.base not in ("struct", "view", "list")
+            and row.result.base == "void" and row.arguments[0].kind.base not in ("struct", "view", "list", "out", "ref")
             and (row.this is None or row.this[0] != "struct"))
 
 

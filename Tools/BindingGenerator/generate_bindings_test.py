@@ -156,6 +156,18 @@ class GeneratorTests(unittest.TestCase):
             with open(os.path.join(out, "Sample.gen.h")) as f:
                 self.assertIn("void Sample_Swap_Custom(int32_t& a, int64_t& b, ManagedException& pending);", f.read())
 
+    def test_out_and_ref_arguments_are_written_by_the_body(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+            table = self.write_table(root, self.HEADER + "Split_Injected | - | ref:Vector3=Vector3f v, out:float=float length | void | custom\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                cs = f.read()
+            self.assertIn("extern void Split_Injected(ref Vector3 v, out float length);", cs)
+            self.assertEqual(["TolvoEngine.Sample::Split_Injected"], csharp_names(cs))
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("void Sample_Split_Injected_Custom(Vector3f& v, float& length, ManagedException& pending);",
+                              f.read())
+
     def test_optional_strings_reach_bodies_as_pointers_and_stubs_answer_null(self):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
             table = self.write_table(root, self.HEADER + "Set | - | string? key, string value | void | custom\n"
