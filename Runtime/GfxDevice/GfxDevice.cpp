@@ -187,7 +187,7 @@ VertexDeclaration* GfxDevice::GetCachedVertexDeclaration(const VertexChannelsInf
 
 GfxDevice::~GfxDevice()
 {
-    EndAllGeometryJobs();
+    ReleaseGeometryJobState();
     DestroyDynamicBuffers();
     // Buffers still linked belong to their creators; only the ring is dissolved.
     while (m_BufferListHead.listNext != &m_BufferListHead)
@@ -455,13 +455,6 @@ void GfxDevice::ApplySharedShaderProperties(ShaderPropertyTable* properties)
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
     delete program;
-}
-
-void GfxDevice::WaitOnJobFences()
-{
-    const int32_t mode = GetGfxThreadingMode();
-    if (mode == 3 || mode == 4)
-        WaitOnGraphicsJobsHook();
 }
 
 void GfxDevice::CountSetPassCall()

@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/MemoryLabel.h"
 #include "Runtime/GfxDevice/NullGfxDeviceStates.h"
+#include "Runtime/Jobs/JobFence.h"
 
 typedef uint32_t TextureID;
 
@@ -270,6 +271,76 @@ typedef void (*GfxPluginEventFunc)(int32_t eventId);
 typedef void (*GfxPluginEventAndDataFunc)(int32_t eventId, void* data);
 typedef void (*GeometryJobFunc)(void* jobData);
 class GfxDevice;
+
+// Geometry jobs: workers write vertices and indices straight into device buffers (or CPU blocks that an upload
+// target takes afterwards). Handles come from GfxDevice::CreateGeometryJobHandle: the low 24 bits index the
+// device's job table, the high 8 bits are a version.
+//
+// What a geometry job receives as its user data: the head of the caller's own output record.
+struct GeometryJobOutput
+{
+    void* vertices = nullptr; // null when the buffer refused the write
+    void* indices = nullptr;
+    uint32_t vertexSize = 0; // the bytes granted
+    uint32_t indexSize = 0;
+};
+struct GeometryJobData
+{
+    uint32_t handle;
+    GeometryJobOutput* output;
+    GfxBuffer* vertexBuffer;
+    uint32_t vertexOffset;
+    uint32_t vertexSize;
+    GfxBuffer* indexBuffer;
+    uint32_t indexOffset;
+    uint32_t indexSize;
+};
+// Takes a dynamic geometry job's CPU block once the job is done.
+class GeometryUploadTarget
+{
+public:
+    virtual ~GeometryUploadTarget() = default;
+    virtual void UploadGeometry(GfxDevice& device, bool uploadFlag, const void* block, uint32_t size) = 0;
+};
+// The head of a dynamic geometry job's output record: the CPU block the job fills (16-byte aligned).
+struct DynamicGeometryJobOutput
+{
+    void* block = nullptr;
+};
+struct DynamicGeometryJobData
+{
+    uint32_t handle;
+    DynamicGeometryJobOutput* output;
+    GeometryUploadTarget* uploadTarget; // null: the job gets nothing
+    uint32_t blockSize;
+};
+typedef void (*GeometryJobCombineFunc)(const JobFence& fence);
+// One record of a shared batch: the caller states counts and strides, the device writes the pointers.
+struct SharedGeometryJobData
+{
+    void* vertices;
+    void* indices;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t vertexStride;
+    uint32_t indexStride;
+};
+// Shared jobs run once per record (the record's index); the completion function gets the jobs' fence.
+typedef void (*GeometrySharedJobFunc)(void* jobData, unsigned recordIndex);
+typedef void (*GeometryJobCompletionFunc)(void* jobData, const JobFence& fence);
+// How one mesh enters the device's dynamic batch: its vertex bytes and first vertex, the extra-channel block
+// (see BatchTransformVertices), the packed strides and the vertex transform's flags and colour.
+struct DynamicBatchVertexData
+{
+    const uint8_t* vertices = nullptr;
+    const uint8_t* extraChannels = nullptr;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t packedStrides = 0;
+    uint32_t transformFlags = 0;
+    uint32_t color = 0;
+};
+class GfxDevice;
 // One command of an asynchronous command list; ExecuteAsync stores the device it runs on before running it.
 class GfxDeviceAsyncCommand
 {
@@ -287,7 +358,6 @@ class RuntimeSubProgram;
 class ShaderPropertyTable;
 class VertexDeclaration;
 struct VertexChannelsInfo;
-struct GeometryJobData;
 struct SharedMeshData;
 struct SharedTextureData;
 class GPUSkinningInfo;
@@ -303,3 +373,4 @@ inline constexpr int32_t kAsyncReadbackFailed = 0x7FFFFFFF;
 struct ImageReference;
 struct GfxGPUFence;
 class DynamicVertexBuffer;
+struct DynamicVertexBufferChunk;
