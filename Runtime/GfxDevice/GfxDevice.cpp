@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/VRDeviceInterface.h"
+#include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -176,6 +177,7 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label)
     m_Context.renderStateChanged = false;
     m_BufferListHead.listNext = m_BufferListHead.listPrevious = &m_BufferListHead;
     ResetState();
+    InstallComputeShaderDispatch();
 }
 
 VertexDeclaration* GfxDevice::GetCachedVertexDeclaration(const VertexChannelsInfo& key, int32_t cacheIndex)

@@ -142,6 +142,7 @@ inline void GfxIgnoreArguments(const Arguments&...)
 class ImmediateModeRecorder;
 class JobBatchDispatcher;
 struct GfxGeometryJobState;
+class ComputeShader;
 
 class GfxDevice
 {
@@ -284,6 +285,7 @@ private:
     std::atomic<DynamicVertexBuffer*> m_DynamicBuffers{nullptr};
     ImmediateModeRecorder* m_ImmediateRecorder = nullptr;
     GfxGeometryJobState* m_GeometryJobs = nullptr;
+    ComputeShader* m_SkinningShader = nullptr; // found once, kept from then on
     GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
     GfxBuffer* m_QuadIndexBuffer16 = nullptr;
     GfxBuffer* m_QuadIndexBuffer32 = nullptr;

@@ -119,8 +119,8 @@
     X(93, 10057, COMMIT, EMPTY, , void, DeleteGPUSkinningInfo, (GPUSkinningInfo* info), (info)) \
     X(94, 10058, COMMIT, EMPTY, , void, SkinOnGPU, (GPUSkinningInfo* info, const void* skinData), (info, skinData)) \
     X(95, 10059, COMMIT, EMPTY, , void, UpdateSkinSourceData, (GPUSkinningInfo* info, const void* vertexData, const void* boneWeights, int32_t vertexCount, uint32_t flags), (info, vertexData, boneWeights, vertexCount, flags)) \
-    X(96, 0, CLIENT, EMPTY, , void, SkinMeshOnGPUCompute, (const void* parameters), (parameters)) \
-    X(97, 10060, COMMIT, EMPTY, , void, UpdateSkinBonePoses, (GPUSkinningInfo* info, const Matrix4x4f* bones), (info, bones)) \
+    X(96, 0, CLIENT, CUSTOM, , void, SkinMeshOnGPUCompute, (const GfxSkinComputeParameters& parameters), (parameters)) \
+    X(97, 10060, COMMIT, CUSTOM, , void, UpdateSkinBonePoses, (GfxBuffer* boneBuffer, SkinningPoseData* poses), (boneBuffer, poses)) \
     /* Render surfaces and render targets */ \
     X(98, 0, CLIENT, CUSTOM, , RenderSurfaceHandle, CreateRenderColorSurface, (TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth, int32_t dimension, int32_t format, uint32_t flags), (texture, width, height, samples, depth, dimension, format, flags)) \
     X(99, 0, CLIENT, CUSTOM, , RenderSurfaceHandle, CreateRenderDepthSurface, (TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth, int32_t dimension, int32_t format, uint32_t flags), (texture, width, height, samples, depth, dimension, format, flags)) \

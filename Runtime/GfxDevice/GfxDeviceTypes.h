@@ -176,6 +176,7 @@ struct GfxBufferDesc
     uint32_t usage = 0;
     uint32_t label = 0;
     uint32_t flags = 0;
+    uint32_t bufferId = 0; // from GfxDevice::CreateBufferID where the buffer is bound by id (compute buffers)
 };
 
 // A device buffer; a back end derives its own. Live buffers of a device form an intrusive ring.
@@ -350,6 +351,30 @@ public:
     GfxDevice* device = nullptr;
 };
 typedef void (*GfxAsyncSetupFunc)(GfxDeviceAsyncCommand* command, void* userData);
+
+// What compute skinning reads and writes: the buffers (the GPU buffers of their owners), the vertex count, and
+// the layout value and skin kind that choose the kernel.
+struct GfxSkinComputeParameters
+{
+    GfxBuffer* sourceVertices = nullptr;
+    GfxBuffer* skinWeights = nullptr;
+    GfxBuffer* boneMatrices = nullptr;
+    GfxBuffer* outputVertices = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t layout = 0;
+    uint32_t skinKind = 0;
+};
+
+// The bone matrices (16 floats a bone) a skinned renderer's pose job writes. Reference-counted: the device
+// drops the reference it was handed once the matrices are uploaded.
+class SkinningPoseData : public GfxRefCountedObject
+{
+public:
+    using GfxRefCountedObject::GfxRefCountedObject;
+    JobFence fence;
+    uint32_t boneCount = 0;
+    const float* matrices = nullptr;
+};
 
 // Records that their own subsystems define; the device only passes them through.
 struct GfxShaderPrograms;

@@ -1,6 +1,7 @@
 #include "Runtime/Math/TransformVertices.h"
 
 #include <cstring>
+#include <smmintrin.h>
 
 #include "Runtime/Math/Matrix3x3.h"
 
@@ -14,18 +15,35 @@ struct VertexTransform
     float t[9];  // tangent matrix (the unmirrored 3x3)
     float generatedNormal[3];
     float generatedTangent[4];
+    __m128 pc[4]; // the position matrix's columns and translation
+    __m128 nc[3];
+    __m128 tc[3];
 };
 
-inline void Load3(float* out, const uint8_t* in)
+inline __m128 LoadColumn3(const float* c)
 {
-    std::memcpy(out, in, 12);
+    return _mm_setr_ps(c[0], c[1], c[2], 0.0f);
 }
 
-inline void Mul3(const float* m, const float* v, float* out)
+inline __m128 Splat(const uint8_t* p)
 {
-    out[0] = m[0] * v[0] + m[3] * v[1] + m[6] * v[2];
-    out[1] = m[1] * v[0] + m[4] * v[1] + m[7] * v[2];
-    out[2] = m[2] * v[0] + m[5] * v[1] + m[8] * v[2];
+    float f;
+    std::memcpy(&f, p, 4);
+    return _mm_set1_ps(f);
+}
+
+// Three source floats through three columns (and a translation when given).
+inline __m128 Apply(const __m128* c, const uint8_t* v)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(c[0], Splat(v)), _mm_mul_ps(c[1], Splat(v + 4))),
+                      _mm_mul_ps(c[2], Splat(v + 8)));
+}
+
+inline void Store3(uint8_t* out, __m128 v)
+{
+    // movlps and movss: no alignment needed.
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
+    _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(v, v));
 }
 
 // One loop per source layout; `Generate` adds the made and constant channels and the extra bytes.
@@ -38,21 +56,15 @@ uint8_t* TransformLoop(uint8_t* out, const VertexTransform& x, uint32_t count, c
     const bool makeTangent = !Tangents && (flags & kTransformVertexMakeTangent) != 0;
     const bool makeColor = (flags & kTransformVertexMakeColor) != 0;
     const bool appendUV = (flags & kTransformVertexAppendUV) != 0;
+    const uint32_t extraWords = extraSize / 4;
     for (uint32_t i = 0; i < count; ++i, source += sourceStride)
     {
-        float v[3], r[4];
-        Load3(v, source);
-        r[0] = x.p[0] * v[0] + x.p[3] * v[1] + x.p[6] * v[2] + x.p[9];
-        r[1] = x.p[1] * v[0] + x.p[4] * v[1] + x.p[7] * v[2] + x.p[10];
-        r[2] = x.p[2] * v[0] + x.p[5] * v[1] + x.p[8] * v[2] + x.p[11];
-        std::memcpy(out, r, 12);
+        Store3(out, _mm_add_ps(Apply(x.pc, source), x.pc[3]));
         out += 12;
         const uint8_t* next = source + 12;
         if constexpr (Normals)
         {
-            Load3(v, next);
-            Mul3(x.n, v, r);
-            std::memcpy(out, r, 12);
+            Store3(out, Apply(x.nc, next));
             out += 12;
             next += 12;
         }
@@ -63,10 +75,8 @@ uint8_t* TransformLoop(uint8_t* out, const VertexTransform& x, uint32_t count, c
         }
         if constexpr (Tangents)
         {
-            Load3(v, next);
-            Mul3(x.t, v, r);
-            std::memcpy(&r[3], next + 12, 4);
-            std::memcpy(out, r, 16);
+            Store3(out, Apply(x.tc, next));
+            std::memcpy(out + 12, next + 12, 4);
             out += 16;
         }
         else if (Generate && makeTangent)
@@ -83,8 +93,26 @@ uint8_t* TransformLoop(uint8_t* out, const VertexTransform& x, uint32_t count, c
             }
             if (extra != nullptr)
             {
-                std::memcpy(out, extra, extraSize);
-                out += extraSize;
+                // Fixed-size copies for the usual blocks (a colour, one or two texture coordinates).
+                switch (extraWords)
+                {
+                case 1:
+                    std::memcpy(out, extra, 4);
+                    break;
+                case 2:
+                    std::memcpy(out, extra, 8);
+                    break;
+                case 3:
+                    std::memcpy(out, extra, 12);
+                    break;
+                case 4:
+                    std::memcpy(out, extra, 16);
+                    break;
+                default:
+                    for (uint32_t w = 0; w < extraWords; ++w)
+                        std::memcpy(out + 4 * w, extra + 4 * w, 4);
+                }
+                out += 4 * extraWords;
                 extra += extraStride;
             }
             if (appendUV)
@@ -141,6 +169,13 @@ uint8_t* TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, uint3
         x.generatedNormal[i] = s * x.n[6 + i];
     x.generatedTangent[0] = m[0], x.generatedTangent[1] = m[1], x.generatedTangent[2] = m[2];
     x.generatedTangent[3] = s;
+    for (int c = 0; c < 3; ++c)
+    {
+        x.pc[c] = LoadColumn3(x.p + 3 * c);
+        x.nc[c] = LoadColumn3(x.n + 3 * c);
+        x.tc[c] = LoadColumn3(x.t + 3 * c);
+    }
+    x.pc[3] = LoadColumn3(x.p + 9);
     if (extraSize == 0)
         extraSource = nullptr;
 
@@ -168,7 +203,7 @@ uint32_t TransformVerticesDestinationStride(uint32_t flags, uint32_t extraSize)
         stride += 16;
     if ((flags & kTransformVertexMakeColor) != 0)
         stride += 4;
-    stride += extraSize;
+    stride += extraSize & ~3u; // copied a word at a time
     if ((flags & kTransformVertexAppendUV) != 0)
         stride += 8;
     return stride;

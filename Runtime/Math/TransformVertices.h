@@ -22,7 +22,8 @@ enum TransformVertexFlags : uint32_t
 
 // Source vertices start with a Float x 3 position, then a Float x 3 normal (flag 0x1), then a Float x 4 tangent
 // (flag 0x2). The destination is written densely: position; normal (0x1 or 0x4); tangent (0x2 or 0x20); colour
-// (0x8); `extraSize` bytes copied from `extraSource` (when given; a multiple of 4); two zero floats (0x10).
+// (0x8); `extraSize` bytes copied from `extraSource` (when given; a multiple of 4, whole words are copied);
+// two zero floats (0x10).
 // Normals and tangents are not renormalised; mirroring leaves them alone. Returns the end of what was written.
 uint8_t* TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, uint32_t count, const uint8_t* source,
                            uint32_t sourceStride, const uint8_t* extraSource, uint32_t extraStride,
