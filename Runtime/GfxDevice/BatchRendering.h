@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/TransformVertices.h"
+
+class GfxDevice;
 
 // Shader channel bits: 0 position, 1 normal, 2 tangent, 3 colour, 4..11 texture coordinates 0..7. Bits 3..11
 // are the "extra" channels batching copies byte for byte.
@@ -73,3 +76,63 @@ bool IsDynamicBatchCandidate(const DynamicBatchCandidate& mesh, uint32_t extende
 
 // Primitives drawn from n indices of a topology.
 uint32_t BatchPrimitiveCount(int32_t topology, uint32_t indexCount);
+
+// One mesh of a dynamic batch run as the render loop found it: where its vertices and sub-mesh indices are and
+// how its vertices enter the batch.
+struct BatchMeshItem
+{
+    Matrix4x4f matrix;
+    const uint8_t* vertices = nullptr;      // the mesh's vertex bytes
+    const uint8_t* indices = nullptr;       // the sub-mesh's first index; null when the mesh has none
+    const uint8_t* extraChannels = nullptr; // the vertex bytes at the extra-channel block's offset
+    uint32_t indexCount = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint8_t extraSize = 0;
+    uint8_t extraStride = 0;
+    uint8_t positionStride = 0;
+    uint32_t transformFlags = 0;
+};
+
+// The work of one batch job: up to 64 meshes written one after another from `baseVertex` on.
+struct BatchJobRecord
+{
+    int32_t topology;
+    uint32_t baseVertex;
+    uint32_t shaderChannels;
+    uint32_t vertexStride;
+    uint32_t itemCount;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    BatchMeshItem items[kBatchJobMaxItems];
+};
+
+// Indices a mesh adds to a batch: quads 6 per 4, strips rounded up to even plus 2 behind an earlier mesh.
+uint32_t BatchedIndexCount(int32_t topology, uint32_t indexCount, bool firstInBatch);
+
+// Transforms a dynamic run on job workers into shared chunks of the device's dynamic buffers and draws each
+// submission (at most 88 jobs, under 32000 indices and 65536 vertices) with one draw of the draw channels.
+// Items without vertices or indices are left out. Returns the number of draws.
+int32_t ScheduleMeshBatchJobs(GfxDevice& device, const BatchMeshItem* items, int32_t count, int32_t topology,
+                              uint32_t shaderChannels, uint32_t vertexStride, uint32_t drawChannels,
+                              int32_t workerCount);
+
+// A sub-mesh as static batching reads it.
+struct BatchSubMesh
+{
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
+    int32_t topology;
+    uint32_t baseVertex;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t triangleFirstIndexByte; // its triangle-list copy
+    uint32_t triangleIndexCount;
+};
+
+// Draws sub-meshes of one combined mesh with a single DrawBuffers: one range per subset, touching triangle
+// lists (or quads drawn as quads) merged. Strips are drawn from their triangle copy while a tessellation stage
+// is active, quads otherwise. Subsets outside the array are clamped to the last sub-mesh.
+void DrawStaticBatchRun(GfxDevice& device, const Matrix4x4f& matrix, const BatchSubMesh* subMeshes,
+                        int32_t subMeshCount, const int32_t* subsets, int32_t count, GfxBuffer* indexBuffer,
+                        const GfxVertexStream* streams, int32_t streamCount, VertexDeclaration* declaration);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
+#include "Runtime/Jobs/JobTestFixture.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 
 namespace
@@ -141,4 +143,135 @@ TEST(BatchLimits, PrimitiveCounts)
     EXPECT_EQ(6u, BatchPrimitiveCount(kPrimitivePoints, 6));
     EXPECT_EQ(0u, BatchPrimitiveCount(9, 6));
     EXPECT_EQ(393216u, GetLargeBatchVertexLimit());
+}
+
+// ---- Mesh batch jobs and static runs ----
+
+namespace
+{
+struct Position
+{
+    float x, y, z;
+};
+
+// Meshes of `vertices` positions (x = the vertex number) with indices 0..count-1 modulo the vertices.
+struct TestMesh
+{
+    std::vector<Position> positions;
+    std::vector<uint16_t> indices;
+    TestMesh(uint32_t vertices, uint32_t indexCount)
+    {
+        for (uint32_t v = 0; v < vertices; ++v)
+            positions.push_back({float(v), 0, 0});
+        for (uint32_t i = 0; i < indexCount; ++i)
+            indices.push_back(uint16_t(i % vertices));
+    }
+    BatchMeshItem Item(float offsetX = 0) const
+    {
+        BatchMeshItem item;
+        item.matrix = Matrix4x4f::Identity();
+        item.matrix.SetPosition(Vector3f(offsetX, 0, 0));
+        item.vertices = reinterpret_cast<const uint8_t*>(positions.data());
+        item.indices = reinterpret_cast<const uint8_t*>(indices.data());
+        item.indexCount = uint32_t(indices.size());
+        item.vertexCount = uint32_t(positions.size());
+        item.positionStride = 12;
+        return item;
+    }
+};
+
+class MeshBatchJobsTest : public JobSystemTest
+{
+protected:
+    MemoryGfxDevice device;
+    int32_t Schedule(const std::vector<BatchMeshItem>& items, int32_t topology, int32_t workers = 1)
+    {
+        return ScheduleMeshBatchJobs(device, items.data(), int32_t(items.size()), topology, 0x1, 12, 0x1, workers);
+    }
+};
+} // namespace
+
+TEST_F(MeshBatchJobsTest, QuadsAndStripsAreJoinedIntoOneDraw)
+{
+    const TestMesh quad(4, 4);
+    EXPECT_EQ(1, Schedule({quad.Item(), quad.Item(10)}, kPrimitiveQuads));
+    ASSERT_EQ(1u, device.buffers->draws.size());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}), device.buffers->draws[0].indices);
+    EXPECT_EQ(kPrimitiveTriangles, device.buffers->draws[0].topology);
+    const std::vector<Position> v = device.buffers->draws[0].Vertices<Position>();
+    ASSERT_EQ(8u, v.size());
+    EXPECT_EQ(13.0f, v[7].x);
+
+    const TestMesh odd(3, 3), even(4, 4);
+    EXPECT_EQ(1, Schedule({odd.Item(), even.Item()}, kPrimitiveTriangleStrip));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 2, 2, 3, 3, 4, 5, 6}), device.buffers->draws[1].indices);
+    EXPECT_EQ(2, device.buffers->released);
+}
+
+TEST_F(MeshBatchJobsTest, SubmissionsStayWithinTheIndexLimit)
+{
+    // 3000 indices each: ten fit under 32000, the eleventh starts a second draw.
+    const TestMesh mesh(300, 3000);
+    std::vector<BatchMeshItem> items(11, mesh.Item());
+    EXPECT_EQ(2, Schedule(items, kPrimitiveTriangles, 8));
+    ASSERT_EQ(2u, device.buffers->draws.size());
+    EXPECT_EQ(30000u, device.buffers->draws[0].indices.size());
+    EXPECT_EQ(3000u, device.buffers->draws[1].indices.size());
+    EXPECT_EQ(3000u, device.buffers->draws[0].Vertices<Position>().size());
+    // Rebased onto the meshes before them, job by job.
+    EXPECT_EQ(2999 % 300 + 2700, device.buffers->draws[0].indices[29999]);
+}
+
+TEST_F(MeshBatchJobsTest, StripBatchesAreNeverSplitAcrossJobs)
+{
+    // With 8 workers a job takes 4000 indices: the second strip closes the first job, which ends the draw.
+    const TestMesh mesh(300, 2000);
+    std::vector<BatchMeshItem> items(4, mesh.Item());
+    EXPECT_EQ(2, Schedule(items, kPrimitiveTriangleStrip, 8));
+    ASSERT_EQ(2u, device.buffers->draws.size());
+    EXPECT_EQ(4002u, device.buffers->draws[0].indices.size());
+    EXPECT_EQ(4002u, device.buffers->draws[1].indices.size());
+    // Triangle lists of the same size share one draw over several jobs.
+    items.resize(3);
+    EXPECT_EQ(1, Schedule(items, kPrimitiveTriangles, 8));
+    EXPECT_EQ(6000u, device.buffers->draws[2].indices.size());
+    // Meshes without indices or vertices are left out; nothing left draws nothing.
+    BatchMeshItem empty = mesh.Item();
+    empty.indexCount = 0;
+    EXPECT_EQ(0, Schedule({empty}, kPrimitiveTriangles));
+}
+
+TEST(DrawStaticBatchRun, TouchingRangesMergeAndQuadsComeFromTheirCopies)
+{
+    MemoryGfxDevice device;
+    const BatchSubMesh subMeshes[4] = {
+        {0, 6, kPrimitiveTriangles, 0, 0, 4, 0, 0},       // bytes 0..12
+        {12, 3, kPrimitiveTriangles, 0, 4, 3, 0, 0},      // touches the first
+        {100, 4, kPrimitiveQuads, 0, 10, 4, 200, 6},      // drawn from its triangle copy
+        {18, 4, kPrimitiveTriangleStrip, 0, 7, 4, 300, 6} // a strip: drawn as a strip
+    };
+    const int32_t subsets[5] = {0, 1, 2, 3, 9};
+    DrawStaticBatchRun(device, Matrix4x4f::Identity(), subMeshes, 4, subsets, 5, nullptr, nullptr, 0, nullptr);
+    ASSERT_EQ(1u, device.drawCalls.size());
+    const std::vector<GfxDrawRange>& r = device.drawCalls[0].ranges;
+    ASSERT_EQ(4u, r.size());
+    EXPECT_EQ(0u, r[0].firstIndex);
+    EXPECT_EQ(9u, r[0].indexCount);
+    EXPECT_EQ(0u, r[0].firstVertex);
+    EXPECT_EQ(7u, r[0].vertexCount);
+    EXPECT_EQ(kPrimitiveTriangles, r[1].topology);
+    EXPECT_EQ(200u, r[1].firstIndex);
+    EXPECT_EQ(6u, r[1].indexCount);
+    EXPECT_EQ(kPrimitiveTriangleStrip, r[2].topology);
+    EXPECT_EQ(18u, r[3].firstIndex) << "a subset past the last is the last sub-mesh";
+
+    // With a tessellation stage quads are drawn as quads and strips from their copies.
+    device.tessellationActive = true;
+    const int32_t quads[2] = {2, 3};
+    DrawStaticBatchRun(device, Matrix4x4f::Identity(), subMeshes, 4, quads, 2, nullptr, nullptr, 0, nullptr);
+    const std::vector<GfxDrawRange>& t = device.drawCalls[1].ranges;
+    ASSERT_EQ(2u, t.size());
+    EXPECT_EQ(kPrimitiveQuads, t[0].topology);
+    EXPECT_EQ(300u, t[1].firstIndex);
+    EXPECT_EQ(2, device.drawCalls[1].indexFormat) << "no index buffer";
 }

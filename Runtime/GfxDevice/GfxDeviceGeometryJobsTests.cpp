@@ -13,26 +13,7 @@
 
 namespace
 {
-// Buffers hand out memory for writes (unless refused); ends are recorded with their sizes.
-class JobDevice : public NullGfxDevice
-{
-public:
-    std::map<GfxBuffer*, std::vector<uint8_t>> memory;
-    std::vector<std::pair<GfxBuffer*, uint32_t>> ends;
-    bool refuseWrites = false;
-    MemoryDynamicVertexBuffer* buffers = nullptr;
-
-    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override
-    {
-        if (refuseWrites)
-            return nullptr;
-        std::vector<uint8_t>& bytes = memory[buffer];
-        bytes.assign(size_t(offset) + size, 0);
-        return bytes.data() + offset;
-    }
-    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override { ends.push_back({buffer, bytesWritten}); }
-    DynamicVertexBuffer* CreateDynamicBuffers() override { return buffers = new MemoryDynamicVertexBuffer(); }
-};
+typedef MemoryGfxDevice JobDevice;
 
 GfxBuffer* MakeBuffer(GfxDevice& device, uint32_t size)
 {

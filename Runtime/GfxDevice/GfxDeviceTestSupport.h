@@ -283,6 +283,42 @@ private:
     std::map<const void*, uint32_t> m_Strides;
 };
 
+// A null device for geometry tests: buffer writes land in memory (unless refused) and their ends are kept
+// with the sizes, the dynamic buffers are memory ones, and DrawBuffers keeps its ranges.
+class MemoryGfxDevice : public NullGfxDevice
+{
+public:
+    std::map<GfxBuffer*, std::vector<uint8_t>> memory;
+    std::vector<std::pair<GfxBuffer*, uint32_t>> ends;
+    bool refuseWrites = false;
+    bool tessellationActive = false;
+    MemoryDynamicVertexBuffer* buffers = nullptr;
+    struct DrawCall
+    {
+        GfxBuffer* indexBuffer;
+        int32_t indexFormat;
+        std::vector<GfxDrawRange> ranges;
+    };
+    std::vector<DrawCall> drawCalls;
+
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override
+    {
+        if (refuseWrites)
+            return nullptr;
+        std::vector<uint8_t>& bytes = memory[buffer];
+        bytes.assign(size_t(offset) + size, 0);
+        return bytes.data() + offset;
+    }
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override { ends.push_back({buffer, bytesWritten}); }
+    DynamicVertexBuffer* CreateDynamicBuffers() override { return buffers = new MemoryDynamicVertexBuffer(); }
+    bool IsShaderActive(int32_t stage) override { return tessellationActive && (stage == 4 || stage == 5); }
+    void DrawBuffers(GfxBuffer* indexBuffer, int32_t indexFormat, const GfxVertexStream*, int32_t,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration*) override
+    {
+        drawCalls.push_back({indexBuffer, indexFormat, std::vector<GfxDrawRange>(ranges, ranges + rangeCount)});
+    }
+};
+
 // Test helper: the process's command line for a test ("player" and the arguments given), cleared again when it
 // goes.
 class GfxTestCommandLine

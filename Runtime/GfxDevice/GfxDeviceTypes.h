@@ -199,7 +199,7 @@ struct GfxVertexStream
 struct GfxDrawRange
 {
     int32_t topology;
-    uint32_t firstIndex;
+    uint32_t firstIndex; // byte offset of the first index in the index buffer
     uint32_t indexCount;
     uint32_t baseVertex;
     uint32_t firstVertex;
