@@ -46,7 +46,25 @@ struct PendingSharedBatch
     uint32_t indexCount = 0;
     JobFence fence;
     uint32_t number = 0;
+    bool releasedByJob = false; // native graphics jobs: a job gives the chunk back, the end only marks it
 };
+
+// The chunk of a shared batch, given back by a job once the batch's jobs are done.
+struct SharedChunkRelease
+{
+    DynamicVertexBuffer* buffers;
+    DynamicVertexBufferChunk chunk;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+};
+
+void ReleaseSharedChunkJob(void* data)
+{
+    SharedChunkRelease* release = static_cast<SharedChunkRelease*>(data);
+    if (release->buffers != nullptr && release->buffers->IsChunkValid(release->chunk))
+        release->buffers->ReleaseChunk(release->chunk, release->vertexCount, release->indexCount);
+    TOLVO_DELETE(release, kMemGfxDevice);
+}
 
 uint64_t MonotonicMicroseconds()
 {
@@ -249,11 +267,11 @@ void GfxDevice::EndPendingSharedBatch()
     lock.unlock();
     SyncFence(pending.fence);
     lock.lock();
-    // In threading mode 4 the worker-side device may have ended this batch meanwhile.
+    // With native graphics jobs the worker-side device may have ended this batch meanwhile.
     if (state.batchesBegun == state.batchesEnded || state.pending.number != pending.number)
         return;
     DynamicVertexBuffer* buffers = m_DynamicBuffers.load(std::memory_order_acquire);
-    if (buffers != nullptr && buffers->IsChunkValid(pending.chunk))
+    if (!pending.releasedByJob && buffers != nullptr && buffers->IsChunkValid(pending.chunk))
         buffers->ReleaseChunk(pending.chunk, pending.vertexCount, pending.indexCount);
     state.batchesEnded = state.batchesBegun;
     state.pending = PendingSharedBatch();
@@ -329,12 +347,26 @@ void GfxDevice::ScheduleGeometryJobsShared(void* jobData, GeometrySharedJobFunc 
     ScheduleJobForEach(fence, function, jobData, count, nullptr, kScheduleImmediate);
 
     GfxGeometryJobState& state = GeometryJobs();
+    // With native graphics jobs the chunk goes back to the underlying device's buffers from one more job that
+    // waits for the record jobs; the pending batch keeps that job's fence.
+    JobFence recorded = fence;
+    const bool releaseByJob = haveChunk && GetGfxThreadingMode() == kGfxThreadingModeDirectNativeJobs;
+    if (releaseByJob)
+    {
+        GfxDevice* underlying = GetUnderlyingGfxDevice();
+        SharedChunkRelease* release = TOLVO_NEW(SharedChunkRelease, kMemGfxDevice)(
+            {GetGfxDeviceDynamicBuffers(underlying != nullptr ? *underlying : *this), granted, uint32_t(vertexCount),
+             uint32_t(indexCount)});
+        recorded = JobFence();
+        ScheduleJobDepends(recorded, ReleaseSharedChunkJob, release, fence, kScheduleImmediate);
+    }
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.pending.chunk = haveChunk ? granted : DynamicVertexBufferChunk();
         state.pending.vertexCount = haveChunk ? uint32_t(vertexCount) : 0;
         state.pending.indexCount = haveChunk ? uint32_t(indexCount) : 0;
-        state.pending.fence = fence;
+        state.pending.fence = recorded;
+        state.pending.releasedByJob = releaseByJob;
         state.pending.number = ++state.batchesBegun;
     }
     if (completion != nullptr)

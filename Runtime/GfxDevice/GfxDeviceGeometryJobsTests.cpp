@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobTestFixture.h"
@@ -262,6 +263,23 @@ TEST_F(GeometryJobsTest, NextSharedBatchEndsThePendingOneAndStaleChunksAreNotRel
     EXPECT_EQ(nullptr, a.vertices);
     device.EndAllGeometryJobs();
     EXPECT_EQ(3, jobs.ran.load());
+}
+
+TEST_F(GeometryJobsTest, WithNativeGraphicsJobsAJobGivesTheChunkBack)
+{
+    const GfxThreadingMode saved = GetGfxThreadingMode();
+    SetGfxThreadingMode(kGfxThreadingModeDirectNativeJobs);
+    SharedGeometryJobData a = {nullptr, nullptr, 4, 6, 12, 2};
+    SharedJobs jobs;
+    jobs.records = &a;
+    device.ScheduleGeometryJobsShared(&jobs, FillShared, nullptr, &a, 1, kPrimitiveTriangles, nullptr);
+    device.EndPendingSharedBatch();
+    EXPECT_EQ(1, jobs.ran.load());
+    EXPECT_EQ(1, device.buffers->released);
+    EXPECT_EQ(4u, device.buffers->releasedVertices);
+    device.EndAllGeometryJobs();
+    EXPECT_EQ(1, device.buffers->released) << "released once, by the job";
+    SetGfxThreadingMode(saved);
 }
 
 namespace
