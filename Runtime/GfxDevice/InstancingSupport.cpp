@@ -1,15 +1,19 @@
 #include "Runtime/GfxDevice/InstancingSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderPropertyTable.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 
 const char* const kObjectToWorldArrayName = "tolvo_ObjectToWorldArray";
 const char* const kBaseInstanceIDName = "tolvo_BaseInstanceID";
+const char* const kIndirectArgumentsOutsideMessage =
+    "Indirect draw arguments at byte %u do not fit the argument buffer of %u bytes; the draw is skipped.";
 
 namespace
 {
@@ -105,4 +109,44 @@ AABB CalculateInstancedBounds(const AABB& localBounds, const Matrix4x4f* matrice
         }
     }
     return AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+}
+
+bool AreIndirectArgumentsInside(const GfxBuffer* arguments, uint32_t offset, bool indexed)
+{
+    const uint64_t bytes = indexed ? 20 : 16;
+    return arguments != nullptr && offset % 4 == 0 && uint64_t(offset) + bytes <= arguments->desc.size;
+}
+
+int32_t DrawIndirectMeshes(GfxDevice& device, const IndirectMeshDraw* draws, int32_t count)
+{
+    if (draws == nullptr || count <= 0)
+        return 0;
+    device.SetOddNegativeScale(false);
+    ShaderPropertyTable baseInstance(kMemTempAlloc);
+    FastPropertyName name;
+    name.SetName(kBaseInstanceIDName);
+    const float zero = 0.0f;
+    baseInstance.SetArrayProperty(name, kShaderPropFloat, &zero, 1);
+    device.ApplyShaderProperties(baseInstance);
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const IndirectMeshDraw& d = draws[i];
+        if (d.indexBuffer == nullptr && d.streamCount <= 0)
+            continue;
+        if (!AreIndirectArgumentsInside(d.arguments, d.argumentOffset, d.indexBuffer != nullptr))
+        {
+            char message[192];
+            std::snprintf(message, sizeof(message), kIndirectArgumentsOutsideMessage, d.argumentOffset,
+                          d.arguments != nullptr ? d.arguments->desc.size : 0u);
+            ErrorString(message);
+            continue;
+        }
+        if (d.customProperties != nullptr)
+            device.ApplySharedShaderProperties(d.customProperties);
+        device.DrawBuffersIndirect(d.indexBuffer, d.streams, d.streamCount, d.declaration, d.topology, d.arguments,
+                                   d.argumentOffset);
+        ++drawn;
+    }
+    return drawn;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+class GfxDevice;
 class ShaderPropertyTable;
 
 enum InstancingSupportFlags : uint32_t
@@ -39,3 +41,24 @@ void FillInstancedMatrixProperties(ShaderPropertyTable& table, const Matrix4x4f*
                                    const ShaderPropertyTable* block);
 // The union of the mesh's local bounds transformed by every matrix; the local bounds alone for no matrix.
 AABB CalculateInstancedBounds(const AABB& localBounds, const Matrix4x4f* matrices, int32_t count);
+
+// One indirect mesh draw: the mesh's device buffers, and the argument buffer and byte offset scripts gave.
+struct IndirectMeshDraw
+{
+    GfxBuffer* indexBuffer = nullptr;
+    const GfxVertexStream* streams = nullptr;
+    int32_t streamCount = 0;
+    VertexDeclaration* declaration = nullptr;
+    int32_t topology = 0;
+    GfxBuffer* arguments = nullptr;
+    uint32_t argumentOffset = 0;
+    ShaderPropertyTable* customProperties = nullptr;
+};
+extern const char* const kIndirectArgumentsOutsideMessage; // "Indirect draw arguments at byte %u ..."
+// Whether the arguments of one indirect draw (5 words with an index buffer, 4 without) lie inside the buffer at
+// a 4-byte aligned offset.
+bool AreIndirectArgumentsInside(const GfxBuffer* arguments, uint32_t offset, bool indexed);
+// Draws each mesh with its indirect arguments: odd-negative-scale winding off and "tolvo_BaseInstanceID" 0 for
+// all of them, each mesh's own properties applied before its draw. A draw whose arguments lie outside their
+// buffer is reported and skipped. Returns the draws made.
+int32_t DrawIndirectMeshes(GfxDevice& device, const IndirectMeshDraw* draws, int32_t count);

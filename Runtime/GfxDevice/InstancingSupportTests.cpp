@@ -151,3 +151,53 @@ TEST(InstancedBounds, UnionOfTheTransformedMeshBounds)
     EXPECT_EQ(Vector3f(1, 6, 1), both.m_Extent);
     EXPECT_EQ(local.m_Extent, CalculateInstancedBounds(local, nullptr, 0).m_Extent);
 }
+
+namespace
+{
+// Keeps the "tolvo_BaseInstanceID" value each applied table carries.
+class IndirectDevice : public RecordingGfxDevice
+{
+public:
+    std::vector<float> baseInstanceIDs;
+    void ApplyShaderProperties(const ShaderPropertyTable& properties) override
+    {
+        const int index = properties.FindInSection(Name("tolvo_BaseInstanceID"), kShaderPropFloat);
+        if (index >= 0)
+        {
+            float value;
+            std::memcpy(&value, properties.GetValue(index), 4);
+            baseInstanceIDs.push_back(value);
+        }
+        RecordingGfxDevice::ApplyShaderProperties(properties);
+    }
+};
+} // namespace
+
+TEST_F(InstancingSupportTest, IndirectDrawsSeeBaseInstanceZeroAndArgumentsInsideTheirBuffer)
+{
+    IndirectDevice device;
+    GfxBufferDesc desc;
+    desc.size = 40;
+    GfxBuffer* arguments = device.CreateBuffer(desc, nullptr, 0);
+    GfxBuffer* indices = device.CreateBuffer(desc, nullptr, 0);
+    ShaderPropertyTable custom(kMemShader);
+    IndirectMeshDraw draws[4];
+    draws[0] = {indices, nullptr, 0, nullptr, 0, arguments, 20, &custom}; // the last 20 bytes
+    draws[1] = {indices, nullptr, 0, nullptr, 0, arguments, 24, nullptr}; // 4 bytes short
+    draws[2] = {indices, nullptr, 0, nullptr, 0, arguments, 2, nullptr};  // not a word boundary
+    draws[3] = {nullptr, nullptr, 1, nullptr, 0, arguments, 24, nullptr}; // 16 bytes without indices: fits
+    device.ClearCalls();
+    LogTestCapture capture;
+    EXPECT_EQ(2, DrawIndirectMeshes(device, draws, 4));
+    EXPECT_EQ((std::vector<float>{0.0f}), device.baseInstanceIDs);
+    EXPECT_EQ((std::vector<std::string>{"SetOddNegativeScale 0"}), device.CallsNamed("SetOddNegativeScale"));
+    EXPECT_EQ(1u, device.CallsNamed("ApplySharedShaderProperties").size());
+    const std::vector<std::string> drawn = device.CallsNamed("DrawBuffersIndirect");
+    ASSERT_EQ(2u, drawn.size());
+    EXPECT_EQ(" 20", drawn[0].substr(drawn[0].size() - 3));
+    EXPECT_TRUE(capture.HasEntry(
+        "Indirect draw arguments at byte 24 do not fit the argument buffer of 40 bytes; the draw is skipped."));
+    EXPECT_EQ(2u, capture.Entries().size());
+    device.DeleteBuffer(arguments);
+    device.DeleteBuffer(indices);
+}
