@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/Graphics/Mesh/DynamicVertexBuffer.h"
 
 uint32_t BatchCopiedIndexCount(uint32_t count, uint32_t baseVertex, bool strip)
@@ -83,23 +84,11 @@ bool IsDynamicBatchCandidate(const DynamicBatchCandidate& mesh, uint32_t extende
 
 uint32_t BatchPrimitiveCount(int32_t topology, uint32_t n)
 {
-    switch (topology)
-    {
-    case kPrimitiveTriangles:
-        return n / 3;
-    case kPrimitiveTriangleStrip:
-        return n >= 2 ? n - 2 : 0;
-    case kPrimitiveQuads:
-        return n / 4 * 2;
-    case kPrimitiveLines:
-        return n / 2;
-    case kPrimitiveLineStrip:
-        return n >= 1 ? n - 1 : 0;
-    case kPrimitivePoints:
-        return n;
-    default:
+    if (topology < kPrimitiveTriangles || topology > kPrimitivePoints)
         return 0;
-    }
+    // Counted as drawn: a batch's quads are two triangles each.
+    const uint32_t primitives = ImmediatePrimitiveCount(static_cast<GfxPrimitiveType>(topology), n);
+    return topology == kPrimitiveQuads ? 2 * primitives : primitives;
 }
 
 uint32_t BatchedIndexCount(int32_t topology, uint32_t indexCount, bool firstInBatch)
@@ -157,9 +146,9 @@ void MeshBatchJob(void* data, unsigned index)
             source = reinterpret_cast<const uint8_t*>(quadIndices);
         }
         indices += BatchCopyIndices(indices, source, 0, count, item.firstVertex, base, strip);
+        const uint32_t strides = PackBatchStrides(item.positionStride, item.extraStride, item.extraSize);
         BatchTransformVertices(vertices, item.matrix, item.vertexCount, item.vertices, item.firstVertex,
-                               item.extraChannels, PackBatchStrides(item.positionStride, item.extraStride, item.extraSize),
-                               item.transformFlags, 0);
+                               item.extraChannels, strides, item.transformFlags, 0);
         vertices += size_t(item.vertexCount) * record.vertexStride;
         base += item.vertexCount;
     }
@@ -273,8 +262,9 @@ void DrawStaticBatchRun(GfxDevice& device, const Matrix4x4f& matrix, const Batch
     device.SetWorldMatrixAndType(matrix, 0);
     const bool tessellation = device.IsShaderActive(4) || device.IsShaderActive(5);
     GfxDrawRange stackRanges[64];
-    GfxDrawRange* ranges = count <= 64 ? stackRanges
-                                       : static_cast<GfxDrawRange*>(TOLVO_MALLOC(kMemTempAlloc, sizeof(GfxDrawRange) * count));
+    GfxDrawRange* ranges = stackRanges;
+    if (count > 64)
+        ranges = static_cast<GfxDrawRange*>(TOLVO_MALLOC(kMemTempAlloc, sizeof(GfxDrawRange) * size_t(count)));
     int32_t rangeCount = 0;
     bool lastMergeable = false;
     uint64_t lastEnd = 0; // where the last merged sub-mesh's indices end

@@ -122,7 +122,8 @@ void BonePoseBuffer::Update(SkinningPoseData& poses)
     {
         Release();
         GfxBufferDesc desc;
-        desc.size = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(poses.boneCount) * kBoneMatrixBytes, 0xFFFFFFC0u));
+        const uint64_t bytes = uint64_t(poses.boneCount) * kBoneMatrixBytes;
+        desc.size = static_cast<uint32_t>(std::min<uint64_t>(bytes, 0xFFFFFFC0u));
         desc.target = 4;
         desc.stride = kBoneMatrixBytes;
         desc.bufferId = device->CreateBufferID();

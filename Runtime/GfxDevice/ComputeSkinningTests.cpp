@@ -203,5 +203,6 @@ TEST(ComputeShaderKernels, DispatchNeedsAKernelAndGroups)
     EXPECT_FALSE(shader.Dispatch(kernel, 0, 1, 1, nullptr));
     EXPECT_FALSE(shader.Dispatch(-1, 1, 1, 1, nullptr));
     EXPECT_TRUE(shader.Dispatch(kernel, 4, 2, 1, nullptr));
-    EXPECT_EQ((std::vector<std::string>{"DispatchComputeProgram null 4 2 1"}), device.CallsNamed("DispatchComputeProgram"));
+    EXPECT_EQ((std::vector<std::string>{"DispatchComputeProgram null 4 2 1"}),
+              device.CallsNamed("DispatchComputeProgram"));
 }

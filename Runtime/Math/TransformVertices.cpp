@@ -181,6 +181,19 @@ uint8_t* TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, uint3
 
     const bool normals = (flags & kTransformVertexNormals) != 0;
     const bool tangents = (flags & kTransformVertexTangents) != 0;
+    const uint32_t generating =
+        kTransformVertexMakeNormal | kTransformVertexMakeColor | kTransformVertexAppendUV | kTransformVertexMakeTangent;
+    if (!normals && !tangents && (flags & generating) == 0 && extraSource == nullptr)
+    {
+        // Positions alone: the matrix's own strided point transform.
+        Matrix4x4f positionMatrix = matrix;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                positionMatrix.m_Data[c * 4 + r] = x.p[c * 3 + r];
+        positionMatrix.TransformPointsStrided3x4(source, static_cast<int>(sourceStride), destination, 12,
+                                                 static_cast<int>(count));
+        return destination + size_t(count) * 12;
+    }
     if (normals && tangents)
         return TransformLayout<true, true>(destination, x, count, source, sourceStride, extraSource, extraStride,
                                            extraSize, flags, color);
