@@ -129,7 +129,11 @@ uint32_t GfxDevice::CreateGeometryJobHandle()
 
 namespace
 {
-GeometryJobEntry& EntryForHandle(GfxGeometryJobState& state, uint32_t handle)
+void FinishGeometryJobEntry(GfxDevice& device, GeometryJobEntry& entry, bool deviceUsable);
+
+// The entry of a handle, grown into the table on first use. An entry still busy from an earlier schedule of
+// the same handle is finished first, so its block and writes are not lost.
+GeometryJobEntry& EntryForHandle(GfxDevice& device, GfxGeometryJobState& state, uint32_t handle)
 {
     if (state.entries.capacity() < kGeometryJobReserve)
         state.entries.reserve(kGeometryJobReserve);
@@ -137,6 +141,9 @@ GeometryJobEntry& EntryForHandle(GfxGeometryJobState& state, uint32_t handle)
     if (state.entries.size() <= index)
         state.entries.resize(index + 1);
     GeometryJobEntry& entry = state.entries[index];
+    if (entry.vertexBuffer != nullptr || entry.indexBuffer != nullptr || entry.uploadTarget != nullptr ||
+        entry.fence.IsSet())
+        FinishGeometryJobEntry(device, entry, true);
     entry.handle = handle;
     return entry;
 }
@@ -151,7 +158,7 @@ void GfxDevice::ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJob
         const GeometryJobData& job = jobs[i];
         if (job.output == nullptr || !state.handles.IsValid(job.handle))
             continue;
-        GeometryJobEntry& entry = EntryForHandle(state, job.handle);
+        GeometryJobEntry& entry = EntryForHandle(*this, state, job.handle);
         *job.output = GeometryJobOutput();
         if (job.vertexBuffer != nullptr)
         {
@@ -187,7 +194,7 @@ void GfxDevice::ScheduleDynamicGeometryJobs(GeometryJobFunc function, GeometryJo
         const DynamicGeometryJobData& job = jobs[i];
         if (job.output == nullptr || !state.handles.IsValid(job.handle))
             continue;
-        GeometryJobEntry& entry = EntryForHandle(state, job.handle);
+        GeometryJobEntry& entry = EntryForHandle(*this, state, job.handle);
         job.output->block = nullptr;
         if (job.uploadTarget != nullptr)
         {
@@ -246,12 +253,9 @@ void GfxDevice::FinishAllGeometryJobs(bool deviceUsable)
 {
     GfxGeometryJobState& state = *m_GeometryJobs;
     for (GeometryJobEntry& entry : state.entries)
-    {
-        const uint32_t handle = entry.handle;
         FinishGeometryJobEntry(*this, entry, deviceUsable);
-        if (handle != 0 && state.handles.IsValid(handle))
-            state.handles.Free(handle);
-    }
+    // Every handle is free again, also those handed out but never scheduled.
+    state.handles.FreeAll();
     EndPendingSharedBatch();
 }
 
@@ -416,6 +420,9 @@ void GfxDevice::BeginDynamicBatching(uint32_t sourceChannels, uint32_t backEndWo
                                      int32_t topology)
 {
     GfxGeometryJobState::DynamicBatch& b = GeometryJobs().batch;
+    // A batch begun again without its end gives its chunk back undrawn rather than keeping it forever.
+    if (b.active)
+        GetDynamicBuffers().ReleaseChunk(b.chunk, b.verticesAdded, b.indicesAdded);
     b = GfxGeometryJobState::DynamicBatch();
     b.startMicroseconds = MonotonicMicroseconds();
     b.sourceChannels = sourceChannels;

@@ -111,8 +111,18 @@ TEST_F(GeometryJobsTest, RefusedWritesAndStaleHandles)
     device.ScheduleGeometryJobs(FillJob, &second, 1);
     device.EndGeometryJob(handle);
     EXPECT_TRUE(device.ends.empty());
-    device.EndGeometryJob(again);
+    // Scheduled again before its end: the first write is finished, not lost.
+    device.ScheduleGeometryJobs(FillJob, &second, 1);
     EXPECT_EQ(1u, device.ends.size());
+    device.EndGeometryJob(again);
+    EXPECT_EQ(2u, device.ends.size());
+    // The end of all jobs frees every handle, also one never scheduled.
+    const uint32_t unused = device.CreateGeometryJobHandle();
+    device.EndAllGeometryJobs();
+    const GeometryJobData stale = {unused, &output.head, buffer, 0, 16, nullptr, 0, 0};
+    device.ScheduleGeometryJobs(FillJob, &stale, 1);
+    device.EndAllGeometryJobs();
+    EXPECT_EQ(2u, device.ends.size());
     device.DeleteBuffer(buffer);
 }
 
@@ -380,6 +390,19 @@ TEST_F(DynamicBatchingTest, StripsAreStitchedAndLimitsKeepTheChunk)
     EXPECT_EQ(7u, device.buffers->releasedVertices);
     EXPECT_EQ(2, device.GetFrameStats().dynamicBatchedObjects);
     EXPECT_EQ(6u, device.GetFrameStats().dynamicBatchedPrimitives);
+}
+
+TEST_F(DynamicBatchingTest, BeginningAgainGivesTheOpenChunkBack)
+{
+    device.BeginDynamicBatching(0x1, 0, 12, 0x1, 4, 6, kPrimitiveTriangles);
+    const uint16_t indices[3] = {0, 1, 2};
+    device.DynamicBatchMesh(Matrix4x4f::Identity(), Mesh(3), indices, 3);
+    device.BeginDynamicBatching(0x1, 0, 12, 0x1, 4, 6, kPrimitiveTriangles);
+    EXPECT_EQ(1, device.buffers->released);
+    EXPECT_EQ(3u, device.buffers->releasedVertices);
+    EXPECT_TRUE(device.buffers->draws.empty());
+    device.EndDynamicBatching(0);
+    EXPECT_EQ(1u, device.buffers->draws.size());
 }
 
 TEST_F(DynamicBatchingTest, WithoutASuccessfulBeginNothingHappens)
