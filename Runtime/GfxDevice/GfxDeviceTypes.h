@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryLabel.h"
+#include "Runtime/GfxDevice/GfxPrimitiveType.h"
 #include "Runtime/GfxDevice/NullGfxDeviceStates.h"
 #include "Runtime/Jobs/JobFence.h"
 
@@ -29,15 +30,6 @@ enum GfxDeviceRenderer : int32_t
     kGfxRendererCount = 24
 };
 
-enum GfxPrimitiveType : int32_t
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5
-};
 
 enum GfxClearFlags : uint32_t
 {
