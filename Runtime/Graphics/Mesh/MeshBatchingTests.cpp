@@ -66,7 +66,8 @@ TEST(MeshBatching, RunsStopAtTheMeshLimitsAndLayouts)
 {
     const ContentsPtr small = MakeMesh(4, 6), other = MakeMesh(3, 3), big = MakeMesh(301, 6);
     const ContentsPtr noUV = MakeMesh(4, 6, 0x1);
-    const ContentsPtr halfUV = MakeMesh(4, 6, 0x11, kPrimitiveTriangles, MakeChannelsLayout(4, kChannelFormatFloat16, 2));
+    const ContentsPtr halfUV =
+        MakeMesh(4, 6, 0x11, kPrimitiveTriangles, MakeChannelsLayout(4, kChannelFormatFloat16, 2));
     const ContentsPtr strip = MakeMesh(4, 4, 0x11, kPrimitiveTriangleStrip);
     const struct
     {
