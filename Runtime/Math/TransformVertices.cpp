@@ -46,8 +46,9 @@ inline void Store3(uint8_t* out, __m128 v)
     _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(v, v));
 }
 
-// One loop per source layout; `Generate` adds the made and constant channels and the extra bytes.
-template <bool Normals, bool Tangents, bool Generate>
+// One loop per source layout; `Generate` adds the made and constant channels and the extra bytes, `Words`
+// their size in words when it is one of the usual ones (0 none, -1 any other size).
+template <bool Normals, bool Tangents, bool Generate, int Words>
 uint8_t* TransformLoop(uint8_t* out, const VertexTransform& x, uint32_t count, const uint8_t* source,
                        uint32_t sourceStride, const uint8_t* extra, uint32_t extraStride, uint32_t extraSize,
                        uint32_t flags, uint32_t color)
@@ -91,27 +92,16 @@ uint8_t* TransformLoop(uint8_t* out, const VertexTransform& x, uint32_t count, c
                 std::memcpy(out, &color, 4);
                 out += 4;
             }
-            if (extra != nullptr)
+            if constexpr (Words > 0)
             {
-                // Fixed-size copies for the usual blocks (a colour, one or two texture coordinates).
-                switch (extraWords)
-                {
-                case 1:
-                    std::memcpy(out, extra, 4);
-                    break;
-                case 2:
-                    std::memcpy(out, extra, 8);
-                    break;
-                case 3:
-                    std::memcpy(out, extra, 12);
-                    break;
-                case 4:
-                    std::memcpy(out, extra, 16);
-                    break;
-                default:
-                    for (uint32_t w = 0; w < extraWords; ++w)
-                        std::memcpy(out + 4 * w, extra + 4 * w, 4);
-                }
+                std::memcpy(out, extra, 4 * Words);
+                out += 4 * Words;
+                extra += extraStride;
+            }
+            else if constexpr (Words < 0)
+            {
+                for (uint32_t w = 0; w < extraWords; ++w)
+                    std::memcpy(out + 4 * w, extra + 4 * w, 4);
                 out += 4 * extraWords;
                 extra += extraStride;
             }
@@ -132,11 +122,30 @@ uint8_t* TransformLayout(uint8_t* out, const VertexTransform& x, uint32_t count,
 {
     const uint32_t generating =
         kTransformVertexMakeNormal | kTransformVertexMakeColor | kTransformVertexAppendUV | kTransformVertexMakeTangent;
-    // Extra bytes are copied in the generating loop as well, so that the plain loops stay as small as they can.
-    if ((flags & generating) != 0 || extra != nullptr)
-        return TransformLoop<Normals, Tangents, true>(out, x, count, source, sourceStride, extra, extraStride,
-                                                      extraSize, flags, color);
-    return TransformLoop<Normals, Tangents, false>(out, x, count, source, sourceStride, nullptr, 0, 0, flags, color);
+    // Extra bytes are copied in the generating loops as well, so that the plain loops stay as small as they can;
+    // the usual block sizes get loops of their own.
+    const int words = extra == nullptr ? 0 : static_cast<int>(extraSize / 4);
+    if ((flags & generating) == 0 && words == 0)
+        return TransformLoop<Normals, Tangents, false, 0>(out, x, count, source, sourceStride, nullptr, 0, 0, flags,
+                                                          color);
+    switch (words)
+    {
+    case 0:
+        return TransformLoop<Normals, Tangents, true, 0>(out, x, count, source, sourceStride, extra, extraStride,
+                                                         extraSize, flags, color);
+    case 1:
+        return TransformLoop<Normals, Tangents, true, 1>(out, x, count, source, sourceStride, extra, extraStride,
+                                                         extraSize, flags, color);
+    case 2:
+        return TransformLoop<Normals, Tangents, true, 2>(out, x, count, source, sourceStride, extra, extraStride,
+                                                         extraSize, flags, color);
+    case 4:
+        return TransformLoop<Normals, Tangents, true, 4>(out, x, count, source, sourceStride, extra, extraStride,
+                                                         extraSize, flags, color);
+    default:
+        return TransformLoop<Normals, Tangents, true, -1>(out, x, count, source, sourceStride, extra, extraStride,
+                                                          extraSize, flags, color);
+    }
 }
 } // namespace
 

@@ -83,3 +83,21 @@ TEST(TransformVertices, GeneratedChannelsColourExtraBytesAndEmptyUV)
     EXPECT_EQ((std::vector<float>{0.25f, 0.5f, 0, 0, 4, 5, 6}), std::vector<float>(out.begin() + 4, out.begin() + 11));
     EXPECT_EQ((std::vector<float>{0.75f, 1.0f, 0, 0}), std::vector<float>(out.begin() + 12, out.end()));
 }
+
+TEST(TransformVertices, ExtraBlocksOfEverySizeAreCopiedWhole)
+{
+    for (uint32_t size : {4u, 8u, 12u, 16u, 20u, 28u})
+    {
+        std::vector<uint8_t> extra(2 * 32);
+        for (size_t i = 0; i < extra.size(); ++i)
+            extra[i] = uint8_t(i + 1);
+        const std::vector<float> out =
+            Transform(Matrix4x4f::Identity(), {1, 2, 3, 4, 5, 6}, 3, 0, extra, size);
+        const uint32_t floats = 3 + size / 4;
+        ASSERT_EQ(2 * floats, out.size()) << size;
+        // The second vertex's block starts one extra stride (here the size itself) further on.
+        EXPECT_EQ(0, std::memcmp(&out[3], extra.data(), size)) << size;
+        EXPECT_EQ(0, std::memcmp(&out[floats + 3], extra.data() + size, size)) << size;
+        EXPECT_EQ(4.0f, out[floats]) << size;
+    }
+}
