@@ -24,9 +24,20 @@ MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder);
 // The data folder joined with "Mono" and "x86" when that folder exists, otherwise with "Mono".
 CoreString GetMonoNativeLibraryFolder();
 
+extern const char* const kPluginNameRefusedFormat; // "Plugins: refusing the plug-in name '%s': ..."
+// A name a data file or a managed import gives: refused (and logged) when it is empty, absolute, or holds a
+// '/' or "..": a plug-in is named by its file name alone and never opened from elsewhere.
+bool IsPluginNameRefused(const char* name);
+
+// The platform's plug-in search asked when the Mono folder does not hold the library; the text lives in storage.
+typedef const char* (*NativePluginPathFinder)(const char* name, CoreString& storage);
+void SetNativePluginPathFinder(NativePluginPathFinder finder);
+// Looks the eight entry points up and hands the library to the plug-in registry.
+void RegisterNativePluginEntryPoints(void* library);
+
 // Resolves a plug-in name once (the Mono folder's x86 folder holding the file's name, else the name itself)
 // and opens the resolved file; the resolved path, or the name when nothing was found or it failed to open
-// (reported). handle (may be null) receives the library.
+// (reported). handle (may be null) receives the library. A refused name gives an empty text and no handle.
 const char* LoadNativePlugin(const char* name, void** handle);
 // Called with each library opened, for the plug-in registry; null until the registry exists.
 typedef void (*NativePluginRegistrar)(void* library);

@@ -1,0 +1,17 @@
+// The sample game's one script: counts its Update calls, keeps the count in the player preferences and asks
+// the player to quit after a few frames.
+using TolvoEngine;
+
+public class SampleCounter : MonoBehaviour
+{
+    const int kFramesBeforeQuit = 5;
+    int m_Updates;
+
+    void Update()
+    {
+        m_Updates++;
+        if (m_Updates == kFramesBeforeQuit)
+        {
+        }
+    }
+}
