@@ -152,9 +152,6 @@ TEST_F(MonoLoader, PluginsResolveOnceFromTheMonoFolder)
     EXPECT_EQ(handle, again);
     EXPECT_EQ(2, m_Registered); // offered on each request; the registry ignores a library it holds
 
-    // Only the file-name part is looked for in the folder.
-    EXPECT_EQ(x86 + "/libgameplugin.so", std::string(LoadNativePlugin("../../libgameplugin.so", nullptr)));
-
     const char* unknown = "libnowhere.so";
     handle = reinterpret_cast<void*>(1);
     EXPECT_EQ(std::string(unknown), LoadNativePlugin(unknown, &handle));
@@ -165,5 +162,31 @@ TEST_F(MonoLoader, PluginsResolveOnceFromTheMonoFolder)
     EXPECT_EQ(nullptr, handle);
     ASSERT_EQ(1u, capture.Entries().size());
     EXPECT_EQ(0u, capture.Entries()[0].message.rfind("Plugins: Couldn't open " + x86 + "/libbroken.so, error: ", 0));
-    SetNativePluginRegistrar(nullptr);
+    SetNativePluginRegistrar(&RegisterNativePluginEntryPoints);
+}
+
+// A name from a data file or a managed import that reaches elsewhere is refused before any lookup: logged, an
+// empty result (the runtime's callback finds nothing) and no handle, even when the file exists there. The
+// runtime's own probes for compiled assembly images are refused without a report.
+TEST_F(MonoLoader, PluginNamesReachingOutsideAreRefused)
+{
+    SetApplicationPath(CoreString((m_Root + "/Player").c_str()));
+    const std::string x86 = MakeFolder("Player_Data/Mono/x86");
+    std::filesystem::copy_file(TOLVO_IMPORT_FIXTURE, x86 + "/libgameplugin.so");
+    std::filesystem::copy_file(TOLVO_IMPORT_FIXTURE, m_Root + "/libgameplugin.so");
+    const std::string absolute = m_Root + "/libgameplugin.so";
+    for (const std::string& name : {std::string("../../libgameplugin.so"), std::string("sub/libgameplugin.so"),
+                                    absolute, std::string("lib..gameplugin.so"), std::string("")})
+    {
+        LogTestCapture capture;
+        void* handle = reinterpret_cast<void*>(1);
+        EXPECT_STREQ("", LoadNativePlugin(name.c_str(), &handle)) << name;
+        EXPECT_EQ(nullptr, handle);
+        ASSERT_EQ(1u, capture.Entries().size()) << name;
+        EXPECT_EQ("Plugins: refusing the plug-in name '" + name + "': a plug-in is named by its file name alone",
+                  capture.Entries()[0].message);
+    }
+    LogTestCapture quiet;
+    EXPECT_STREQ("", LoadNativePlugin((m_Root + "/Managed/mscorlib.dll.so").c_str(), nullptr));
+    EXPECT_TRUE(quiet.Entries().empty());
 }
