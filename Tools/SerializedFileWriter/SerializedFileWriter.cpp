@@ -319,9 +319,57 @@ void WriteObjectBytes(Object& object, uint32_t flags, std::vector<uint8_t>& out)
     out.assign(bytes.begin(), bytes.end());
 }
 
+// Copies object data written with alignment padding without it, guided by the tree that carries the alignment
+// flags: format version 3 stores trees without flags, so a reader following such a tree expects every field
+// right after the previous one. False when the data does not fit the tree.
+bool StripAlignment(const TypeTreeIterator& node, const std::vector<uint8_t>& in, size_t& position,
+                    std::vector<uint8_t>& out)
+{
+    const TypeTreeNode& fields = node.GetNode();
+    if (fields.m_IsArray)
+    {
+        const TypeTreeIterator sizeNode = node.FirstChild();
+        const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.NextSibling();
+        if (element.IsNull() || position + 4 > in.size())
+            return false;
+        int32_t count = 0;
+        std::memcpy(&count, &in[position], 4);
+        out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(position),
+                   in.begin() + static_cast<std::ptrdiff_t>(position + 4));
+        position += 4;
+        if (count < 0 || static_cast<size_t>(count) > in.size())
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (!StripAlignment(element, in, position, out))
+                return false;
+        }
+    }
+    else if (node.FirstChild().IsNull())
+    {
+        if (fields.m_ByteSize < 0 || position + static_cast<size_t>(fields.m_ByteSize) > in.size())
+            return false;
+        out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(position),
+                   in.begin() + static_cast<std::ptrdiff_t>(position + static_cast<size_t>(fields.m_ByteSize)));
+        position += static_cast<size_t>(fields.m_ByteSize);
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            if (!StripAlignment(child, in, position, out))
+                return false;
+        }
+    }
+    if ((fields.m_MetaFlag & kFieldAlignBytes) != 0)
+        position = (position + 3) & ~static_cast<size_t>(3);
+    return true;
+}
+
 // Turns little-endian object data into big-endian data in place, guided by the object's type tree: every
 // leaf of 2, 4 or 8 bytes is reversed, array sizes included. False when the data does not fit the tree.
-bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& position)
+// aligned: whether the data has the tree's alignment padding (not at version 3).
+bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& position, bool aligned)
 {
     const TypeTreeNode& fields = node.GetNode();
     if (fields.m_IsArray)
@@ -338,7 +386,7 @@ bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& 
             return false;
         for (int32_t i = 0; i < count; ++i)
         {
-            if (!SwapNode(element, data, position))
+            if (!SwapNode(element, data, position, aligned))
                 return false;
         }
     }
@@ -355,11 +403,11 @@ bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& 
     {
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
-            if (!SwapNode(child, data, position))
+            if (!SwapNode(child, data, position, aligned))
                 return false;
         }
     }
-    if ((fields.m_MetaFlag & kFieldAlignBytes) != 0)
+    if (aligned && (fields.m_MetaFlag & kFieldAlignBytes) != 0)
         position = (position + 3) & ~static_cast<size_t>(3);
     return true;
 }
@@ -439,9 +487,19 @@ bool SerializedFileWriter::BuildLayout()
         entry.typeIndex = typeSlot->second;
         entry.scriptTypeIndex = scriptTypeIndex;
         WriteObjectBytes(object, flags, entry.data);
+        const TypeTree& tree = m_Layout.types[entry.typeIndex].tree;
+        const bool aligned = m_Layout.version != 3;
+        if (!aligned)
+        {
+            std::vector<uint8_t> packed;
+            size_t read = 0;
+            if (!StripAlignment(tree.Root(), entry.data, read, packed) || read != entry.data.size())
+                succeeded = false;
+            entry.data = std::move(packed);
+        }
         size_t position = 0;
-        if (m_Layout.bigEndian && (!SwapNode(m_Layout.types[entry.typeIndex].tree.Root(), entry.data, position) ||
-                                   position != entry.data.size()))
+        if (m_Layout.bigEndian &&
+            (!SwapNode(tree.Root(), entry.data, position, aligned) || position != entry.data.size()))
             succeeded = false;
         m_Layout.objects.push_back(std::move(entry));
     }
