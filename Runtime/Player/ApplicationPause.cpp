@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
@@ -135,13 +136,29 @@ void SetRunInBackground(bool value)
 
 bool ShouldRunInBackground() { return GetRunInBackground(); }
 
+// The flags live in the input manager, where scripts and the platform set them; before the managers are
+// loaded (or in a game without one) the player keeps them itself.
 void SetQuitFlags(bool requested, bool quitting)
 {
+    if (InputManager* input = GetInputManager())
+    {
+        input->SetShouldQuit(requested);
+        input->SetQuitPending(quitting);
+        return;
+    }
     s_QuitRequested = requested;
     s_Quitting = quitting;
 }
-bool IsQuitRequested() { return s_QuitRequested; }
-bool IsQuitting() { return s_Quitting; }
+bool IsQuitRequested()
+{
+    InputManager* input = GetInputManager();
+    return input != nullptr ? input->GetShouldQuit() : s_QuitRequested;
+}
+bool IsQuitting()
+{
+    InputManager* input = GetInputManager();
+    return input != nullptr ? input->GetQuitPending() : s_Quitting;
+}
 
 PlayerQuitServices& GetPlayerQuitServices() { return s_QuitServices; }
 

@@ -24,7 +24,8 @@ bool GetRunInBackground();
 void SetRunInBackground(bool value);
 bool ShouldRunInBackground();
 
-// The input manager's two quit flags: requested (the loop leaves) and quitting (the game is shutting down).
+// The input manager's two quit flags: requested (the loop leaves) and quitting (the game is shutting down),
+// kept by the player until an input manager is loaded.
 void SetQuitFlags(bool requested, bool quitting);
 bool IsQuitRequested();
 bool IsQuitting();

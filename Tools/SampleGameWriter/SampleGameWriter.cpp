@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -119,6 +120,7 @@ bool WriteManagers(const CoreString& dataFolder, const SampleGameDescription& de
 
     std::vector<std::pair<int, Object*>> managers = {
         {kPlayerSettingsSlot, player},
+        {kInputManagerSlot, made.Make<InputManager>()},
         {kTagManagerSlot, made.Make<TagManager>()},
         {kMonoManagerSlot, mono},
         {kGraphicsSettingsSlot, made.Make<GraphicsSettings>()},

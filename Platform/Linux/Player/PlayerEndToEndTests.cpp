@@ -1,0 +1,133 @@
+// The test build's player run on a sample game written at test time, headless, under a temporary HOME and
+// XDG folders: the way ./project.sh play runs it, without the script.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Runtime/Player/StandaloneObjectModel.h"
+#include "Runtime/Threads/WaitTestSupport.h"
+#include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
+#include "Tools/SampleGameWriter/SampleGameWriter.h"
+
+namespace
+{
+class PlayerEndToEndTest : public TestTemporaryFolder
+{
+protected:
+    static void SetUpTestSuite() { InitializeStandaloneObjectModel(); }
+    void SetUp() override
+    {
+        TestTemporaryFolder::SetUp();
+        m_Game = m_Root + "/game";
+        m_Prefs = m_Root + "/xdg-config/tolvo3d/Tolvo Samples/Sample Game";
+    }
+    void TearDown() override
+    {
+        if (m_Child > 0)
+        {
+            kill(m_Child, SIGKILL);
+            waitpid(m_Child, nullptr, 0);
+        }
+        TestTemporaryFolder::TearDown();
+    }
+    bool WriteGame(bool withScene = true)
+    {
+        SampleGameDescription description;
+        description.outputFolder = CoreString(m_Game.c_str());
+        description.playerExecutable = CoreString(TOLVO_PLAYER_EXECUTABLE);
+        description.runtimeFolder = CoreString(TOLVO_SAMPLE_GAME_RUNTIME);
+        description.withScene = withScene;
+        CoreString error;
+        const bool written = WriteSampleGame(description, &error);
+        EXPECT_TRUE(written) << error.c_str();
+        return written;
+    }
+    // Starts the game's player headless with its output in out.txt; extra options follow.
+    void Start(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> arguments = {m_Game + "/SampleGame", "-batchmode", "-nographics"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        m_Child = fork();
+        if (m_Child == 0)
+        {
+            const std::string out = m_Root + "/out.txt";
+            freopen(out.c_str(), "w", stdout);
+            dup2(fileno(stdout), 2);
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(126);
+        }
+    }
+    // The exit status, or -1 when the player had to be killed.
+    int Wait(double seconds = 60.0)
+    {
+        int status = 0;
+        const bool ended = WaitUntil([&] { return waitpid(m_Child, &status, WNOHANG) == m_Child; },
+                                     "the player to end", seconds);
+        if (!ended)
+            return -1;
+        m_Child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Log() { return ReadText(m_Prefs + "/Player.log"); }
+    std::string Output() { return ReadText(m_Root + "/out.txt"); }
+
+    std::string m_Game, m_Prefs;
+    pid_t m_Child = -1;
+};
+
+// SIGTERM asks the game to quit, as a window close does: the player quits, writes its preferences and ends 0.
+TEST_F(PlayerEndToEndTest, TheSignalQuitEndsTheRunNormally)
+{
+    ASSERT_TRUE(WriteGame());
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Log().find("UnloadTime") != std::string::npos; }, "the first scene"));
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(Wait(), 0) << Output();
+    EXPECT_NE(Output().find("Logging to " + m_Prefs + "/Player.log\n"), std::string::npos) << Output();
+    EXPECT_TRUE(std::filesystem::exists(m_Prefs + "/prefs"));
+    EXPECT_NE(ReadText(m_Prefs + "/prefs").find("Screenmanager Fullscreen mode"), std::string::npos);
+}
+
+// The exits before the engine runs, each with its message and status.
+TEST_F(PlayerEndToEndTest, StartupFailuresAndTheirStatuses)
+{
+    // A copy of the player without a data folder beside it.
+    std::filesystem::create_directories(m_Game);
+    std::filesystem::copy_file(TOLVO_PLAYER_EXECUTABLE, m_Game + "/SampleGame");
+    Start();
+    EXPECT_EQ(Wait(), 1);
+    EXPECT_NE(Output().find("There is no data folder\n"), std::string::npos) << Output();
+    // A second player of the same game with "single-instance" while the first runs ends at once with 0.
+    ASSERT_TRUE(WriteGame());
+    Start({"-single-instance"});
+    const pid_t first = m_Child;
+    ASSERT_TRUE(WaitUntil([&] { return Log().find("UnloadTime") != std::string::npos; }, "the first scene"));
+    m_Child = -1;
+    Start({"-single-instance", "-nolog"});
+    EXPECT_EQ(Wait(), 0);
+    EXPECT_NE(Output().find("Player is already running"), std::string::npos) << Output();
+    m_Child = first;
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(Wait(), 0);
+}
+
+// With no scene in the build the error is logged, nothing is loaded and the frames still run.
+TEST_F(PlayerEndToEndTest, AGameWithoutScenesStillRunsFrames)
+{
+    ASSERT_TRUE(WriteGame(false));
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Log().find("There are no scenes in the build: nothing to load") != std::string::npos; },
+                          "the missing-scene error"));
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(Wait(), 0) << Output();
+}
+} // namespace
