@@ -118,6 +118,11 @@ bool WriteManagers(const CoreString& dataFolder, const SampleGameDescription& de
     // The null device: the sample is run headless; a forced renderer decides otherwise.
     build->m_GraphicsAPIs.push_back(4);
 
+    // Headless frames are not paced to a display: no level waits for a vertical blank.
+    QualitySettings* quality = made.Make<QualitySettings>();
+    for (QualitySetting& level : quality->GetLevelsForEditing())
+        level.vSyncCount = 0;
+
     std::vector<std::pair<int, Object*>> managers = {
         {kPlayerSettingsSlot, player},
         {kInputManagerSlot, made.Make<InputManager>()},
@@ -127,7 +132,7 @@ bool WriteManagers(const CoreString& dataFolder, const SampleGameDescription& de
         {kTimeManagerSlot, made.Make<TimeManager>()},
         {kDelayedCallManagerSlot, made.Make<DelayedCallManager>()},
         {kBuildSettingsSlot, build},
-        {kQualitySettingsSlot, made.Make<QualitySettings>()},
+        {kQualitySettingsSlot, quality},
         {kRuntimeInitializeOnLoadManagerSlot, made.Make<RuntimeInitializeOnLoadManager>()},
     };
     if (!WriteGameManagersFile(AppendPathName(dataFolder, CoreString(kManagersFile)), managers))

@@ -6,6 +6,7 @@
 // TOLVO_PLAYER_TIMING_OUT set, runs PlayerMain observing its phases and writes its times there.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,8 +26,17 @@ namespace
 typedef std::chrono::steady_clock Clock;
 Clock::time_point s_Start, s_ScriptingStart, s_QuitStart;
 double s_DomainMs = 0, s_FirstFrameMs = 0, s_QuitMs = 0;
-std::vector<double> s_FrameUs;
+std::vector<double> s_FrameUs, s_FrameCpuUs;
 Clock::time_point s_LastFrame;
+double s_LastCpuUs = 0;
+
+// The main thread's processor time: a frame's work without the pacing's sleep.
+double ThreadCpuUs()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 int s_Frames = 0;
 constexpr int kEmptyGameFrames = 50;
 
@@ -41,15 +51,22 @@ void OnPhase(PlayerPhase phase)
         case kPlayerPhaseScriptingStart: s_ScriptingStart = now; break;
         case kPlayerPhaseScriptingEnd: s_DomainMs = Ms(s_ScriptingStart, now); break;
         case kPlayerPhaseFrameEnd:
+        {
+            const double cpu = ThreadCpuUs();
             if (++s_Frames == 1)
                 s_FirstFrameMs = Ms(s_Start, now);
             else
+            {
                 s_FrameUs.push_back(Ms(s_LastFrame, now) * 1000.0);
+                s_FrameCpuUs.push_back(cpu - s_LastCpuUs);
+            }
             s_LastFrame = now;
+            s_LastCpuUs = cpu;
             // The empty game has no script to quit it.
             if (s_Frames == kEmptyGameFrames)
                 SetQuitFlags(true, true);
             break;
+        }
         case kPlayerPhaseQuitStart: s_QuitStart = now; break;
         case kPlayerPhaseQuitEnd: s_QuitMs = Ms(s_QuitStart, now); break;
     }
@@ -68,13 +85,14 @@ int RunChild(int argc, char** argv, const char* out)
     SetPlayerPhaseHook(&OnPhase);
     const int status = PlayerMain(argc, argv);
     std::ofstream file(out);
-    file << s_FirstFrameMs << " " << s_DomainMs << " " << Median(s_FrameUs) << " " << s_QuitMs << "\n";
+    file << s_FirstFrameMs << " " << s_DomainMs << " " << Median(s_FrameUs) << " " << Median(s_FrameCpuUs) << " "
+         << s_QuitMs << "\n";
     return status;
 }
 
 struct Times
 {
-    std::vector<double> firstFrame, domain, frame, quit;
+    std::vector<double> firstFrame, domain, frame, frameCpu, quit;
 };
 
 bool RunOnce(const std::string& executable, const std::string& out, Times& times)
@@ -91,9 +109,10 @@ bool RunOnce(const std::string& executable, const std::string& out, Times& times
     int status = 0;
     waitpid(child, &status, 0);
     std::ifstream file(out);
-    double first = 0, domain = 0, frame = 0, quit = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(file >> first >> domain >> frame >> quit))
+    double first = 0, domain = 0, frame = 0, frameCpu = 0, quit = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(file >> first >> domain >> frame >> frameCpu >> quit))
         return false;
+    times.frameCpu.push_back(frameCpu);
     times.firstFrame.push_back(first);
     times.domain.push_back(domain);
     times.frame.push_back(frame);
@@ -156,6 +175,9 @@ int main(int argc, char** argv)
                 Median(empty.domain));
     std::printf("one headless frame: %.1f us / %.1f us (ratio %.2f)\n", Median(sample.frame), Median(empty.frame),
                 Median(empty.frame) > 0 ? Median(sample.frame) / Median(empty.frame) : 0.0);
+    std::printf("  its processor time (the work without the pacing's sleep): %.1f us / %.1f us (ratio %.2f)\n",
+                Median(sample.frameCpu), Median(empty.frameCpu),
+                Median(empty.frameCpu) > 0 ? Median(sample.frameCpu) / Median(empty.frameCpu) : 0.0);
     std::printf("quit with the runtime's clean-up: %.1f ms / %.1f ms\n", Median(sample.quit), Median(empty.quit));
     return 0;
 }
