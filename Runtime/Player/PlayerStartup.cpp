@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "Runtime/BaseClasses/BootConfig.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerPrefsStore.h"
@@ -168,6 +169,17 @@ CoreString ComputeDataFolder(const CoreString& executablePath)
             return found;
     }
     return CoreString();
+}
+
+void ReadPlayerBootConfig(int argc, char** argv, const CoreString& dataFolder)
+{
+    const char** arguments = const_cast<const char**>(argc > 0 ? argv + 1 : argv);
+    const int count = argc > 0 ? argc - 1 : 0;
+    // Only a found data folder is read: an empty one would name "/boot.config".
+    if (!dataFolder.empty() && LoadBootConfigFormatted(arguments, count, "%s/%s", dataFolder.c_str(), "boot.config"))
+        return;
+    LogString(kNoBootConfigMessage);
+    InitBootConfigFromCommandLine(arguments, count);
 }
 
 ScreenStartupValues MergeScreenPreferences(const PlayerStartupSettings& settings, const PlayerSettings* player)

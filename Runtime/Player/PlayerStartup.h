@@ -76,6 +76,10 @@ CoreString ResolveExecutablePath(const char* argv0);
 // "globalgamemanagers" or else "data.tolvo3d"; empty when none does.
 CoreString ComputeDataFolder(const CoreString& executablePath);
 
+// The boot configuration: "boot.config" of a found data folder with the arguments after argv[0]; without a
+// data folder, or when the file cannot be read, the arguments alone (logging kNoBootConfigMessage).
+void ReadPlayerBootConfig(int argc, char** argv, const CoreString& dataFolder);
+
 struct ScreenStartupValues
 {
     bool fullscreen = true;

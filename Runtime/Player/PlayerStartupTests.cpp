@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Runtime/BaseClasses/BootConfig.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/Player/InstanceLockFile.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -170,6 +172,27 @@ TEST_F(PlayerStartupTest, ScreenPreferencesMergeWithTheOptions)
     EXPECT_TRUE(v.fullscreen);
     EXPECT_EQ(PlayerPrefs::GetInt(CoreString("Screenmanager Fullscreen mode")), 1);
     SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
+}
+
+TEST_F(PlayerStartupTest, BootConfigIsReadOnlyFromAFoundDataFolder)
+{
+    char program[] = "player", key[] = "-from-arguments";
+    char* argv[] = {program, key, nullptr};
+    {
+        LogTestCapture capture;
+        ReadPlayerBootConfig(2, argv, CoreString());
+        EXPECT_EQ(capture.Messages(), std::vector<std::string>{"no boot config - using default values"});
+        EXPECT_TRUE(BootConfigHasKey("from-arguments"));
+    }
+    Touch("Game_Data/boot.config");
+    WriteText(m_Root + "/Game_Data/boot.config", "from-file=1\n");
+    LogTestCapture capture;
+    ReadPlayerBootConfig(2, argv, CoreString((m_Root + "/Game_Data").c_str()));
+    EXPECT_TRUE(capture.Messages().empty());
+    EXPECT_TRUE(BootConfigHasKey("from-file"));
+    EXPECT_TRUE(BootConfigHasKey("from-arguments"));
+    const char* none[] = {"player"};
+    InitBootConfigFromCommandLine(none, 1);
 }
 
 // The lock of one game is taken by another process of the same game and not by another game's.

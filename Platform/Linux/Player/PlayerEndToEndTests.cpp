@@ -56,7 +56,8 @@ protected:
         if (m_Child == 0)
         {
             const std::string out = m_Root + "/out.txt";
-            freopen(out.c_str(), "w", stdout);
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr)
+                _exit(126);
             dup2(fileno(stdout), 2);
             std::vector<char*> argv;
             for (std::string& argument : arguments)
@@ -118,6 +119,23 @@ TEST_F(PlayerEndToEndTest, StartupFailuresAndTheirStatuses)
     m_Child = first;
     kill(m_Child, SIGTERM);
     EXPECT_EQ(Wait(), 0);
+}
+
+// Without a window only the null device can run: a forced OpenGL core renderer ends the player at once.
+TEST_F(PlayerEndToEndTest, AForcedRendererThatCannotRunEndsThePlayer)
+{
+    ASSERT_TRUE(WriteGame());
+    std::vector<std::string> arguments = {m_Game + "/SampleGame", "-force-glcore"};
+    m_Child = fork();
+    if (m_Child == 0)
+    {
+        if (std::freopen((m_Root + "/out.txt").c_str(), "w", stdout) == nullptr)
+            _exit(126);
+        execl(arguments[0].c_str(), arguments[0].c_str(), arguments[1].c_str(), nullptr);
+        _exit(126);
+    }
+    EXPECT_EQ(Wait(), 1);
+    EXPECT_NE(Log().find("Forced renderer 17 is not supported, exiting"), std::string::npos) << Log();
 }
 
 // With no scene in the build the error is logged, nothing is loaded and the frames still run.

@@ -85,16 +85,6 @@ bool StoreExecutablePath(const char* argv0)
     return true;
 }
 
-void ReadBootConfiguration(int argc, char** argv, const CoreString& dataFolder)
-{
-    const char** arguments = const_cast<const char**>(argv + 1);
-    // Only a found data folder is read: an empty one would name "/boot.config".
-    if (!dataFolder.empty() && LoadBootConfigFormatted(arguments, argc - 1, "%s/%s", dataFolder.c_str(), "boot.config"))
-        return;
-    LogString(kNoBootConfigMessage);
-    InitBootConfigFromCommandLine(arguments, argc - 1);
-}
-
 bool ApplyStartupResolution()
 {
     if (QualitySettings* quality = GetQualitySettingsOrNull())
@@ -171,6 +161,8 @@ int RunPlayer(int argc, char** argv)
     PlayerStartupSettings& settings = GetPlayerStartupSettings();
     ReadPlayerStartupOptions(settings);
     ParseGfxDeviceOptions();
+    if (GetForcedGfxRenderer() >= 0)
+        settings.forcedRenderer = GetForcedGfxRenderer();
     if (HasCommandLineArgument(CoreString("logfile")))
         OpenLogFile(GetCommandLineValue(CoreString("logfile")).c_str());
     if (HasCommandLineArgument(CoreString(kCleanedLogFileOption)) && !OpenCleanedLogFile())
@@ -181,7 +173,7 @@ int RunPlayer(int argc, char** argv)
 
     const CoreString dataFolder = ComputeDataFolder(GetFileSystem().GetApplicationPath());
     SetDataFolder(dataFolder);
-    ReadBootConfiguration(argc, argv, dataFolder);
+    ReadPlayerBootConfig(argc, argv, dataFolder);
 
     if (settings.singleInstance || BootConfigHasKey("single-instance"))
     {
