@@ -319,57 +319,11 @@ void WriteObjectBytes(Object& object, uint32_t flags, std::vector<uint8_t>& out)
     out.assign(bytes.begin(), bytes.end());
 }
 
-// Copies object data written with alignment padding without it, guided by the tree that carries the alignment
-// flags: format version 3 stores trees without flags, so a reader following such a tree expects every field
-// right after the previous one. False when the data does not fit the tree.
-bool StripAlignment(const TypeTreeIterator& node, const std::vector<uint8_t>& in, size_t& position,
-                    std::vector<uint8_t>& out)
-{
-    const TypeTreeNode& fields = node.GetNode();
-    if (fields.m_IsArray)
-    {
-        const TypeTreeIterator sizeNode = node.FirstChild();
-        const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.NextSibling();
-        if (element.IsNull() || position + 4 > in.size())
-            return false;
-        int32_t count = 0;
-        std::memcpy(&count, &in[position], 4);
-        out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(position),
-                   in.begin() + static_cast<std::ptrdiff_t>(position + 4));
-        position += 4;
-        if (count < 0 || static_cast<size_t>(count) > in.size())
-            return false;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            if (!StripAlignment(element, in, position, out))
-                return false;
-        }
-    }
-    else if (node.FirstChild().IsNull())
-    {
-        if (fields.m_ByteSize < 0 || position + static_cast<size_t>(fields.m_ByteSize) > in.size())
-            return false;
-        out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(position),
-                   in.begin() + static_cast<std::ptrdiff_t>(position + static_cast<size_t>(fields.m_ByteSize)));
-        position += static_cast<size_t>(fields.m_ByteSize);
-    }
-    else
-    {
-        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        {
-            if (!StripAlignment(child, in, position, out))
-                return false;
-        }
-    }
-    if ((fields.m_MetaFlag & kFieldAlignBytes) != 0)
-        position = (position + 3) & ~static_cast<size_t>(3);
-    return true;
-}
-
-// Turns little-endian object data into big-endian data in place, guided by the object's type tree: every
-// leaf of 2, 4 or 8 bytes is reversed, array sizes included. False when the data does not fit the tree.
-// aligned: whether the data has the tree's alignment padding (not at version 3).
-bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& position, bool aligned)
+// Walks object data as its type tree describes it and hands every leaf and array size to visit (offset, size);
+// aligned: the data carries the tree's 4-byte alignment padding. False when the data does not fit the tree.
+template <class Visit>
+bool WalkTreeData(const TypeTreeIterator& node, const std::vector<uint8_t>& data, size_t& position, bool aligned,
+                  Visit& visit)
 {
     const TypeTreeNode& fields = node.GetNode();
     if (fields.m_IsArray)
@@ -380,13 +334,13 @@ bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& 
             return false;
         int32_t count = 0;
         std::memcpy(&count, &data[position], 4);
-        std::reverse(data.begin() + static_cast<std::ptrdiff_t>(position), data.begin() + static_cast<std::ptrdiff_t>(position + 4));
+        visit(position, size_t(4));
         position += 4;
         if (count < 0 || static_cast<size_t>(count) > data.size())
             return false;
         for (int32_t i = 0; i < count; ++i)
         {
-            if (!SwapNode(element, data, position, aligned))
+            if (!WalkTreeData(element, data, position, aligned, visit))
                 return false;
         }
     }
@@ -394,22 +348,49 @@ bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& 
     {
         if (fields.m_ByteSize < 0 || position + static_cast<size_t>(fields.m_ByteSize) > data.size())
             return false;
-        if (fields.m_ByteSize == 2 || fields.m_ByteSize == 4 || fields.m_ByteSize == 8)
-            std::reverse(data.begin() + static_cast<std::ptrdiff_t>(position),
-                         data.begin() + static_cast<std::ptrdiff_t>(position + static_cast<size_t>(fields.m_ByteSize)));
+        visit(position, static_cast<size_t>(fields.m_ByteSize));
         position += static_cast<size_t>(fields.m_ByteSize);
     }
     else
     {
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
-            if (!SwapNode(child, data, position, aligned))
+            if (!WalkTreeData(child, data, position, aligned, visit))
                 return false;
         }
     }
     if (aligned && (fields.m_MetaFlag & kFieldAlignBytes) != 0)
         position = (position + 3) & ~static_cast<size_t>(3);
     return true;
+}
+
+// Copies object data written with alignment padding without it: format version 3 stores trees without
+// alignment flags, so a reader following such a tree expects every field right after the previous one.
+bool StripAlignment(const TypeTree& tree, std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> packed;
+    auto copy = [&](size_t offset, size_t size) {
+        packed.insert(packed.end(), data.begin() + static_cast<std::ptrdiff_t>(offset),
+                      data.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    };
+    size_t position = 0;
+    if (!WalkTreeData(tree.Root(), data, position, true, copy) || position != data.size())
+        return false;
+    data = std::move(packed);
+    return true;
+}
+
+// Turns little-endian object data into big-endian data in place: every leaf of 2, 4 or 8 bytes is reversed,
+// array sizes included.
+bool SwapToBigEndian(const TypeTree& tree, std::vector<uint8_t>& data, bool aligned)
+{
+    auto swap = [&](size_t offset, size_t size) {
+        if (size == 2 || size == 4 || size == 8)
+            std::reverse(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                         data.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    };
+    size_t position = 0;
+    return WalkTreeData(tree.Root(), data, position, aligned, swap) && position == data.size();
 }
 
 Hash128 HashTree(const TypeTree& tree)
@@ -489,17 +470,9 @@ bool SerializedFileWriter::BuildLayout()
         WriteObjectBytes(object, flags, entry.data);
         const TypeTree& tree = m_Layout.types[entry.typeIndex].tree;
         const bool aligned = m_Layout.version != 3;
-        if (!aligned)
-        {
-            std::vector<uint8_t> packed;
-            size_t read = 0;
-            if (!StripAlignment(tree.Root(), entry.data, read, packed) || read != entry.data.size())
-                succeeded = false;
-            entry.data = std::move(packed);
-        }
-        size_t position = 0;
-        if (m_Layout.bigEndian &&
-            (!SwapNode(tree.Root(), entry.data, position, aligned) || position != entry.data.size()))
+        if (!aligned && !StripAlignment(tree, entry.data))
+            succeeded = false;
+        if (m_Layout.bigEndian && !SwapToBigEndian(tree, entry.data, aligned))
             succeeded = false;
         m_Layout.objects.push_back(std::move(entry));
     }
