@@ -128,7 +128,7 @@ void PreloadBuildPlugins(const dynamic_array<CoreString>& plugins)
     for (const CoreString& name : plugins)
     {
         LoadNativePlugin(name.c_str(), nullptr);
-        GetGraphicsDeviceEventCallbacks().Invoke(kGfxDeviceEventInitialize);
+        // Renderer 4 (no device yet); the registry runs the device-event callbacks and tells every plug-in.
         NativePluginRegistry::SendGraphicsDeviceEvent(nullptr, 4, kGfxDeviceEventInitialize);
     }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "Runtime/Loading/NativePluginRegistry.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
@@ -95,3 +96,30 @@ TEST_F(NativePluginSearchTest, PreloadNeverLeavesThePluginsFolderNorGoesTooDeep)
     EXPECT_EQ("", capture.Text());
 }
 } // namespace
+
+namespace
+{
+int s_DeviceEvents = 0;
+void CountDeviceEvent(int32_t) { ++s_DeviceEvents; }
+} // namespace
+
+// The build's list goes through the plug-in loader: a name reaching elsewhere is refused there, and every entry
+// still tells the plug-ins of the device-less start.
+TEST_F(NativePluginSearchTest, BuildPreloadListRefusesNamesReachingElsewhere)
+{
+    Put("libtolvopreloadb.so", TOLVO_PRELOAD_FIXTURE_B);
+    s_DeviceEvents = 0;
+    GetGraphicsDeviceEventCallbacks().Register(&CountDeviceEvent);
+    dynamic_array<CoreString> plugins;
+    plugins.push_back(CoreString("../Game_Data/Plugins/libtolvopreloadb.so"));
+    plugins.push_back(CoreString("/etc/passwd"));
+    LogTestCapture capture;
+    PreloadBuildPlugins(plugins);
+    GetGraphicsDeviceEventCallbacks().Unregister(&CountDeviceEvent);
+    EXPECT_EQ(capture.Messages(),
+              (std::vector<std::string>{"Plugins: refusing the plug-in name '../Game_Data/Plugins/libtolvopreloadb.so': "
+                                        "a plug-in is named by its file name alone",
+                                        "Plugins: refusing the plug-in name '/etc/passwd': a plug-in is named by its "
+                                        "file name alone"}));
+    EXPECT_EQ(s_DeviceEvents, 2);
+}
