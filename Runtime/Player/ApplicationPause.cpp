@@ -162,6 +162,12 @@ bool IsQuitting()
 
 PlayerQuitServices& GetPlayerQuitServices() { return s_QuitServices; }
 
+void HandleLowMemory()
+{
+    GetEngineCallbacks().unusedRoutine.Invoke();
+    InvokeApplicationMethod("CallLowMemory", false);
+}
+
 bool ProcessQuitRequest(bool force)
 {
     if (GetPlayerSettingsOrNull() == nullptr)

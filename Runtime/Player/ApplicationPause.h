@@ -35,6 +35,9 @@ bool ProcessQuitRequest(bool force);
 // The whole quit: false when cancelled (the pause state found is restored), true once the engine is down.
 bool PlayerQuit(bool force);
 
+// The low-memory callbacks, then the managed Application.CallLowMemory (nothing on this platform calls it).
+void HandleLowMemory();
+
 // What the quit shuts down beyond the player's own state, installed by the player process (the engine
 // clean-up, the platform input, the scripting runtime); each may be null.
 struct PlayerQuitServices
