@@ -116,6 +116,14 @@ TEST_F(ApplicationPauseTest, CancelledQuitRestoresThePauseStateItFound)
     TakeLog();
 }
 
+// A forced quit (the second signal) goes on whatever the scripts answer.
+TEST_F(ApplicationPauseTest, AForcedQuitCannotBeCancelled)
+{
+    ScriptNativeHook() = [](const std::string&) { SetQuitFlags(false, false); };
+    EXPECT_TRUE(ProcessQuitRequest(true));
+    EXPECT_EQ(TakeLog(), "quit");
+}
+
 TEST_F(ApplicationPauseTest, QuitWithoutPlayerSettingsIsNotAsked)
 {
     SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
