@@ -23,8 +23,26 @@ namespace TolvoEngine
         public delegate void LogCallback(string condition, string stackTrace, LogType type);
         public delegate void LowMemoryCallback();
 
-        public static event LogCallback logMessageReceived;
-        public static event LogCallback logMessageReceivedThreaded;
+        static LogCallback s_LogCallbackHandler;
+        static LogCallback s_LogCallbackHandlerThreaded;
+
+        // The engine forwards log entries only while someone listens.
+        public static event LogCallback logMessageReceived
+        {
+            add { s_LogCallbackHandler += value; SetLogCallbackDefined(true); }
+            remove { s_LogCallbackHandler -= value; UpdateLogCallbackDefined(); }
+        }
+
+        public static event LogCallback logMessageReceivedThreaded
+        {
+            add { s_LogCallbackHandlerThreaded += value; SetLogCallbackDefined(true); }
+            remove { s_LogCallbackHandlerThreaded -= value; UpdateLogCallbackDefined(); }
+        }
+
+        static void UpdateLogCallbackDefined()
+        {
+            SetLogCallbackDefined(s_LogCallbackHandler != null || s_LogCallbackHandlerThreaded != null);
+        }
         public static event LowMemoryCallback lowMemory;
         public static event Func<bool> wantsToQuit;
         public static event Action quitting;
@@ -45,10 +63,12 @@ namespace TolvoEngine
 
         static void CallLogCallback(string logString, string stackTrace, LogType type, bool invokedOnMainThread)
         {
-            if (invokedOnMainThread && logMessageReceived != null)
-                logMessageReceived(logString, stackTrace, type);
-            if (logMessageReceivedThreaded != null)
-                logMessageReceivedThreaded(logString, stackTrace, type);
+            LogCallback handler = s_LogCallbackHandler;
+            if (invokedOnMainThread && handler != null)
+                handler(logString, stackTrace, type);
+            LogCallback threaded = s_LogCallbackHandlerThreaded;
+            if (threaded != null)
+                threaded(logString, stackTrace, type);
         }
 
         static void CallLowMemory()

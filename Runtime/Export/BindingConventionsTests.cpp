@@ -267,11 +267,23 @@ ManagedMethod* FindManifestMethod(const std::string& name)
     {
         if (ManagedClass* klass = FindManagedClass(assembly, nameSpace.c_str(), className.c_str()))
         {
+            // Hand-written overloads may share the call's name (GetInt(key) beside GetInt(key, default)):
+            // the internal call among them is the declaration.
+            auto flags = reinterpret_cast<uint32_t (*)(void*, uint32_t*)>(LookupMonoRuntimeSymbol("mono_method_get_flags"));
             dynamic_array<ManagedMethod*> methods;
             GetManagedClassMethods(klass, methods);
+            ManagedMethod* found = nullptr;
             for (ManagedMethod* m : methods)
-                if (method == GetManagedMethodName(m))
-                    return m;
+            {
+                if (method != GetManagedMethodName(m))
+                    continue;
+                uint32_t implementation = 0;
+                flags(m, &implementation);
+                if (found == nullptr || (implementation & 0x1000u) != 0)
+                    found = m;
+            }
+            if (found != nullptr)
+                return found;
         }
     }
     return nullptr;

@@ -37,6 +37,11 @@ ManagedString BindingReturnString(const char* text)
     return MonoCreateString(text != nullptr ? text : "");
 }
 
+ManagedString BindingReturnNullableString(const std::optional<CoreString>& text)
+{
+    return text.has_value() ? BindingReturnString(*text) : nullptr;
+}
+
 ManagedArray CreateBindingArray(ManagedClass* elementClass, int32_t elementSize, uint32_t length,
                                 ManagedException& pending)
 {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Containers/dynamic_array.h"
@@ -110,6 +111,8 @@ T* BindingOptionalHandle(ManagedObject* argument, const char*, ManagedException&
 // The runtime's shared empty string for an empty text, never null.
 ManagedString BindingReturnString(const CoreString& text);
 ManagedString BindingReturnString(const char* text);
+// A text that may be missing (a `string?` result): null when absent, else as BindingReturnString.
+ManagedString BindingReturnNullableString(const std::optional<CoreString>& text);
 inline ManagedObject* BindingReturnObject(Object* object)
 {
     return object != nullptr ? GetOrCreateManagedWrapper(object) : nullptr;

@@ -3,7 +3,9 @@
 #include "Runtime/Export/BindingMarshalling.h"
 #include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Player/Application.gen.h"
 #include "Runtime/Player/PlayerLoop.gen.h"
+#include "Runtime/Player/PlayerPrefs.gen.h"
 
 void InstallPlayerBindings()
 {
@@ -11,5 +13,7 @@ void InstallPlayerBindings()
         InitializeBindingLayouts();
         RegisterCoreBindings();
         RegisterPlayerLoopBindings();
+        RegisterApplicationBindings();
+        RegisterPlayerPrefsBindings();
     };
 }

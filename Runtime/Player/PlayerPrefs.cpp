@@ -14,6 +14,8 @@ constinit StaticHolder<PlayerPrefsStore> s_Store(kMemDefault, 16, "PlayerPrefs")
 StaticHolderRegistration<PlayerPrefsStore> s_StoreRegistration(s_Store);
 // Whether this run's store has met the file yet.
 bool s_FileMerged = false;
+constinit StaticHolder<PlayerPrefsDeletedCallbackArray> s_DeletedCallbacks(kMemDefault, 16, "PlayerPrefsDeletedCallbacks");
+StaticHolderRegistration<PlayerPrefsDeletedCallbackArray> s_DeletedCallbacksRegistration(s_DeletedCallbacks);
 } // namespace
 
 namespace PlayerPrefs
@@ -38,6 +40,14 @@ CoreString GetString(const CoreString& key, const CoreString& defaultValue)
 bool HasKey(const CoreString& key) { return GetStore().HasKey(key); }
 void DeleteKey(const CoreString& key) { GetStore().DeleteKey(key); }
 void DeleteAll() { GetStore().DeleteAll(); }
+
+void DeleteAllAndNotify()
+{
+    // A listener may end the runtime's arrays in between: each invocation fetches the array anew.
+    GetPlayerPrefsDeletedCallbacks().Invoke(0);
+    DeleteAll();
+    GetPlayerPrefsDeletedCallbacks().Invoke(1);
+}
 
 void Sync()
 {
@@ -67,3 +77,8 @@ void Sync()
     store.WriteFile(path);
 }
 } // namespace PlayerPrefs
+
+PlayerPrefsDeletedCallbackArray& GetPlayerPrefsDeletedCallbacks()
+{
+    return s_DeletedCallbacks.GetOrCreate();
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Player/PlayerPrefsStore.h"
+#include "Runtime/Startup/FixedCallbackArray.h"
 #include "Runtime/Strings/CoreString.h"
 
 extern const char* const kUnableToSyncPlayerPrefsMessage; // "Unable to synchronize player prefs\n"
@@ -30,4 +31,14 @@ void Sync();
 PlayerPrefsStore& GetStore();
 // Destroys the store and forgets the first-sync state (runtime clean-up, and tests).
 void DestroyStore();
+
+// Scripts' DeleteAll: the preferences-deleted listeners are told before (argument 0) and after (argument 1)
+// the store is emptied, so services that keep values in the preferences forget them. The file is written by
+// the next Sync, not here.
+void DeleteAllAndNotify();
 } // namespace PlayerPrefs
+
+// The preferences-deleted listeners (made on first use, released at the runtime's clean-up); each receives 0
+// before and 1 after a script's DeleteAll empties the store.
+typedef FixedCallbackArray<int32_t> PlayerPrefsDeletedCallbackArray;
+PlayerPrefsDeletedCallbackArray& GetPlayerPrefsDeletedCallbacks();

@@ -156,6 +156,8 @@ public:
     SerializedObjectFile* GetSerializedFile(int32_t fileIndex, ManagerLockState lockState);
     SerializedObjectFile* GetSerializedFileForPath(const CoreString& path, ManagerLockState lockState);
     SerializedFileEntry* GetFileEntryForPath(const CoreString& path);
+    // Whether a file is open for the path; the path is looked up, never registered.
+    bool HasStreamForPath(const CoreString& path);
     bool LoadStream(const CoreString& registeredPath, const CoreString& filePath, uint32_t flags, uint32_t offset,
                     int64_t size);
     bool IsFileLoaded(const CoreString& path);

@@ -126,6 +126,13 @@ SerializedFileEntry* SerializedObjectManager::GetFileEntryForPath(const CoreStri
     return fileIndex >= 0 ? &OpenFile(fileIndex) : nullptr;
 }
 
+bool SerializedObjectManager::HasStreamForPath(const CoreString& path)
+{
+    Mutex::AutoLock lock(m_FileMutex);
+    const SerializedFileEntry* entry = GetFileEntry(PathToFileIndex(path, false));
+    return entry != nullptr && entry->file != nullptr;
+}
+
 const SerializedFileEntry* SerializedObjectManager::GetFileEntry(int32_t fileIndex) const
 {
     if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= m_Files.size())

@@ -55,8 +55,8 @@ class Kind:
                 raise TableError("%s: kind '%s' needs a type, as %s:<C# type>[=<C++ type>]" % (where, text, self.base))
         else:
             raise TableError("%s: unknown kind '%s'" % (where, text))
-        if self.optional and self.base not in ("object", "handle"):
-            raise TableError("%s: only object and handle kinds may be optional ('?')" % where)
+        if self.optional and self.base not in ("object", "handle", "string"):
+            raise TableError("%s: only object, handle and string kinds may be optional ('?')" % where)
 
 
 class Argument:
@@ -88,7 +88,7 @@ class Row:
         if len(set(names)) != len(names) or "self" in names or "pending" in names:
             raise TableError("%s: argument names must be distinct and not 'self' or 'pending'" % where)
         self.result = Kind(fields[3], where)
-        if self.result.optional or self.result.base in ("view", "list", "handle"):
+        if (self.result.optional and self.result.base != "string") or self.result.base in ("view", "list", "handle"):
             raise TableError("%s: result kind '%s' is not supported" % (where, fields[3]))
         for kind in [a.kind for a in self.arguments] + [self.result]:
             if kind.base == "struct" and not self.injected:
@@ -98,8 +98,8 @@ class Row:
         self.body = self.body.strip()
         if self.body_kind not in ("field", "call", "const", "stub", "custom"):
             raise TableError("%s: the body is field, call, const, stub or custom, not '%s'" % (where, fields[4]))
-        if self.result.base == "array" and self.body_kind != "custom":
-            raise TableError("%s: an array result is made by a custom body" % where)
+        if self.result.base == "array" and self.body_kind not in ("custom", "stub"):
+            raise TableError("%s: an array result is made by a custom body (or is a stub's null)" % where)
         if self.body_kind in ("field", "call", "const") and not self.body:
             raise TableError("%s: a %s body needs its text" % (where, self.body_kind))
         if self.body_kind == "field":
@@ -240,6 +240,8 @@ def body_type(kind):
     """The type a body sees for an argument (by reference where it is not a plain value)."""
     if kind.base in SCALARS:
         return kind.native
+    if kind.base == "string" and kind.optional:
+        return "const CoreString*"
     return {"bool": "bool", "string": "const CoreString&", "managed": "ManagedObject*", "object": kind.cpp + "*",
             "handle": kind.cpp + "*", "enum": kind.cpp, "array": "BindingArray<%s>&" % kind.cpp,
             "view": "dynamic_array<%s>&" % kind.cpp, "list": "BindingList<%s>&" % kind.cpp,
@@ -249,6 +251,8 @@ def body_type(kind):
 def body_result_type(kind):
     if kind.base == "void":
         return "void"
+    if kind.base == "string" and kind.optional:
+        return "std::optional<CoreString>"
     if kind.base in SCALARS:
         return kind.native
     return {"bool": "bool", "string": "CoreString", "managed": "ManagedObject*", "object": kind.cpp + "*",
@@ -306,6 +310,9 @@ def emit_conversion(row, out):
             out.append("    const bool %s = %s != 0;" % (a.name, src))
         elif k.base == "enum":
             out.append("    const %s %s = static_cast<%s>(%s);" % (k.cpp, a.name, k.cpp, src))
+        elif k.base == "string" and k.optional:
+            out.append("    const CoreString %s_text = ManagedStringRefToUtf8(%s);" % (a.name, src))
+            out.append("    const CoreString* %s = %s != nullptr ? &%s_text : nullptr;" % (a.name, src, a.name))
         elif k.base == "string":
             out.append("    const CoreString %s = ManagedStringRefToUtf8(%s);" % (a.name, src))
         elif k.base == "managed":
@@ -371,6 +378,8 @@ def emit_row_cpp(row):
         value = expr if expr is not None else "%s{}" % body_result_type(result) if result.base not in ("object", "managed") else "nullptr"
         if result.base == "bool":
             out.append("    return (%s) ? 1 : 0;" % value)
+        elif result.base == "string" and result.optional:
+            out.append("    return BindingReturnNullableString(%s);" % value)
         elif result.base == "string":
             out.append("    return BindingReturnString(%s);" % value)
         elif result.base == "object":
@@ -481,6 +490,28 @@ def is_property_getter(row):
             and row.result.base not in ("void", "struct") and (row.this is None or row.this[0] != "struct"))
 
 
+def is_property_setter(row):
+    return (row.name.startswith("set_") and len(row.name) > len("set_") and len(row.arguments) == 1
+            and row.result.base == "void" and row.arguments[0].kind.base not in ("struct", "view", "list")
+            and (row.this is None or row.this[0] != "struct"))
+
+
+def property_accessors(klass):
+    """Property name -> (getter row or None, setter row or None) of the class's get_X and set_X rows."""
+    accessors = {}
+    for row in klass.rows:
+        if is_property_getter(row):
+            accessors.setdefault(row.name[4:], [None, None])[0] = row
+        elif is_property_setter(row):
+            accessors.setdefault(row.name[4:], [None, None])[1] = row
+    for name, (getter, setter) in accessors.items():
+        if getter is not None and setter is not None and (
+                getter.access != setter.access or cs_result(getter.result) != cs_parameter(setter.arguments[0].kind)
+                or (getter.this is None) != (setter.this is None)):
+            raise TableError("%s: set_%s must match get_%s in access, type and 'this'" % (setter.where, name, name))
+    return accessors
+
+
 def emit_cs(table):
     out = [table.header("//").rstrip("\n"), "using System;", "using System.Runtime.CompilerServices;", ""]
     rows_by_class = [(c, c.rows) for c in table.classes] if table.enabled else []
@@ -506,22 +537,31 @@ def emit_cs(table):
                 out.append("%spublic %s" % (depth, " ".join(words[:-1] + ["partial", words[-1], name])))
                 out.append("%s{" % depth)
                 depth += "    "
+            accessors = property_accessors(klass)
             for row in klass.rows:
                 params = []
                 static = row.this is None or row.this[0] == "struct"
+                if is_property_getter(row) or is_property_setter(row):
+                    # C# reserves get_X and set_X for property X's accessors: the calls are declared as the
+                    # property, once, with the accessors the table has.
+                    getter, setter = accessors[row.name[4:]]
+                    if row is not (getter or setter):
+                        continue
+                    kind = cs_result(getter.result) if getter is not None else cs_parameter(setter.arguments[0].kind)
+                    out.append("%s%s %sextern %s %s" % (depth, row.access, "static " if static else "", kind,
+                                                         row.name[4:]))
+                    out.append("%s{" % depth)
+                    if getter is not None:
+                        out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] get;" % depth)
+                    if setter is not None:
+                        out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] set;" % depth)
+                    out.append("%s}" % depth)
+                    continue
                 if row.this is not None and row.this[0] == "struct":
                     params.append("ref %s _tolvo_self" % row.this[2])
                 params += ["%s %s" % (cs_parameter(a.kind), a.name) for a in row.arguments]
                 if row.result.base == "struct":
                     params.append("out %s ret" % row.result.cs)
-                if is_property_getter(row):
-                    # C# reserves get_X for property X's getter: the call is declared as the property.
-                    out.append("%s%s %sextern %s %s" % (depth, row.access, "static " if static else "",
-                                                         cs_result(row.result), row.name[len("get_"):]))
-                    out.append("%s{" % depth)
-                    out.append("%s    [MethodImpl(MethodImplOptions.InternalCall)] get;" % depth)
-                    out.append("%s}" % depth)
-                    continue
                 out.append("%s[MethodImpl(MethodImplOptions.InternalCall)]" % depth)
                 out.append("%s%s %sextern %s %s(%s);" % (depth, row.access, "static " if static else "",
                                                            cs_result(row.result), row.name, ", ".join(params)))

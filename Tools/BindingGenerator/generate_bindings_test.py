@@ -57,11 +57,16 @@ def csharp_names(text):
         elif line.strip() == "}":
             stack.pop()
         m = re.search(r"\bextern \S+ (\w+)\(", line)
-        # A property declares its getter's call: get_<property>.
+        # A property declares its accessors' calls: get_<property> and set_<property>.
         p = re.search(r"\bextern \S+ (\w+)$", line)
-        if m or p:
-            classes = [c for c in stack if c not in ("namespace", None)]
-            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1) if m else "get_" + p.group(1)))
+        a = re.search(r"\] (get|set);$", line)
+        classes = [c for c in stack if c not in ("namespace", None)]
+        if p:
+            prop = p.group(1)
+        elif m:
+            names.append("%s.%s::%s" % (namespace, "/".join(classes), m.group(1)))
+        elif a:
+            names.append("%s.%s::%s_%s" % (namespace, "/".join(classes), a.group(1), prop))
     return names
 
 
@@ -143,6 +148,36 @@ class GeneratorTests(unittest.TestCase):
                 self.assertIn("ManagedArray Sample_get_bytes_Custom(TextAsset* self, ManagedException& pending);",
                               f.read())
 
+    def test_optional_strings_reach_bodies_as_pointers_and_stubs_answer_null(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+            table = self.write_table(root, self.HEADER + "Set | - | string? key, string value | void | custom\n"
+                                                         "Name | - | - | string? | stub\n"
+                                                         "Values | - | - | array:int=int32_t | stub\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("void Sample_Set_Custom(const CoreString* key, const CoreString& value, "
+                              "ManagedException& pending);", f.read())
+            with open(os.path.join(out, "Sample.gen.cpp")) as f:
+                cpp = f.read()
+            self.assertIn("const CoreString* key = key_arg != nullptr ? &key_text : nullptr;", cpp)
+            self.assertIn("return BindingReturnNullableString(std::optional<CoreString>{});", cpp)
+            self.assertIn("return ManagedArray{};", cpp)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                self.assertIn("public static extern void Set(string key, string value);", f.read())
+
+    def test_setters_join_their_getter_in_one_property(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+            table = self.write_table(root, self.HEADER + "get_rate | - | - | int | stub\n"
+                                                         "set_rate | - | int value | void | stub\n"
+                                                         "set_level | - | int value | void | stub\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                cs = f.read()
+            self.assertIn("public static extern int rate\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] get;\n"
+                          "            [MethodImpl(MethodImplOptions.InternalCall)] set;\n        }", cs)
+            self.assertEqual(1, cs.count(" rate\n"))
+            self.assertIn("public static extern int level\n        {\n            [MethodImpl(MethodImplOptions.InternalCall)] set;", cs)
+
     def test_a_family_whose_subsystem_is_missing_emits_no_rows(self):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
             table = self.write_table(root, self.HEADER.replace("registry core\n", "registry core\nneeds No/Such.h\n") +
@@ -164,7 +199,8 @@ class GeneratorTests(unittest.TestCase):
             ("Get | - | int a, int a | int | stub\n", "Sample.bindings:5: argument names must be distinct"),
             ("Get | handle:Counter:Missing | - | int | stub\n", "Sample.bindings:5: 'this' is"),
             ("Get | - | - | int | compute\n", "Sample.bindings:5: the body is field, call, const, stub or custom"),
-            ("Get | - | - | array:byte=uint8_t | stub\n", "Sample.bindings:5: an array result is made by a custom body"),
+            ("Get | - | - | array:byte=uint8_t | const 0\n", "Sample.bindings:5: an array result is made by a custom body"),
+            ("Get | - | - | int? | stub\n", "Sample.bindings:5: only object, handle and string kinds may be optional"),
         ]
         for row, message in cases:
             with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:

@@ -1,8 +1,10 @@
-#include "Platform/Linux/OpenURL/OpenURL.h"
+#include "Runtime/Utilities/OpenURL.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+
+#include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
@@ -15,5 +17,13 @@ TEST(OpenURL, CommandAndChildStart)
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_FALSE(OpenURLWithCommand(nullptr, "x"));
     EXPECT_FALSE(OpenURLWithCommand("true", nullptr));
+}
+
+TEST(OpenURL, ATextStartingWithADashIsRefusedBeforeAnythingStarts)
+{
+    LogTestCapture capture;
+    EXPECT_FALSE(OpenURLWithCommand("true", "-n"));
+    EXPECT_TRUE(capture.HasEntry(kLogTypeError, "OpenURL refused \"-n\": a URL cannot start with '-'"));
+    EXPECT_TRUE(OpenURLWithCommand("true", "a-b"));
 }
 } // namespace

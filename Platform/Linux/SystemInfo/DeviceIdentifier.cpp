@@ -1,4 +1,4 @@
-#include "Platform/Linux/SystemInfo/DeviceIdentifier.h"
+#include "Runtime/Utilities/DeviceIdentifier.h"
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "Platform/Linux/SystemInfo/DeviceIdentifier.h"
+#include "Runtime/Utilities/DeviceIdentifier.h"
 
 #include <gtest/gtest.h>
 #include <net/if_arp.h>

@@ -1,4 +1,4 @@
-#include "Platform/Linux/SystemInfo/SystemLanguage.h"
+#include "Runtime/Utilities/SystemLanguage.h"
 
 #include <gtest/gtest.h>
 
