@@ -11,3 +11,14 @@ namespace TolvoTests
         void OnApplicationQuit() { BehaviourLog.Add("quit"); NativeHook.Run("quit"); }
     }
 }
+
+namespace TolvoTests
+{
+    // A game's answer to the quit question: no.
+    public static class QuitRefusal
+    {
+        static readonly System.Func<bool> s_Refuse = () => { BehaviourLog.Add("asked"); return false; };
+        public static void Add() { Application.wantsToQuit += s_Refuse; }
+        public static void Remove() { Application.wantsToQuit -= s_Refuse; }
+    }
+}

@@ -10,8 +10,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Loading/SceneManager.h"
-#include "Runtime/Mono/ManagedClassLookup.h"
-#include "Runtime/Mono/ManagedInvocation.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -40,19 +39,15 @@ void SendBoolToAllGameObjects(MessageDescriptor& message, bool value)
     SendMessageToAllActiveGameObjects(message, data);
 }
 
-// The managed side's answer; true (go on) when the runtime or the method is not there.
-bool InvokeApplicationMethod(const char* name, bool returnsBool)
+// The managed Application's quit question: true (the quit goes on) when there is no managed side to ask.
+bool ScriptsWantToQuit()
 {
     if (!IsMonoRuntimeLoaded())
         return true;
-    ManagedMethod* method = FindManagedMethodInAssembly("TolvoEngine.CoreModule.dll", "TolvoEngine", "Application", name);
-    if (method == nullptr)
+    EngineManagedClasses* classes = GetEngineManagedClasses();
+    if (classes == nullptr || classes->GetMethod(kEngineClass_Application_Internal_ApplicationWantsToQuit) == nullptr)
         return true;
-    ManagedInvocation invocation(method);
-    if (returnsBool)
-        return invocation.InvokeBoolean();
-    invocation.InvokeVoid();
-    return true;
+    return Invoke_Application_Internal_ApplicationWantsToQuit();
 }
 
 void ApplyFocus(bool focus)
@@ -165,7 +160,8 @@ PlayerQuitServices& GetPlayerQuitServices() { return s_QuitServices; }
 void HandleLowMemory()
 {
     GetEngineCallbacks().unusedRoutine.Invoke();
-    InvokeApplicationMethod("CallLowMemory", false);
+    if (IsMonoRuntimeLoaded())
+        Invoke_Application_CallLowMemory();
 }
 
 bool ProcessQuitRequest(bool force)
@@ -175,11 +171,12 @@ bool ProcessQuitRequest(bool force)
     SetQuitFlags(true, true);
     MessageData none;
     SendMessageToAllActiveGameObjects(kOnApplicationQuit, none);
-    if (!InvokeApplicationMethod("Internal_ApplicationWantsToQuit", true) && !force)
+    if (!ScriptsWantToQuit() && !force)
         SetQuitFlags(false, false);
     if (!force && !IsQuitRequested() && !IsQuitting())
         return false;
-    InvokeApplicationMethod("Internal_ApplicationQuit", false);
+    if (IsMonoRuntimeLoaded())
+        Invoke_Application_Internal_ApplicationQuit();
     if (ScreenManager* screen = GetScreenManagerOrNull())
     {
         screen->SetCursorVisible(true);

@@ -116,6 +116,26 @@ TEST_F(ApplicationPauseTest, CancelledQuitRestoresThePauseStateItFound)
     TakeLog();
 }
 
+// A script that answers the quit question with no keeps the player running; a forced quit is not asked to stop.
+TEST_F(ApplicationPauseTest, WantsToQuitRefusalCancelsUnlessForced)
+{
+    auto call = [](const char* method) {
+        ManagedInvocation(FindManagedMethodInAssembly(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "QuitRefusal",
+                                                      method))
+            .InvokeVoid();
+    };
+    call("Add");
+    StorePlayerPauseState(kPlayerPaused);
+    EXPECT_FALSE(PlayerQuit(false));
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    EXPECT_FALSE(IsQuitRequested());
+    EXPECT_FALSE(IsQuitting());
+    EXPECT_EQ(TakeLog(), "quit asked");
+    EXPECT_TRUE(ProcessQuitRequest(true));
+    EXPECT_EQ(TakeLog(), "quit asked");
+    call("Remove");
+}
+
 // A forced quit (the second signal) goes on whatever the scripts answer.
 TEST_F(ApplicationPauseTest, AForcedQuitCannotBeCancelled)
 {

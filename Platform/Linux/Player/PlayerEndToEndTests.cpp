@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Threads/WaitTestSupport.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
@@ -79,18 +80,36 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Log() { return ReadText(m_Prefs + "/Player.log"); }
+    // A game without scenes runs frames until it is told to quit; this tells it is running.
+    bool WaitUntilRunning()
+    {
+        return WaitUntil([&] { return Log().find(kNoFirstSceneMessage) != std::string::npos; }, "the frames");
+    }
     std::string Output() { return ReadText(m_Root + "/out.txt"); }
 
     std::string m_Game, m_Prefs;
     pid_t m_Child = -1;
 };
 
-// SIGTERM asks the game to quit, as a window close does: the player quits, writes its preferences and ends 0.
-TEST_F(PlayerEndToEndTest, TheSignalQuitEndsTheRunNormally)
+// The sample's script counts five frames into its preference and quits: the player ends by itself with 0, its
+// log and preferences in the game's folder under the configuration folder.
+TEST_F(PlayerEndToEndTest, TheSampleRunsUntilItsScriptQuits)
 {
     ASSERT_TRUE(WriteGame());
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return Log().find("UnloadTime") != std::string::npos; }, "the first scene"));
+    EXPECT_EQ(Wait(), 0) << Output();
+    const std::string prefs = ReadText(m_Prefs + "/prefs");
+    EXPECT_NE(prefs.find("<pref name=\"SampleCounter.Updates\" type=\"int\">5</pref>"), std::string::npos) << prefs;
+    EXPECT_NE(Log().find("Initialize engine version: "), std::string::npos) << Log();
+    EXPECT_NE(Output().find("Logging to " + m_Prefs + "/Player.log\n"), std::string::npos) << Output();
+}
+
+// SIGTERM asks the game to quit, as a window close does: the player quits, writes its preferences and ends 0.
+TEST_F(PlayerEndToEndTest, TheSignalQuitEndsTheRunNormally)
+{
+    ASSERT_TRUE(WriteGame(false));
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
     kill(m_Child, SIGTERM);
     EXPECT_EQ(Wait(), 0) << Output();
     EXPECT_NE(Output().find("Logging to " + m_Prefs + "/Player.log\n"), std::string::npos) << Output();
@@ -108,10 +127,10 @@ TEST_F(PlayerEndToEndTest, StartupFailuresAndTheirStatuses)
     EXPECT_EQ(Wait(), 1);
     EXPECT_NE(Output().find("There is no data folder\n"), std::string::npos) << Output();
     // A second player of the same game with "single-instance" while the first runs ends at once with 0.
-    ASSERT_TRUE(WriteGame());
+    ASSERT_TRUE(WriteGame(false));
     Start({"-single-instance"});
     const pid_t first = m_Child;
-    ASSERT_TRUE(WaitUntil([&] { return Log().find("UnloadTime") != std::string::npos; }, "the first scene"));
+    ASSERT_TRUE(WaitUntilRunning());
     m_Child = -1;
     Start({"-single-instance", "-nolog"});
     EXPECT_EQ(Wait(), 0);
@@ -145,6 +164,7 @@ TEST_F(PlayerEndToEndTest, AGameWithoutScenesStillRunsFrames)
     Start();
     ASSERT_TRUE(WaitUntil([&] { return Log().find("There are no scenes in the build: nothing to load") != std::string::npos; },
                           "the missing-scene error"));
+    EXPECT_EQ(kill(m_Child, 0), 0); // still running
     kill(m_Child, SIGTERM);
     EXPECT_EQ(Wait(), 0) << Output();
 }
