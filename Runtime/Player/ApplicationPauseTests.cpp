@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Mono/BehaviourTestSupport.h"
+#include "Runtime/Player/ApplicationPaths.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Startup/EngineCallbacks.h"
@@ -142,6 +143,26 @@ TEST_F(ApplicationPauseTest, AForcedQuitCannotBeCancelled)
     ScriptNativeHook() = [](const std::string&) { SetQuitFlags(false, false); };
     EXPECT_TRUE(ProcessQuitRequest(true));
     EXPECT_EQ(TakeLog(), "quit");
+}
+
+// Scripts read and set the same switch and folders through TolvoEngine.Application.
+TEST_F(ApplicationPauseTest, ScriptsReachRunInBackgroundAndThePaths)
+{
+    auto method = [](const char* name) {
+        return FindManagedMethodInAssembly("TolvoEngine.CoreModule.dll", "TolvoEngine", "Application", name);
+    };
+    m_Player->companyName = "Company";
+    m_Player->productName = "Game";
+    EXPECT_FALSE(ManagedInvocation(method("get_runInBackground")).InvokeBoolean());
+    ManagedInvocation set(method("set_runInBackground"));
+    set.Arguments().AddBoolean(true);
+    set.InvokeVoid();
+    EXPECT_TRUE(GetRunInBackground());
+    EXPECT_EQ(std::string(ManagedInvocation(method("get_persistentDataPath")).InvokeString().c_str()),
+              std::string(GetPersistentDataPath().c_str()));
+    EXPECT_NE(std::string(GetPersistentDataPath().c_str()).find("/Company/Game"), std::string::npos);
+    EXPECT_EQ(std::string(ManagedInvocation(method("get_temporaryCachePath")).InvokeString().c_str()),
+              std::string(GetTemporaryCachePath().c_str()));
 }
 
 TEST_F(ApplicationPauseTest, QuitWithoutPlayerSettingsIsNotAsked)
