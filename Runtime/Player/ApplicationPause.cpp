@@ -16,7 +16,10 @@
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
+#include "Runtime/Serialize/TypeConverterRegistry.h"
 #include "Runtime/Startup/EngineCallbacks.h"
+#include "Runtime/VirtualFileSystem/AsyncReadManager.h"
 
 namespace
 {
@@ -207,8 +210,11 @@ bool PlayerQuit(bool force)
         s_QuitServices.cleanupEngine();
     if (s_QuitServices.shutdownPlatformInput != nullptr)
         s_QuitServices.shutdownPlatformInput();
+    DestroySerializedObjectManager();
+    CleanupAsyncReadManager();
     if (s_QuitServices.shutdownScriptingRuntime != nullptr)
         s_QuitServices.shutdownScriptingRuntime();
     DestroyJobSystem();
+    ClearTypeConverters();
     return true;
 }
