@@ -126,6 +126,11 @@ TEST_F(PlayerEndToEndTest, StartupFailuresAndTheirStatuses)
     Start();
     EXPECT_EQ(Wait(), 1);
     EXPECT_NE(Output().find("There is no data folder\n"), std::string::npos) << Output();
+    // A cleaned log that cannot be opened ends the player at once with 127.
+    Start({"-cleanedLogFile", "/proc/tolvo-no-such-folder/cleaned.log"});
+    EXPECT_EQ(Wait(), 127);
+    EXPECT_NE(Output().find("Unable to open log /proc/tolvo-no-such-folder/cleaned.log\n"), std::string::npos)
+        << Output();
     // A second player of the same game with "single-instance" while the first runs ends at once with 0.
     ASSERT_TRUE(WriteGame(false));
     Start({"-single-instance"});
