@@ -23,6 +23,7 @@
 #include "Runtime/Player/ApplicationPause.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerFrameLoop.h"
 #include "Runtime/Player/InstanceLockFile.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -109,50 +110,6 @@ bool ApplyStartupResolution()
     const bool result = screen.SetResolutionImmediate(width, height, mode, 0);
     screen.SetCursorVisible(true);
     return result;
-}
-
-// Steps 26 and 27: frames until a quit is accepted.
-void RunFrameLoop(const PlayerStartupSettings& settings)
-{
-    bool quitRequested = false;
-    for (;;)
-    {
-        // A quit flag standing before the frame was set outside it: the loop ends without asking the game.
-        if (!quitRequested && IsQuitRequested())
-            quitRequested = true;
-        else if (!quitRequested)
-        {
-            PumpPlatformEvents();
-            if (IsForcedQuitRequested())
-            {
-                Phase(kPlayerPhaseQuitStart);
-                PlayerQuit(true);
-                Phase(kPlayerPhaseQuitEnd);
-                return;
-            }
-            const int32_t pause = GetPlayerPauseState();
-            if (pause == kPlayerPaused)
-                GetEngineCallbacks().whilePlayerPaused.Invoke();
-            else
-            {
-                if (pause == kPlayerPauseRequested)
-                    SetPlayerPause(kPlayerPaused, true);
-                SetIsBatchMode(settings.batchMode);
-                PlayerLoop();
-                Phase(kPlayerPhaseFrameEnd);
-            }
-        }
-        if (IsQuitRequested())
-        {
-            if (quitRequested)
-                return;
-            Phase(kPlayerPhaseQuitStart);
-            const bool quit = PlayerQuit(false);
-            Phase(kPlayerPhaseQuitEnd);
-            if (quit)
-                return;
-        }
-    }
 }
 
 int RunPlayer(int argc, char** argv)
@@ -260,7 +217,15 @@ int RunPlayer(int argc, char** argv)
     // The splash needs a window: every headless run, and this window-less player, loads the scene at once.
     PlayerLoadFirstScene(false);
     SendStartupApplicationMessages();
-    RunFrameLoop(settings);
+    PlayerFrameLoopHooks hooks;
+    hooks.pumpEvents = &PumpPlatformEvents;
+    hooks.forcedQuitRequested = &IsForcedQuitRequested;
+    hooks.runFrame = &PlayerLoop;
+    hooks.quit = &PlayerQuit;
+    hooks.frameEnded = [] { Phase(kPlayerPhaseFrameEnd); };
+    hooks.quitStarted = [] { Phase(kPlayerPhaseQuitStart); };
+    hooks.quitEnded = [] { Phase(kPlayerPhaseQuitEnd); };
+    RunPlayerFrameLoop(settings.batchMode, hooks);
     ShutdownPlatform();
     PlayerPrefs::Sync();
     return kPlayerExitNormal;
