@@ -48,17 +48,20 @@ CoreString DataFolderOrDefault()
 }
 } // namespace
 
-MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder)
+namespace
 {
-    MonoRuntimePaths paths;
-    paths.baseFolder = dataFolder.empty() ? AppendPathName(GetApplicationFolder(), CoreString("Data")) : dataFolder;
+CoreString MonoBaseFolder(const CoreString& dataFolder)
+{
+    return dataFolder.empty() ? AppendPathName(GetApplicationFolder(), CoreString("Data")) : dataFolder;
+}
+} // namespace
+
+void FindMonoPaths(const CoreString& dataFolder, CoreString& libraryPath, CoreString& monoFolder)
+{
     const bool latest = GetScriptingRuntimeVersion() == kScriptingRuntimeVersionLatest;
-    const CoreString folderName(latest ? "MonoBleedingEdge" : "Mono");
-    const CoreString libraryName(latest ? kMonoLatestLibraryName : kMonoLegacyLibraryName);
-    paths.runtimeFolder = AppendPathName(paths.baseFolder, folderName);
-    paths.libraryPath =
-        AppendPathName(AppendPathName(paths.runtimeFolder, CoreString(kMonoArchitectureFolder)), libraryName);
-    return paths;
+    monoFolder = AppendPathName(MonoBaseFolder(dataFolder), CoreString(latest ? "MonoBleedingEdge" : "Mono"));
+    libraryPath = AppendPathName(AppendPathName(monoFolder, CoreString(kMonoArchitectureFolder)),
+                                 CoreString(latest ? kMonoLatestLibraryName : kMonoLegacyLibraryName));
 }
 
 CoreString GetMonoNativeLibraryFolder()
@@ -182,22 +185,22 @@ void InstallMonoPlatformServices()
     SetMonoJitFrameLookup(&LookupMonoJitFrame);
 }
 
-bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv)
+int LoadMono(const CoreString& dataFolder, int argc, const char** argv)
 {
     ReadScriptingRuntimeVersionOption();
-    const MonoRuntimePaths paths = GetMonoRuntimePaths(dataFolder);
+    CoreString libraryPath, monoFolder;
+    FindMonoPaths(dataFolder, libraryPath, monoFolder);
     dynamic_array<CoreString> assemblyFolders(kMemMono);
-    const CoreString managed = AppendPathName(paths.baseFolder, CoreString("Managed"));
+    const CoreString managed = AppendPathName(MonoBaseFolder(dataFolder), CoreString("Managed"));
     assemblyFolders.push_back(managed);
-    CoreString configFolder = paths.runtimeFolder;
-    configFolder += "/etc";
     InstallMonoPlatformServices();
     // The core's and the player's binding files are registered inside the domain set-up.
     InstallPlayerBindings();
-    if (!InitializeMonoRuntime(assemblyFolders, configFolder, managed, paths.libraryPath, argc, argv, nullptr))
+    if (!InitializeMonoRuntime(assemblyFolders, AppendPathName(monoFolder, CoreString("etc")), managed, libraryPath,
+                               argc, argv, nullptr))
     {
         ConsolePrintf("%s", kFailedToLoadMonoMessage);
-        return true;
+        return 1;
     }
-    return false;
+    return 0;
 }

@@ -12,14 +12,10 @@ extern const char* const kMonoLegacyLibraryName;  // "libmono.so"
 extern const char* const kMonoLatestLibraryName;  // "libmonobdwgc-2.0.so"
 extern const char* const kMonoArchitectureFolder; // "x86"
 
-struct MonoRuntimePaths
-{
-    CoreString baseFolder;    // the data folder, or the application folder joined with "Data"
-    CoreString runtimeFolder; // base + "MonoBleedingEdge" (latest) or "Mono" (legacy)
-    CoreString libraryPath;   // base / runtime folder name / "x86" / "libmonobdwgc-2.0.so" or "libmono.so"
-};
-// dataFolder empty: the application folder joined with "Data".
-MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder);
+// The runtime library and its folder in a data folder (empty: the application folder joined with "Data"):
+// <base>/"MonoBleedingEdge" with "x86/libmonobdwgc-2.0.so" for the latest runtime, <base>/"Mono" with
+// "x86/libmono.so" for the legacy one. The player passes the data folder it found.
+void FindMonoPaths(const CoreString& dataFolder, CoreString& libraryPath, CoreString& monoFolder);
 
 // The data folder joined with "Mono" and "x86" when that folder exists, otherwise with "Mono".
 CoreString GetMonoNativeLibraryFolder();
@@ -51,5 +47,5 @@ struct MonoJitFrameInfo;
 bool LookupMonoJitFrame(const void* address, MonoJitFrameInfo& info);
 
 // ReadScriptingRuntimeVersionOption, the paths, then InitializeMonoRuntime with the "Managed" folder, the
-// runtime's "etc" folder and the process arguments. True on failure, after printing kFailedToLoadMonoMessage.
-bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv);
+// runtime's "etc" folder and the process arguments. 0 on success; 1 after printing kFailedToLoadMonoMessage.
+int LoadMono(const CoreString& dataFolder, int argc, const char** argv);

@@ -1,4 +1,4 @@
-// The Linux start-up of the scripting runtime: the runtime's paths, LoadMonoForPlayer's console lines on each
+// The Linux start-up of the scripting runtime: the runtime's paths, LoadMono's console lines on each
 // failure and on success (one runtime per test process), the native library folder and the plug-in lookup.
 #include <gtest/gtest.h>
 
@@ -59,23 +59,24 @@ void CountRegistration(void*)
 
 TEST_F(MonoLoader, RuntimePathsFollowTheScriptingRuntimeVersion)
 {
-    MonoRuntimePaths legacy = GetMonoRuntimePaths(CoreString("/game/Data"));
-    EXPECT_STREQ("/game/Data", legacy.baseFolder.c_str());
-    EXPECT_STREQ("/game/Data/Mono", legacy.runtimeFolder.c_str());
-    EXPECT_STREQ("/game/Data/Mono/x86/libmono.so", legacy.libraryPath.c_str());
+    CoreString library, folder;
+    FindMonoPaths(CoreString("/game/Data"), library, folder);
+    EXPECT_STREQ("/game/Data/Mono", folder.c_str());
+    EXPECT_STREQ("/game/Data/Mono/x86/libmono.so", library.c_str());
     SetScriptingRuntimeVersion(kScriptingRuntimeVersionLatest);
-    MonoRuntimePaths latest = GetMonoRuntimePaths(CoreString("/game/Data"));
-    EXPECT_STREQ("/game/Data/MonoBleedingEdge", latest.runtimeFolder.c_str());
-    EXPECT_STREQ("/game/Data/MonoBleedingEdge/x86/libmonobdwgc-2.0.so", latest.libraryPath.c_str());
+    FindMonoPaths(CoreString("/game/Data"), library, folder);
+    EXPECT_STREQ("/game/Data/MonoBleedingEdge", folder.c_str());
+    EXPECT_STREQ("/game/Data/MonoBleedingEdge/x86/libmonobdwgc-2.0.so", library.c_str());
     SetApplicationPath(CoreString((m_Root + "/Player").c_str()));
-    EXPECT_EQ(m_Root + "/Data", GetMonoRuntimePaths(CoreString()).baseFolder.c_str());
+    FindMonoPaths(CoreString(), library, folder);
+    EXPECT_EQ(m_Root + "/Data/MonoBleedingEdge", folder.c_str());
 }
 
 TEST_F(MonoLoader, MissingLibraryStopsWithTheTwoLines)
 {
     const std::string data = MakeFolder("Data");
     LogTestCapture capture;
-    EXPECT_TRUE(LoadMonoForPlayer(CoreString(data.c_str()), 0, nullptr));
+    EXPECT_EQ(1, LoadMono(CoreString(data.c_str()), 0, nullptr));
     EXPECT_EQ("Unable to load mono library from " + data + "/Mono/x86/libmono.so\nFailed to load mono\n",
               capture.Text());
 }
@@ -88,7 +89,7 @@ TEST_F(MonoLoader, MissingCorlibFailsInsteadOfEndingTheProcess)
     std::filesystem::create_directory_symlink(StagedDataFolder() + "/MonoBleedingEdge", data + "/MonoBleedingEdge");
     GetBootConfig().Set("scripting-runtime-version", "latest");
     LogTestCapture capture;
-    EXPECT_TRUE(LoadMonoForPlayer(CoreString(data.c_str()), 0, nullptr));
+    EXPECT_EQ(1, LoadMono(CoreString(data.c_str()), 0, nullptr));
     EXPECT_EQ("Mono path[0] = '" + data + "/Managed'\n" + "Mono config path = '" + data +
                   "/MonoBleedingEdge/etc'\n" + "mono: mscorlib.dll not found in '" + data + "/Managed'\n" +
                   "mono: initialization failed\n" + "Failed to load mono\n",
@@ -106,7 +107,7 @@ TEST_F(MonoLoader, LegacyDataFolderStartsTheRootDomainInOrder)
     SetupCommandLine(3, argv);
     LogTestCapture capture;
     EXPECT_FALSE(IsManagedRuntimeSetUp());
-    EXPECT_FALSE(LoadMonoForPlayer(CoreString(data.c_str()), 3, const_cast<const char**>(argv)));
+    EXPECT_EQ(0, LoadMono(CoreString(data.c_str()), 3, const_cast<const char**>(argv)));
     SetupCommandLine(1, argv);
     // The override folder comes first; the legacy runtime's configuration folder is Mono/etc.
     EXPECT_EQ("Mono path[0] = '" + override + "'\n" + "Mono path[1] = '" + data + "/Managed'\n" +

@@ -154,7 +154,7 @@ int RunPlayer(int argc, char** argv)
         return kPlayerExitFailure;
     }
     Phase(kPlayerPhaseScriptingStart);
-    if (LoadMonoForPlayer(dataFolder, argc, const_cast<const char**>(argv)))
+    if (LoadMono(dataFolder, argc, const_cast<const char**>(argv)) != 0)
         return kPlayerExitFailure;
     Phase(kPlayerPhaseScriptingEnd);
     PreloadPlugins();
