@@ -9,7 +9,7 @@ bool ScreenManagerLinux::SetResolutionImmediate(int32_t width, int32_t height, i
         m_Width = width;
     if (height > 0)
         m_Height = height;
-    SetFullscreenMode(fullscreenMode);
+    m_FullscreenMode = fullscreenMode;
     return true;
 }
 
@@ -17,7 +17,7 @@ void ScreenManagerLinux::SetupHeadless()
 {
     m_Width = kHeadlessWidth;
     m_Height = kHeadlessHeight;
-    SetFullscreenMode(3);
+    m_FullscreenMode = 3;
 }
 
 void InstallLinuxScreenManager()
