@@ -82,6 +82,18 @@ T* BindingSelfHandle(ManagedObject* self, const char* rule, ManagedException& pe
         pending = CreateBindingNullSelfException(rule);
     return static_cast<T*>(pointer);
 }
+// A handle class's `this` the call accepts as missing: the native pointer, or null.
+template <class T>
+T* BindingOptionalSelfHandle(ManagedObject* self)
+{
+    return self != nullptr ? static_cast<T*>(BindingReadFirstField(self)) : nullptr;
+}
+// The native pointer of a handle class's wrapper is cleared once the native side is gone.
+inline void BindingClearFirstField(ManagedObject* object)
+{
+    void* none = nullptr;
+    std::memcpy(reinterpret_cast<char*>(object) + g_BindingLayouts.firstFieldOffset, &none, sizeof(none));
+}
 // A required handle argument: a null reference names the parameter; a null native pointer is "GetRef".
 template <class T>
 T* BindingRequiredHandle(ManagedObject* argument, const char* name, ManagedException& pending)
@@ -242,6 +254,10 @@ public:
 private:
     ManagedObject* m_List;
 };
+
+// The reference form of BindingList::Assign: n object references stored into a List of a reference type, its
+// backing array replaced by one of exactly n elements of its element class when shorter; nothing for a null list.
+void BindingAssignObjectList(ManagedObject* list, ManagedObject* const* values, uint32_t n, ManagedException& pending);
 
 // ---- creation from script (convention 15) ----
 // Allocates the engine object of the class under BaseObject, gives it a new run-time id, resets it, binds it
