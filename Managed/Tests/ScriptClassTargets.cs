@@ -125,3 +125,53 @@ namespace TolvoTests
 
     public abstract class CacheAbstract : MonoBehaviour {}
 }
+
+namespace TolvoTests
+{
+    // Script objects made from script by type, by name and with new; their messages go to BehaviourLog.
+    public class CreatedAsset : ScriptableObject
+    {
+        void Awake() { BehaviourLog.Add("Created.Awake"); }
+        void OnEnable() { BehaviourLog.Add("Created.OnEnable"); }
+        void OnDisable() { BehaviourLog.Add("Created.OnDisable"); }
+        void OnDestroy() { BehaviourLog.Add("Created.OnDestroy"); }
+
+        public static object MakeWithNew() { return new CreatedAsset(); }
+        public static object MakeByType() { return CreateInstance<CreatedAsset>(); }
+        public static object MakeByName(string name) { return CreateInstance(name); }
+    }
+
+    // A receiver that calls the test's native hook (which destroys or adds things) after recording itself.
+    public class HookedReceiver : MonoBehaviour
+    {
+        void Ping() { MessageReceiver.Received.Add(this); NativeHook.Run("Ping"); }
+    }
+
+    // RPC methods are reported by name, in the class and its bases; the others are not.
+    public class CacheRPCBase : MonoBehaviour
+    {
+        [RPC] void BaseCall() {}
+    }
+
+    public class CacheRPCDerived : CacheRPCBase
+    {
+        [RPC] void DerivedCall() {}
+        [RPC] static void StaticCall() {}
+        void Plain() {}
+        void Update() { BehaviourLog.Add("RPCDerived.Update"); }
+    }
+
+    // Parameters of engine classes for a message whose parameter is Component.
+    public class CacheEngineParameters : MonoBehaviour
+    {
+        void TakesComponent(Component value) {}
+        void TakesObject(Object value) {}
+        void TakesBehaviour(Behaviour value) {}
+    }
+}
+
+// In the global namespace: the new-warning names it without a namespace.
+public class GlobalAsset : TolvoEngine.ScriptableObject
+{
+    public static object MakeWithNew() { return new GlobalAsset(); }
+}

@@ -155,6 +155,11 @@ MonoScript* CreateMonoScriptForClass(ManagedClass* klass)
     return script;
 }
 
+const char* const kScriptNotScriptableObjectFormat =
+    "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+const char* const kScriptNotCompiledFormat =
+    "Instance of %s couldn't be created. All script needs to successfully compile first!";
+
 MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
 {
     if (klass == nullptr)
@@ -173,9 +178,7 @@ MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
     {
         if (cache->klass != nullptr)
             return script;
-        ReportLogMessage(
-            Format("Instance of %s couldn't be created. All script needs to successfully compile first!", name).c_str(),
-            kLogModeError);
+        ReportLogMessage(Format(kScriptNotCompiledFormat, name).c_str(), kLogModeError);
     }
     else if (kind == kScriptKindAbstract)
     {
@@ -183,11 +186,7 @@ MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
     }
     else
     {
-        ReportLogMessage(Format("Instance of %s couldn't be created. The the script class needs to derive from "
-                                "ScriptableObject.",
-                                name)
-                             .c_str(),
-                         kLogModeError);
+        ReportLogMessage(Format(kScriptNotScriptableObjectFormat, name).c_str(), kLogModeError);
     }
     return nullptr;
 }

@@ -100,6 +100,9 @@ private:
     MonoScriptCache* m_ScriptCache = nullptr;
 };
 
+// Refusals of script-object creation ("%s" the class name).
+extern const char* const kScriptNotScriptableObjectFormat; // "Instance of %s couldn't be created. The the script ..."
+extern const char* const kScriptNotCompiledFormat;         // "Instance of %s couldn't be created. All script ..."
 // A run-time script for a class that has none yet (a script component added from script for that class).
 MonoScript* CreateMonoScriptForClass(ManagedClass* klass);
 // The listed script of a class that scripts may instantiate as a ScriptableObject; null (the reason logged as

@@ -61,6 +61,10 @@ typedef ManagedMethod* (*ScriptCacheMessageChecker)(ManagedMethod* method, Manag
 extern const char* kScriptMethodSlotNames[kScriptFixedSlotCount];
 extern ScriptCacheMessageChecker kScriptMethodSlotCheckers[kScriptFixedSlotCount];
 void RegisterScriptCacheMessage(int32_t slot, ScriptCacheMessageChecker checker, const char* name);
+// Receives the name of every RPC-attributed instance method of each script class whose table is filled
+// (installed once by the legacy networking module; null removes it).
+typedef void (*ScriptRPCNameCallback)(const char* methodName);
+void SetRPCNameCallback(ScriptRPCNameCallback callback);
 
 // The warnings a behaviour reports for an unusable kind ("%s" is the class name, "Unknown" when empty).
 extern const char* const kScriptMissingFormat;     // "The referenced script (%s) on this Behaviour is missing!"
@@ -88,8 +92,8 @@ struct ScriptMethodTable
 // The kind of a class: missing, abstract, generic, derived from MonoBehaviour or ScriptableObject, or neither.
 int32_t DecideScriptKind(ManagedClass* klass);
 // Decides the kind and, for a usable one, fills every slot by name (the most derived instance method wins;
-// declaration errors are reported with context as the context object) and takes the default execution order
-// from the class's attribute when order is 0.
+// declaration errors are reported with context as the context object), hands the class's RPC method names to
+// the installed callback and takes the default execution order from the class's attribute when order is 0.
 void FillScriptMethodTable(ScriptMethodTable& table, ManagedClass* klass, int32_t executionOrder,
                            Object* context = nullptr);
 // Reports a script declaration error (mode 0x804, the context object, the MonoManager's id passed through).

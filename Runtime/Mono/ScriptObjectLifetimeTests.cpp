@@ -3,7 +3,11 @@
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/ScriptGameObjectTestSupport.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
@@ -48,6 +52,38 @@ protected:
     static ManagedObject* TestType(const char* name)
     {
         return MonoGetSystemTypeObject(FindManagedClass(kRuntimeTestsAssembly, kRuntimeTestsNamespace, name));
+    }
+    // The scripts' messages since the last call, separated by spaces.
+    static std::string TakeLog()
+    {
+        return ManagedInvocation(
+                   FindManagedMethodInAssembly(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "BehaviourLog", "Take"))
+            .InvokeString()
+            .c_str();
+    }
+    // The script object behind a script instance, kept for clean-up; null when there is none.
+    MonoBehaviour* Created(ManagedObject* instance)
+    {
+        Object* object = instance != nullptr ? GetManagedWrapperCachedPtr(instance) : nullptr;
+        if (object == nullptr || !object->Is<MonoBehaviour>())
+            return nullptr;
+        m_Assets.push_back(object->GetInstanceID());
+        return static_cast<MonoBehaviour*>(object);
+    }
+    static ManagedObject* CallStatic(const char* nameSpace, const char* className, const char* method,
+                                     const char* argument = nullptr)
+    {
+        ManagedInvocation call(FindManagedMethodInAssembly(kRuntimeTestsAssembly, nameSpace, className, method));
+        if (argument != nullptr)
+            call.Arguments().AddCString(argument);
+        return call.InvokeObject();
+    }
+    MonoScript* ListedScript(const char* className)
+    {
+        MonoScript* script =
+            CreateMonoScriptForClass(FindManagedClass(kRuntimeTestsAssembly, kRuntimeTestsNamespace, className));
+        m_Assets.push_back(script->GetInstanceID());
+        return script;
     }
     std::vector<InstanceID> m_Assets;
 };
@@ -189,4 +225,118 @@ TEST_F(ScriptObjectLifetime, ComponentsByNameAreEngineClassesFirstThenScriptClas
     EXPECT_EQ(nullptr, FindComponentByName(go, CoreString("")));
     EXPECT_EQ(nullptr, FindComponentByName(go, CoreString("NoSuchScript")));
     (void)script;
+}
+
+TEST_F(ScriptObjectLifetime, ScriptObjectsAreMadeFromATypeAndFromAListedScriptsName)
+{
+    TakeLog();
+    ManagedObject* type = TestType("CreatedAsset");
+    MonoBehaviour* awake = Created(CreateScriptableObjectFromType(type, true));
+    ASSERT_NE(nullptr, awake);
+    EXPECT_EQ(nullptr, awake->GetGameObjectPtr());
+    EXPECT_LT(awake->GetInstanceID(), 0);
+    EXPECT_EQ(kScriptKindScriptableObject, awake->GetScriptKind());
+    EXPECT_EQ("Created.Awake Created.OnEnable", TakeLog());
+    MonoBehaviour* asleep = Created(CreateScriptableObjectFromType(type, false));
+    ASSERT_NE(nullptr, asleep);
+    EXPECT_EQ("", TakeLog());
+    EXPECT_EQ(nullptr, CreateScriptableObjectFromType(nullptr, true));
+
+    // By name: the listed script is the object's script; a bare class name finds it too.
+    MonoScript* script = ListedScript("CreatedAsset");
+    for (const char* name : {"TolvoTests.CreatedAsset", "CreatedAsset"})
+    {
+        MonoBehaviour* named = Created(CreateScriptableObjectFromName(CoreString(name)));
+        ASSERT_NE(nullptr, named) << name;
+        EXPECT_EQ(script, named->GetScript());
+        EXPECT_EQ("Created.Awake Created.OnEnable", TakeLog());
+    }
+
+    // Refusals name what was asked for, as errors without a context object.
+    ListedScript("PlainScript");
+    MonoScript* vanished = Produce<MonoScript>();
+    m_Assets.push_back(vanished->GetInstanceID());
+    vanished->SetNamespace(kRuntimeTestsNamespace);
+    vanished->SetClassName("VanishedAsset");
+    vanished->SetAssemblyName(kRuntimeTestsAssembly);
+    vanished->AwakeFromLoad(0);
+    GetMonoManager().GetScriptList().Add(vanished);
+    LogTestCapture capture;
+    for (const char* name : {"NoSuchAsset", "PlainScript", "TolvoTests.VanishedAsset"})
+        EXPECT_EQ(nullptr, CreateScriptableObjectFromName(CoreString(name))) << name;
+    // A script without a class has no ScriptableObject kind, so it is refused as one.
+    const std::vector<std::string> expected = {
+        "Instance of NoSuchAsset couldn't be created because there is no script with that name.",
+        "Instance of PlainScript couldn't be created. The the script class needs to derive from ScriptableObject.",
+        "Instance of TolvoTests.VanishedAsset couldn't be created. The the script class needs to derive from "
+        "ScriptableObject.",
+    };
+    EXPECT_EQ(expected, capture.Messages());
+    for (const LogTestCapture::Entry& entry : capture.Entries())
+    {
+        EXPECT_EQ(kLogModeError, entry.mode);
+        EXPECT_EQ(0, entry.instanceID);
+    }
+}
+
+TEST_F(ScriptObjectLifetime, ScriptObjectsMadeWithNewAreWarnedAboutAndStillWork)
+{
+    TakeLog();
+    LogTestCapture capture;
+    MonoBehaviour* made = Created(CallStatic(kRuntimeTestsNamespace, "CreatedAsset", "MakeWithNew"));
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(kScriptKindScriptableObject, made->GetScriptKind());
+    EXPECT_EQ(made, GetManagedWrapperCachedPtr(made->GetInstance()));
+    EXPECT_EQ("Created.Awake Created.OnEnable", TakeLog());
+    MonoBehaviour* global = Created(CallStatic("", "GlobalAsset", "MakeWithNew"));
+    ASSERT_NE(nullptr, global);
+    const std::vector<std::string> expected = {
+        "TolvoTests.CreatedAsset must be instantiated using the ScriptableObject.CreateInstance method instead of new "
+        "CreatedAsset.",
+        "GlobalAsset must be instantiated using the ScriptableObject.CreateInstance method instead of new "
+        "GlobalAsset.",
+    };
+    EXPECT_EQ(expected, capture.Messages());
+    for (const LogTestCapture::Entry& entry : capture.Entries())
+    {
+        EXPECT_EQ(kLogModeWarning, entry.mode);
+        EXPECT_EQ(0, entry.instanceID);
+    }
+
+    // The managed CreateInstance calls reach the same operations, and their constructor call stays silent.
+    LogTestCapture managed;
+    EXPECT_NE(nullptr, Created(CallStatic(kRuntimeTestsNamespace, "CreatedAsset", "MakeByType")));
+    ListedScript("CreatedAsset");
+    EXPECT_NE(nullptr, Created(CallStatic(kRuntimeTestsNamespace, "CreatedAsset", "MakeByName", "CreatedAsset")));
+    EXPECT_EQ(nullptr, CallStatic(kRuntimeTestsNamespace, "CreatedAsset", "MakeByName", "Nothing"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Instance of Nothing couldn't be created because there is no script with that name."}),
+              managed.Messages());
+    EXPECT_EQ("Created.Awake Created.OnEnable Created.Awake Created.OnEnable", TakeLog());
+}
+
+TEST_F(ScriptObjectLifetime, UnloadingAScriptObjectAssetDisablesItOnceAndScriptComponentsAreRefused)
+{
+    TakeLog();
+    MonoBehaviour* asset = Created(CreateScriptableObjectFromType(TestType("CreatedAsset"), true));
+    ASSERT_NE(nullptr, asset);
+    ManagedObject* instance = asset->GetInstance();
+    const InstanceID id = asset->GetInstanceID();
+    Object::SetIsPersistent(asset, true);
+    TakeLog();
+    LogTestCapture capture;
+    UnloadAssetFromScripting(asset);
+    EXPECT_EQ(nullptr, FindInstanceIDInObjectMap(id));
+    EXPECT_EQ("Created.OnDisable", TakeLog());
+    EXPECT_EQ(nullptr, GetManagedWrapperCachedPtr(instance));
+
+    // A script component is a component, whatever its script.
+    GameObject& go = Make("holder");
+    MonoBehaviour& component = AddScript(go, "PlainScript");
+    Object::SetIsPersistent(&component, true);
+    UnloadAssetFromScripting(&component);
+    Object::SetIsPersistent(&component, false);
+    EXPECT_EQ((std::vector<std::string>{"UnloadAsset may only be used on individual assets and can not be used on "
+                                        "GameObject's / Components or AssetBundles"}),
+              capture.Messages());
 }
