@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Startup/EngineCallbacks.h"
 
 namespace
 {
@@ -207,6 +208,68 @@ TEST_F(MonoScriptCacheTest, HoldersShareOneCacheThroughTheManager)
 
 namespace
 {
+std::vector<std::string> s_RPCNames;
+std::vector<MonoScriptCache*> s_Announced;
+
+void RecordRPCName(const char* name)
+{
+    s_RPCNames.push_back(name);
+}
+
+// Stands in for the Animator module: marks the caches it is told about as state-machine behaviours.
+void AnnounceAndMark(MonoScriptCache* cache)
+{
+    s_Announced.push_back(cache);
+    cache->isStateMachineBehaviour = true;
+}
+
+TEST_F(MonoScriptCacheTest, NewCachesReportTheirRPCMethodsAndAreAnnouncedOnce)
+{
+    s_RPCNames.clear();
+    s_Announced.clear();
+    SetRPCNameCallback(&RecordRPCName);
+    GetEngineCallbacks().scriptCacheCreated.Register(&AnnounceAndMark);
+    MonoScriptCache* cache = Build("CacheRPCDerived");
+    GetOrCreateScriptCache(ScriptClass("CacheRPCDerived"), m_Script, 0);
+    Build("CacheAbstract"); // unusable: neither walked nor announced
+    SetRPCNameCallback(nullptr);
+    Build("EmptyUpdateScript"); // without the callback, still announced
+    GetEngineCallbacks().scriptCacheCreated.Unregister(&AnnounceAndMark);
+    EXPECT_EQ((std::vector<std::string>{"DerivedCall", "BaseCall"}), s_RPCNames);
+    ASSERT_EQ(2u, s_Announced.size());
+    EXPECT_EQ(cache, s_Announced[0]);
+
+    // A behaviour whose cache is marked as a state-machine behaviour is filed in no update list.
+    GameObject& go = Make("marked");
+    Attach(go, "CacheRPCDerived");
+    TakeLog();
+    Frame();
+    EXPECT_EQ("", TakeLog());
+    cache->isStateMachineBehaviour = false;
+}
+
+TEST_F(MonoScriptCacheTest, AnEngineClassParameterAcceptsThatClassAndItsBasesOnly)
+{
+    // OnDidAddComponent's parameter is the engine class Component.
+    ASSERT_EQ(Component::GetClassType(), kOnDidAddComponent.m_ParameterType);
+    ManagedClass* klass = ScriptClass("CacheEngineParameters");
+    struct Case
+    {
+        const char* method;
+        bool accepted;
+    };
+    const Case cases[] = {{"TakesComponent", true}, {"TakesObject", true}, {"TakesBehaviour", false}};
+    LogTestCapture capture;
+    for (const Case& c : cases)
+    {
+        ManagedMethod* method = FindManagedMethodInClass(klass, c.method);
+        ASSERT_NE(nullptr, method) << c.method;
+        EXPECT_EQ(c.accepted, CheckMessageMethodSignature(method, kOnDidAddComponent, m_Script)) << c.method;
+    }
+    ExpectErrors(capture, {"Script error: OnDidAddComponent\nThis message parameter has to be of type: Component\n"
+                           "The message will be ignored."});
+}
+
 TEST_F(MonoScriptCacheTest, ScriptsRebuildTheirCacheOnLoadExceptInModeTwoAndOnPrepare)
 {
     ManagedClass* klass = ScriptClass("CachePlainStart");
