@@ -120,7 +120,51 @@ namespace TolvoTests
     {
         void OnStateEnter(Object animator) {}
         void OnStateExit(int wrong) {}
+        void OnStateUpdate(Object animator) {}
+        System.Collections.IEnumerator OnStateMove(Object animator) { yield return null; }
         void OnStateMachineEnter() {}
+        System.Collections.IEnumerator OnStateMachineExit() { yield return null; }
+    }
+
+    // Every fixed message without a checker, declared plainly and as a coroutine.
+    public class CacheEveryPlainMessage : MonoBehaviour
+    {
+        void Update() {}
+        void LateUpdate() {}
+        void FixedUpdate() {}
+        void Awake() {}
+        void __internalAwake() {}
+        void Start() {}
+        void Main() {}
+        void OnRenderObject() {}
+        void OnEnable() {}
+        void OnDisable() {}
+        void OnDisableINTERNAL() {}
+        void OnDrawGizmos() {}
+        void OnGUI() {}
+        void OnValidate() {}
+        void OnDestroy() {}
+        void OnDidApplyAnimationProperties() {}
+    }
+
+    public class CacheEveryCoroutineMessage : MonoBehaviour
+    {
+        System.Collections.IEnumerator Update() { yield return null; }
+        System.Collections.IEnumerator LateUpdate() { yield return null; }
+        System.Collections.IEnumerator FixedUpdate() { yield return null; }
+        System.Collections.IEnumerator Awake() { yield return null; }
+        System.Collections.IEnumerator __internalAwake() { yield return null; }
+        System.Collections.IEnumerator Start() { yield return null; }
+        System.Collections.IEnumerator Main() { yield return null; }
+        System.Collections.IEnumerator OnRenderObject() { yield return null; }
+        System.Collections.IEnumerator OnEnable() { yield return null; }
+        System.Collections.IEnumerator OnDisable() { yield return null; }
+        System.Collections.IEnumerator OnDisableINTERNAL() { yield return null; }
+        System.Collections.IEnumerator OnDrawGizmos() { yield return null; }
+        System.Collections.IEnumerator OnGUI() { yield return null; }
+        System.Collections.IEnumerator OnValidate() { yield return null; }
+        System.Collections.IEnumerator OnDestroy() { yield return null; }
+        System.Collections.IEnumerator OnDidApplyAnimationProperties() { yield return null; }
     }
 
     public abstract class CacheAbstract : MonoBehaviour {}
@@ -167,6 +211,11 @@ namespace TolvoTests
         void TakesComponent(Component value) {}
         void TakesObject(Object value) {}
         void TakesBehaviour(Behaviour value) {}
+        void TakesAnything(object value) {}
+        void TakesBool(bool value) {}
+        void TakesInt(int value) {}
+        void TakesString(string value) {}
+        void TakesTwo(bool a, bool b) {}
     }
 }
 

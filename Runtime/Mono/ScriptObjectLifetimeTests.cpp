@@ -241,6 +241,8 @@ TEST_F(ScriptObjectLifetime, ScriptObjectsAreMadeFromATypeAndFromAListedScriptsN
     ASSERT_NE(nullptr, asleep);
     EXPECT_EQ("", TakeLog());
     EXPECT_EQ(nullptr, CreateScriptableObjectFromType(nullptr, true));
+    // Script objects count as scene objects.
+    EXPECT_EQ((std::vector<Object*>{asleep, awake}), Found(FindAllObjectsOfType(type, kFindSceneObjectsOnly)));
 
     // By name: the listed script is the object's script; a bare class name finds it too.
     MonoScript* script = ListedScript("CreatedAsset");
@@ -313,6 +315,18 @@ TEST_F(ScriptObjectLifetime, ScriptObjectsMadeWithNewAreWarnedAboutAndStillWork)
                   "Instance of Nothing couldn't be created because there is no script with that name."}),
               managed.Messages());
     EXPECT_EQ("Created.Awake Created.OnEnable Created.Awake Created.OnEnable", TakeLog());
+
+    // SetDirty only checks that the object still exists.
+    ManagedObject* instance = made->GetInstance();
+    ManagedMethod* setDirty = FindManagedMethodInClass(
+        FindManagedClass(kCoreModuleAssembly, "TolvoEngine", "ScriptableObject"), "SetDirty");
+    ManagedException exception = nullptr;
+    ManagedInvocation(instance, setDirty).InvokeVoid(&exception);
+    EXPECT_EQ(nullptr, exception);
+    DestroyObjectImmediate(made);
+    ManagedInvocation(instance, setDirty).InvokeVoid(&exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_STREQ("NullReferenceException", GetManagedClassName(GetManagedObjectClass(reinterpret_cast<ManagedObject*>(exception))));
 }
 
 TEST_F(ScriptObjectLifetime, UnloadingAScriptObjectAssetDisablesItOnceAndScriptComponentsAreRefused)
