@@ -78,6 +78,16 @@ protected:
             call.Arguments().AddCString(argument);
         return call.InvokeObject();
     }
+    // The captured messages are exactly these, each of the mode and without a context object.
+    static void ExpectUncontextual(LogTestCapture& capture, const std::vector<std::string>& expected, int32_t mode)
+    {
+        EXPECT_EQ(expected, capture.Messages());
+        for (const LogTestCapture::Entry& entry : capture.Entries())
+        {
+            EXPECT_EQ(mode, entry.mode);
+            EXPECT_EQ(0, entry.instanceID);
+        }
+    }
     MonoScript* ListedScript(const char* className)
     {
         MonoScript* script =
@@ -267,18 +277,13 @@ TEST_F(ScriptObjectLifetime, ScriptObjectsAreMadeFromATypeAndFromAListedScriptsN
     for (const char* name : {"NoSuchAsset", "PlainScript", "TolvoTests.VanishedAsset"})
         EXPECT_EQ(nullptr, CreateScriptableObjectFromName(CoreString(name))) << name;
     // A script without a class has no ScriptableObject kind, so it is refused as one.
-    const std::vector<std::string> expected = {
-        "Instance of NoSuchAsset couldn't be created because there is no script with that name.",
-        "Instance of PlainScript couldn't be created. The the script class needs to derive from ScriptableObject.",
-        "Instance of TolvoTests.VanishedAsset couldn't be created. The the script class needs to derive from "
-        "ScriptableObject.",
-    };
-    EXPECT_EQ(expected, capture.Messages());
-    for (const LogTestCapture::Entry& entry : capture.Entries())
-    {
-        EXPECT_EQ(kLogModeError, entry.mode);
-        EXPECT_EQ(0, entry.instanceID);
-    }
+    ExpectUncontextual(
+        capture,
+        {"Instance of NoSuchAsset couldn't be created because there is no script with that name.",
+         "Instance of PlainScript couldn't be created. The the script class needs to derive from ScriptableObject.",
+         "Instance of TolvoTests.VanishedAsset couldn't be created. The the script class needs to derive from "
+         "ScriptableObject."},
+        kLogModeError);
 }
 
 TEST_F(ScriptObjectLifetime, ScriptObjectsMadeWithNewAreWarnedAboutAndStillWork)
@@ -292,18 +297,12 @@ TEST_F(ScriptObjectLifetime, ScriptObjectsMadeWithNewAreWarnedAboutAndStillWork)
     EXPECT_EQ("Created.Awake Created.OnEnable", TakeLog());
     MonoBehaviour* global = Created(CallStatic("", "GlobalAsset", "MakeWithNew"));
     ASSERT_NE(nullptr, global);
-    const std::vector<std::string> expected = {
-        "TolvoTests.CreatedAsset must be instantiated using the ScriptableObject.CreateInstance method instead of new "
-        "CreatedAsset.",
-        "GlobalAsset must be instantiated using the ScriptableObject.CreateInstance method instead of new "
-        "GlobalAsset.",
-    };
-    EXPECT_EQ(expected, capture.Messages());
-    for (const LogTestCapture::Entry& entry : capture.Entries())
-    {
-        EXPECT_EQ(kLogModeWarning, entry.mode);
-        EXPECT_EQ(0, entry.instanceID);
-    }
+    ExpectUncontextual(capture,
+                       {"TolvoTests.CreatedAsset must be instantiated using the ScriptableObject.CreateInstance method "
+                        "instead of new CreatedAsset.",
+                        "GlobalAsset must be instantiated using the ScriptableObject.CreateInstance method instead of "
+                        "new GlobalAsset."},
+                       kLogModeWarning);
 
     // The managed CreateInstance calls reach the same operations, and their constructor call stays silent.
     LogTestCapture managed;
