@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoTestSupport.h"
@@ -300,7 +301,13 @@ TEST_F(MonoScriptFromClass, TextAssetsAndScriptsWrittenByTheFixtureWriterLoadBac
     DeleteObject(script);
     ASSERT_TRUE(written);
     SerializedObjectManager& manager = GetSerializedObjectManager();
-    Object* loadedAsset = LoadObjectForInstanceID(manager.PathAndLocalIDToInstanceID(path, 1));
+    // A wrapper asked for by id loads the object first.
+    const InstanceID assetID = manager.PathAndLocalIDToInstanceID(path, 1);
+    ASSERT_EQ(nullptr, FindInstanceIDInObjectMap(assetID));
+    ManagedObject* wrapper = GetManagedWrapperForInstanceID(assetID);
+    ASSERT_NE(nullptr, wrapper);
+    Object* loadedAsset = FindInstanceIDInObjectMap(assetID);
+    EXPECT_EQ(loadedAsset, GetManagedWrapperCachedPtr(wrapper));
     Object* loadedScript = LoadObjectForInstanceID(manager.PathAndLocalIDToInstanceID(path, 2));
     ASSERT_NE(nullptr, loadedAsset);
     ASSERT_NE(nullptr, loadedScript);
