@@ -81,9 +81,24 @@ void MonoScript::ReleaseScriptCache()
     ::ReleaseScriptCache(cache);
 }
 
+void MonoScript::CleanupBeforeDestroy()
+{
+    ReleaseScriptCache();
+    TextAsset::CleanupBeforeDestroy();
+}
+
+namespace
+{
+// The marker other asset classes without references carry.
+const TypeAttribute kMonoScriptAttributes[] = {{&g_NoReferencesAttributeType, nullptr}};
+} // namespace
+
 void MonoScript::RegisterClass(const char* module)
 {
-    RegisterType(MakeTypeRegistrationInfo<MonoScript>("MonoScript", 115, module, false));
+    TypeRegistrationInfo info = MakeTypeRegistrationInfo<MonoScript>("MonoScript", 115, module, false);
+    info.attributes = kMonoScriptAttributes;
+    info.attributeCount = 1;
+    RegisterType(info);
 }
 
 CoreString MonoScript::GetFullClassName() const

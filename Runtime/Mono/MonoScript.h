@@ -75,6 +75,9 @@ class MonoScript : public TextAsset
     // Loads with mode 2 leave the cache as it is.
     void AwakeFromLoad(int mode) override;
     void PrepareResourceData() override;
+    void CleanupBeforeDestroy() override;
+    // A script names a class; it references no other object.
+    bool SkipsReferenceScan() const override { return true; }
     // Namespace + "." + class name, or the class name alone with an empty namespace.
     CoreString GetFullClassName() const;
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }

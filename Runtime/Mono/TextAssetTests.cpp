@@ -127,6 +127,7 @@ TEST_F(TextAssetSerialization, ScriptFieldsFollowTheNameWithoutTheTextAndRoundTr
     script->SetNamespace("Game");
     script->SetAssemblyName("Assembly-CSharp.dll");
     script->SetEditorScript(true);
+    EXPECT_TRUE(script->SkipsReferenceScan());
 
     const std::vector<uint8_t> bytes = WriteObjectBytes(*script);
     std::vector<uint8_t> hashBytes(hash.hashData.bytes, hash.hashData.bytes + 16);
