@@ -189,7 +189,7 @@ MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
     MonoScriptCache* cache = script->GetScriptCache();
     const int32_t kind = cache != nullptr ? cache->methodTable.kind : kScriptKindUndecided;
     const char* name = GetManagedClassName(klass);
-    if (cache != nullptr && kind >= 0 && kind <= 2)
+    if (cache != nullptr && IsUsableScriptType(kind))
     {
         if (cache->klass != nullptr)
             return script;

@@ -86,6 +86,8 @@ TEST_F(MonoScriptCacheTest, ScriptKindsAndTheirTexts)
     EXPECT_EQ("The referenced script (Unknown) on this Behaviour is missing!",
               std::string(FormatScriptLoadError(-7, "").c_str()));
     EXPECT_EQ("", std::string(FormatScriptLoadError(2, "X").c_str()));
+    for (int32_t kind = -7; kind <= 3; ++kind)
+        EXPECT_EQ(kind >= 0 && kind <= 2, IsUsableScriptType(kind)) << kind;
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(Build("EmptyUpdateScript")) % 16);
 }
 
@@ -163,8 +165,9 @@ TEST_F(MonoScriptCacheTest, OnLevelWasLoadedWarnsAndStillGetsTheMethod)
 
 ManagedMethod* CheckOneEngineObject(ManagedMethod* method, ManagedClass* klass, Object* context)
 {
-    ManagedClass* const expected[] = {GetEngineManagedClasses()->GetClass(kEngineClass_Object)};
-    return CheckMethodParameterClasses(method, klass, expected, 1, context) ? method : nullptr;
+    return CheckMethodParameterClasses(method, klass, context, GetEngineManagedClasses()->GetClass(kEngineClass_Object))
+               ? method
+               : nullptr;
 }
 
 TEST_F(MonoScriptCacheTest, ModulesRegisterSlotsWithTheirCheckers)

@@ -72,6 +72,12 @@ extern const char* const kScriptGenericFormat;     // "The class named '%s' is g
 extern const char* const kScriptAbstractFormat;    // "The class named '%s' is abstract. ..."
 extern const char* const kScriptNotDerivedFormat;  // "The class named '%s' is not derived from ..."
 
+// The kinds a behaviour can run: MonoBehaviour, ScriptableObject, and 2, which nothing makes yet.
+inline bool IsUsableScriptType(int32_t kind)
+{
+    return kind >= 0 && kind <= 2;
+}
+
 struct ScriptMethodTable
 {
     ScriptMethodTable() : methods(kMemDynamicArray) {}
@@ -80,7 +86,7 @@ struct ScriptMethodTable
     int32_t executionOrder = 0;
     dynamic_array<ManagedMethod*> methods;
 
-    bool IsUsable() const { return kind >= 0; }
+    bool IsUsable() const { return IsUsableScriptType(kind); }
     // Null for a slot the table does not have.
     ManagedMethod* Get(int32_t slot) const
     {
@@ -102,6 +108,15 @@ void ReportScriptCacheError(const CoreString& message, Object* context);
 // library's object accepts anything); otherwise the refusal is reported.
 bool CheckMethodParameterClasses(ManagedMethod* method, ManagedClass* klass, ManagedClass* const* expected,
                                  int32_t count, Object* context);
+// The same with the one to four expected classes given directly (modules' checkers).
+template <class... More>
+bool CheckMethodParameterClasses(ManagedMethod* method, ManagedClass* klass, Object* context, ManagedClass* first,
+                                 More*... more)
+{
+    static_assert(sizeof...(More) <= 3, "one to four parameter classes");
+    ManagedClass* const expected[] = {first, more...};
+    return CheckMethodParameterClasses(method, klass, expected, static_cast<int32_t>(1 + sizeof...(More)), context);
+}
 // A registered engine message's method: none or one parameter of the message's type.
 bool CheckMessageMethodSignature(ManagedMethod* method, const MessageDescriptor& message, Object* context);
 // The warning text of an unusable kind for the class name; empty for usable kinds.
