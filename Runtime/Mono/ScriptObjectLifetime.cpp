@@ -296,9 +296,10 @@ ManagedObject* FindComponentByName(GameObject& go, const CoreString& name)
             Component* component = go.GetComponentPtrAtIndex(i);
             if (component == nullptr || !component->IsDerivedFrom(MonoBehaviour::GetClassType()))
                 continue;
-            MonoScript* script = static_cast<MonoBehaviour*>(component)->GetScript();
-            if (script != nullptr && script->GetFullClassName() == name)
-                klass = static_cast<MonoBehaviour*>(component)->GetScriptClass();
+            // The script's name, or the bound class's when the behaviour has no script object.
+            auto* behaviour = static_cast<MonoBehaviour*>(component);
+            if (behaviour->GetScriptFullClassName() == name)
+                klass = behaviour->GetScriptClass();
         }
     }
     if (klass == nullptr)

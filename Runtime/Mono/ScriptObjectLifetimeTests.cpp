@@ -234,7 +234,25 @@ TEST_F(ScriptObjectLifetime, ComponentsByNameAreEngineClassesFirstThenScriptClas
     EXPECT_EQ(nullptr, FindComponentByName(go, CoreString("TestBehaviour")));
     EXPECT_EQ(nullptr, FindComponentByName(go, CoreString("")));
     EXPECT_EQ(nullptr, FindComponentByName(go, CoreString("NoSuchScript")));
-    (void)script;
+
+    // A script class by its full name: the first component of that class or a class derived from it.
+    EXPECT_EQ(script.GetInstance(), FindComponentByName(go, CoreString("TolvoTests.PlainScript")));
+    MonoBehaviour& derived = AddScript(go, "InheritingReceiver");
+    AddScript(go, "MessageReceiver");
+    EXPECT_EQ(derived.GetInstance(), FindComponentByName(go, CoreString("TolvoTests.MessageReceiver")));
+    // Listed scripts are found by their bare name too.
+    ListedScript("MessageReceiver");
+    EXPECT_EQ(derived.GetInstance(), FindComponentByName(go, CoreString("MessageReceiver")));
+
+    // An engine component class's name never finds a script, even one of a class of that name.
+    ManagedClass* gameCamera = FindManagedClass(kRuntimeTestsAssembly, "TolvoTests.Game", "Camera");
+    ASSERT_NE(nullptr, gameCamera);
+    MonoBehaviour& camera = Add<MonoBehaviour>(go);
+    MonoBehaviour::AttachScriptOnLoad(&camera, gameCamera, CreateManagedObject(gameCamera), nullptr);
+    const Type* engineCamera = FindTypeByName("Camera");
+    ASSERT_TRUE(engineCamera != nullptr && engineCamera->IsDerivedFrom(Component::GetClassType()));
+    EXPECT_EQ(nullptr, FindComponentByName(go, CoreString("Camera")));
+    EXPECT_EQ(camera.GetInstance(), FindComponentByName(go, CoreString("TolvoTests.Game.Camera")));
 }
 
 TEST_F(ScriptObjectLifetime, ScriptObjectsAreMadeFromATypeAndFromAListedScriptsName)
