@@ -212,6 +212,12 @@ TEST_F(ScriptObjectLifetime, FindAllObjectsOfTypeFiltersByModeAndByScriptClass)
     EXPECT_EQ((std::vector<Object*>{&marked}),
               Found(FindAllObjectsOfType(TestType("MarkedScript"), kFindAllObjectsIncludingAssets)));
 
+    // More than the stack buffer holds: the rest goes to temporary memory, nothing is lost.
+    std::vector<Object*> many = {&scene};
+    for (int i = 0; i < kFindObjectsStackPointers + 10; ++i)
+        many.insert(many.begin(), &MakeAsset(false));
+    EXPECT_EQ(many, Found(FindAllObjectsOfType(EngineType("TextAsset"), kFindSceneObjectsOnly)));
+
     LogTestCapture capture;
     EXPECT_EQ(nullptr, FindAllObjectsOfType(nullptr, kFindAllObjectsIncludingAssets));
     EXPECT_EQ(nullptr, FindAllObjectsOfType(MonoGetSystemTypeObject(GetCorlibManagedClasses().string),
