@@ -10,7 +10,10 @@
 #include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/ScriptGameObjectTestSupport.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SerializedFileWriter/GameManagerFixtures.h"
+#include "Tools/SerializedFileWriter/ScriptObjectFixtures.h"
 
 namespace
 {
@@ -376,4 +379,37 @@ TEST_F(ScriptObjectLifetime, UnloadingAScriptObjectAssetDisablesItOnceAndScriptC
     EXPECT_EQ((std::vector<std::string>{"UnloadAsset may only be used on individual assets and can not be used on "
                                         "GameObject's / Components or AssetBundles"}),
               capture.Messages());
+}
+
+TEST_F(ScriptObjectLifetime, AnUnloadedScriptObjectAssetLoadsAgainByItsID)
+{
+    ScriptObjectFixture fixture;
+    ASSERT_TRUE(
+        CreateScriptObjectFixture(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "CreatedAsset", nullptr, fixture));
+    const CoreString path((MonoTestFixtureFolder() + "/created-asset.assets").c_str());
+    std::vector<std::pair<int64_t, Object*>> placed;
+    for (Object* object : ScriptObjectFixtureFileObjects(fixture))
+        placed.emplace_back(static_cast<int64_t>(placed.size()) + 1, object);
+    const bool written = WriteObjectsFile(path, placed);
+    DestroyScriptObjectFixture(fixture);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(2u, placed.size());
+
+    // The script first, as a player has its scripts loaded before the objects that use them.
+    SerializedObjectManager& manager = GetSerializedObjectManager();
+    m_Assets.push_back(manager.PathAndLocalIDToInstanceID(path, 1));
+    ASSERT_NE(nullptr, LoadObjectForInstanceID(m_Assets.back()));
+    const InstanceID id = manager.PathAndLocalIDToInstanceID(path, 2);
+    m_Assets.push_back(id);
+    TakeLog();
+    Object* asset = LoadObjectForInstanceID(id);
+    ASSERT_NE(nullptr, asset);
+    EXPECT_TRUE(asset->IsPersistent());
+    EXPECT_EQ("Created.Awake Created.OnEnable", TakeLog());
+
+    UnloadAssetFromScripting(asset);
+    EXPECT_EQ(nullptr, FindInstanceIDInObjectMap(id));
+    EXPECT_EQ("Created.OnDisable", TakeLog());
+    EXPECT_NE(nullptr, LoadObjectForInstanceID(id));
+    EXPECT_EQ("Created.Awake Created.OnEnable", TakeLog());
 }
