@@ -66,6 +66,23 @@ MonoBehaviour* NewScriptObject()
     return behaviour;
 }
 
+// After the script was bound (its constructor ran): awakens the object and gives its script instance. An object
+// that got no instance (an unusable class) is unreachable from script and is destroyed again; script code may
+// also have destroyed it, so it is found again by id after each step.
+ManagedObject* FinishScriptObject(MonoBehaviour* behaviour, InstanceID id, bool awake)
+{
+    if (FindInstanceIDInObjectMap(id) != behaviour)
+        return nullptr;
+    if (behaviour->GetInstance() == nullptr)
+    {
+        DestroyObjectImmediate(behaviour);
+        return nullptr;
+    }
+    if (awake)
+        behaviour->ResetAndAwake(true);
+    return FindInstanceIDInObjectMap(id) == behaviour ? behaviour->GetInstance() : nullptr;
+}
+
 bool IsKeptInMode(Object* object, FindAllObjectsOfTypeMode mode)
 {
     if ((object->GetHideFlags() & 4) != 0 && mode != kFindAllObjectsIncludingHidden)
@@ -177,10 +194,7 @@ ManagedObject* CreateScriptableObjectFromType(ManagedObject* systemType, bool aw
         return nullptr;
     const InstanceID id = behaviour->GetInstanceID();
     behaviour->AssignScriptByClass(klass);
-    // The constructor and Awake are script code: the object is found again by id after each.
-    if (awake && FindInstanceIDInObjectMap(id) == behaviour)
-        behaviour->ResetAndAwake(true);
-    return FindInstanceIDInObjectMap(id) == behaviour ? behaviour->GetInstance() : nullptr;
+    return FinishScriptObject(behaviour, id, awake);
 }
 
 ManagedObject* CreateScriptableObjectFromName(const CoreString& className)
@@ -208,9 +222,7 @@ ManagedObject* CreateScriptableObjectFromName(const CoreString& className)
         return nullptr;
     const InstanceID id = behaviour->GetInstanceID();
     behaviour->AssignScript(script->GetInstanceID());
-    if (FindInstanceIDInObjectMap(id) == behaviour)
-        behaviour->ResetAndAwake(true);
-    return FindInstanceIDInObjectMap(id) == behaviour ? behaviour->GetInstance() : nullptr;
+    return FinishScriptObject(behaviour, id, true);
 }
 
 void BindScriptableObjectCreatedWithNew(ManagedObject* instance)
@@ -229,8 +241,7 @@ void BindScriptableObjectCreatedWithNew(ManagedObject* instance)
         return;
     const InstanceID id = behaviour->GetInstanceID();
     behaviour->AssignScriptByClass(klass, instance);
-    if (FindInstanceIDInObjectMap(id) == behaviour)
-        behaviour->ResetAndAwake(true);
+    FinishScriptObject(behaviour, id, true);
 }
 
 ManagedArray FindAllObjectsOfType(ManagedObject* systemType, FindAllObjectsOfTypeMode mode)

@@ -26,7 +26,8 @@ void DestroyImmediateFromScripting(Object* object, bool allowDestroyingAssets);
 // Only individual assets: a script object is sent OnDisable before it is unloaded; it can be loaded again.
 void UnloadAssetFromScripting(Object* object);
 // A new script object (a MonoBehaviour without a GameObject) of the type's class, its instance constructed and
-// bound; with awake, reset and awakened. The script instance, or null.
+// bound; with awake, reset and awakened. The script instance, or null (a class that gets no instance leaves no
+// engine object behind).
 ManagedObject* CreateScriptableObjectFromType(ManagedObject* systemType, bool awake);
 // A new, awakened script object of the listed ScriptableObject script of that full or bare class name; null
 // (the refusal logged) for an unknown name, a script of another kind or one without a class.

@@ -278,6 +278,19 @@ TEST_F(ScriptObjectLifetime, ScriptObjectsAreMadeFromATypeAndFromAListedScriptsN
     ASSERT_NE(nullptr, asleep);
     EXPECT_EQ("", TakeLog());
     EXPECT_EQ(nullptr, CreateScriptableObjectFromType(nullptr, true));
+    // An unusable class gets no instance, and no engine object is left behind.
+    auto behaviourCount = [] {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(MonoBehaviour::GetClassType(), found);
+        return found.size();
+    };
+    const size_t behaviours = behaviourCount();
+    LogTestCapture refused;
+    EXPECT_EQ(nullptr, CreateScriptableObjectFromType(TestType("AbstractScript"), true));
+    EXPECT_EQ(behaviours, behaviourCount());
+    EXPECT_EQ((std::vector<std::string>{"The class named 'AbstractScript' is abstract. The script class can't be "
+                                        "abstract!"}),
+              refused.Messages());
     // Script objects count as scene objects.
     EXPECT_EQ((std::vector<Object*>{asleep, awake}), Found(FindAllObjectsOfType(type, kFindSceneObjectsOnly)));
 
