@@ -207,14 +207,16 @@ ManagedObject* CreateScriptableObjectFromName(const CoreString& className)
         LogError(Format(kNoScriptWithThatNameFormat, name).c_str());
         return nullptr;
     }
-    if (script->GetScriptKind() != kScriptKindScriptableObject)
-    {
-        LogError(Format(kScriptNotScriptableObjectFormat, name).c_str());
-        return nullptr;
-    }
+    // A script without a class has the missing-class kind, so its class is asked for first: otherwise it would
+    // be refused as not deriving from ScriptableObject and the compile message could never be given.
     if (script->GetClass() == nullptr)
     {
         LogError(Format(kScriptNotCompiledFormat, name).c_str());
+        return nullptr;
+    }
+    if (script->GetScriptKind() != kScriptKindScriptableObject)
+    {
+        LogError(Format(kScriptNotScriptableObjectFormat, name).c_str());
         return nullptr;
     }
     MonoBehaviour* behaviour = NewScriptObject();

@@ -316,13 +316,11 @@ TEST_F(ScriptObjectLifetime, ScriptObjectsAreMadeFromATypeAndFromAListedScriptsN
     LogTestCapture capture;
     for (const char* name : {"NoSuchAsset", "PlainScript", "TolvoTests.VanishedAsset"})
         EXPECT_EQ(nullptr, CreateScriptableObjectFromName(CoreString(name))) << name;
-    // A script without a class has no ScriptableObject kind, so it is refused as one.
     ExpectUncontextual(
         capture,
         {"Instance of NoSuchAsset couldn't be created because there is no script with that name.",
          "Instance of PlainScript couldn't be created. The the script class needs to derive from ScriptableObject.",
-         "Instance of TolvoTests.VanishedAsset couldn't be created. The the script class needs to derive from "
-         "ScriptableObject."},
+         "Instance of TolvoTests.VanishedAsset couldn't be created. All script needs to successfully compile first!"},
         kLogModeError);
 }
 
