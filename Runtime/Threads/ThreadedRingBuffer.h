@@ -114,7 +114,7 @@ protected:
         uint32_t offset = 0;
         uint32_t limit = 0;
         uint32_t size = 0;
-        uint32_t consumedBase = 0;
+        uint64_t consumedBase = 0;
         uint32_t writerWaiting = 0; // set by the writer before it sleeps, cleared by the reader's signal
     };
     struct alignas(64) WriterState
@@ -123,7 +123,7 @@ protected:
         uint32_t offset = 0;
         uint32_t limit = 0;
         uint32_t size = 0;
-        uint32_t producedBase = 0;
+        uint64_t producedBase = 0;
         uint32_t readerWaiting = 0;
     };
 
@@ -133,8 +133,9 @@ protected:
     MemoryLabel m_Label;
     Semaphore* m_WriterSemaphore = nullptr;
     Semaphore* m_ReaderSemaphore = nullptr;
-    alignas(64) uint32_t m_PublishedRead = 0;
-    alignas(64) uint32_t m_PublishedWrite = 0;
+    // Running totals of bytes consumed and produced: 64-bit, so they never wrap.
+    alignas(64) uint64_t m_PublishedRead = 0;
+    alignas(64) uint64_t m_PublishedWrite = 0;
     ReaderState m_Reader;
     WriterState m_Writer;
 
