@@ -144,7 +144,8 @@ void BM_Throughput_Mode0(benchmark::State& state)
 }
 BENCHMARK(BM_Throughput_Mode0)->UseRealTime();
 
-// The baseline: one producer and one consumer over a plain ring of 20-byte records, copied in and out.
+// The baseline: one producer and one consumer over a plain ring of 20-byte records, copied in and out, each
+// side publishing its position every 64 records and at the end of a batch (the worker's policy).
 void BM_Throughput_MemcpyRing(benchmark::State& state)
 {
     const uint32_t kRecord = 20;
@@ -171,6 +172,8 @@ void BM_Throughput_MemcpyRing(benchmark::State& state)
             {
                 std::memcpy(record, &ring[(position % kSlots) * kRecord], kRecord);
                 sum += record[4];
+                if ((position & 63) == 63)
+                    tail.store(position + 1, std::memory_order_release);
             }
             tail.store(position, std::memory_order_release);
         }
@@ -187,8 +190,10 @@ void BM_Throughput_MemcpyRing(benchmark::State& state)
             }
             record[4] = uint8_t(i);
             std::memcpy(&ring[(position % kSlots) * kRecord], record, kRecord);
-            head.store(++position, std::memory_order_release);
+            if ((++position & 63) == 0)
+                head.store(position, std::memory_order_release);
         }
+        head.store(position, std::memory_order_release);
         while (tail.load(std::memory_order_acquire) != position)
         {
         }
