@@ -503,6 +503,24 @@ TEST_F(GfxDeviceClientTest, CPUFencesPassInOrder)
     EXPECT_EQ(Client()->GetWorker()->GetExecutedCPUFences(), 3u);
 }
 
+TEST_F(GfxDeviceClientTest, BeginFrameWaitsForThePreviousPresent)
+{
+    Create(kGfxThreadingModeThreaded);
+    m_Device->BeginFrame();
+    m_Device->EndFrame();
+    m_Device->PresentFrame();
+    EXPECT_TRUE(Client()->GetMirrors().presentPending);
+    m_Device->BeginFrame();
+    EXPECT_FALSE(Client()->GetMirrors().presentPending);
+    EXPECT_TRUE(Client()->GetWorker()->WasFramePresented(1));
+    m_Device->EndFrame();
+    m_Device->SynchronizeFrameStats();
+    Finish();
+    GfxDeviceStats stats;
+    Client()->GetWorker()->GetFrameStats(stats);
+    EXPECT_EQ(stats.counters.drawCalls, g_Real->GetFrameStats().counters.drawCalls);
+}
+
 TEST(GfxDeviceWorker, CPUFenceCountSkipsZeroAndWaitsCompareAcrossTheWrap)
 {
     EXPECT_EQ(NextGfxCPUFence(0xFFFFFFFFu), 1u);
@@ -578,6 +596,16 @@ TEST_F(GfxDeviceWorkerStreamTest, UnhandledIdsAreReportedAndStopTheStream)
         EXPECT_EQ(s_Fatal.size(), 1u);
         EXPECT_TRUE(worker.HasFailed());
     }
+}
+
+TEST_F(GfxDeviceWorkerStreamTest, DebugSwitchLogsEachCommandByName)
+{
+    Write({10001, 10027, 1, 2, 3, 4, 10193});
+    LogTestCapture capture;
+    GfxDeviceWorker::SetLogCommands(true);
+    m_Worker.Run(m_Stream);
+    GfxDeviceWorker::SetLogCommands(false);
+    EXPECT_EQ(capture.All(), "GfxDeviceWorker: InvalidateState\nGfxDeviceWorker: SetViewport\nGfxDeviceWorker: EndStream\n");
 }
 
 TEST_F(GfxDeviceWorkerStreamTest, TruncatedCommandIsFatal)

@@ -326,6 +326,35 @@ int32_t HandleClientReleasesContext(GfxDeviceWorker& worker, ThreadedRingBuffer&
     return 0;
 }
 
+// Frame statistics: time the worker spent waiting for commands is not the device's work.
+int32_t HandleBeginFrameStats(GfxDeviceWorker& worker, ThreadedRingBuffer&)
+{
+    worker.GetRealDevice()->BeginFrameStats();
+    worker.TakeReaderWaitMicroseconds();
+    return 0;
+}
+
+int32_t HandleEndFrameStats(GfxDeviceWorker& worker, ThreadedRingBuffer&)
+{
+    GfxDevice& device = *worker.GetRealDevice();
+    device.EndFrameStats();
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.deviceTime -= float(double(worker.TakeReaderWaitMicroseconds()) * 1e-6);
+    if (stats.deviceTime < 0.0f)
+        stats.deviceTime = 0.0f;
+    return 0;
+}
+
+int32_t HandleSynchronizeFrameStats(GfxDeviceWorker& worker, ThreadedRingBuffer&)
+{
+    GfxDevice& device = *worker.GetRealDevice();
+    device.SynchronizeFrameStats();
+    worker.GetStatsMutex().Lock();
+    worker.GetStatsCopy() = device.GetFrameStats();
+    worker.GetStatsMutex().Unlock();
+    return 0;
+}
+
 struct CommandTable
 {
     CommandHandler handlers[kGfxCommandLast - kGfxCommandFirst + 1] = {};
@@ -364,6 +393,9 @@ struct CommandTable
         Set(10142, &HandleClientReleasesContext);
         Set(10143, &HandleClientAcquiresContext);
         Set(10195, &HandleCreateGpuProgram);
+        Set(10111, &HandleBeginFrameStats);
+        Set(10112, &HandleEndFrameStats);
+        Set(10115, &HandleSynchronizeFrameStats);
     }
 };
 
