@@ -35,15 +35,6 @@ protected:
 private:
     GfxDeviceClient& m_Client;
 };
-
-void InitBackBufferRecord(RenderSurfaceBase& record, bool color)
-{
-    std::memset(&record, 0, sizeof(record));
-    record.samples = 1;
-    record.dim = 2;
-    record.colorSurface = color ? 1 : 0;
-    record.backBuffer = 1;
-}
 } // namespace
 
 GfxDeviceClient::GfxDeviceClient(MemoryLabel label, uint32_t flags, uint32_t streamSize, GfxThreadingMode mode)
@@ -62,8 +53,8 @@ GfxDeviceClient::GfxDeviceClient(MemoryLabel label, uint32_t flags, uint32_t str
     m_RecordingStream = TOLVO_NEW(ThreadedRingBuffer, kMemGfxThread)(ThreadedRingBuffer::kModeGrowable, 0, kMemGfxThread);
     m_CurrentStream = m_MainStream;
     m_Worker = TOLVO_NEW(GfxDeviceWorker, kMemGfxDevice)(m_MainStream);
-    InitBackBufferRecord(m_BackBufferColorRecord, true);
-    InitBackBufferRecord(m_BackBufferDepthRecord, false);
+    InitBackBufferSurfaceRecord(m_BackBufferColorRecord, true);
+    InitBackBufferSurfaceRecord(m_BackBufferDepthRecord, false);
     SetBackBufferSurfaces(&m_BackBufferColorRecord, &m_BackBufferDepthRecord);
     const bool threadSafe = mode == kGfxThreadingModeClientWorkerJobs || mode == kGfxThreadingModeDirectNativeJobs;
     m_VertexDeclarations = TOLVO_NEW(ClientVertexDeclarationCache, kMemGfxDevice)(threadSafe ? 2 : 1, *this);

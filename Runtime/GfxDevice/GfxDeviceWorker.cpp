@@ -200,14 +200,24 @@ int32_t HandleUpdateConstantBuffer(GfxDeviceWorker& worker, ThreadedRingBuffer& 
     return 0;
 }
 
+// A buffer command's fixed part and its payload (the record's size in bytes, or the sender's pointer).
+template <class Command>
+bool ReadBufferCommand(GfxDeviceWorker& worker, ThreadedRingBuffer& stream, Command& command, const void*& data)
+{
+    if (!ReadValue(worker, stream, command) || command.buffer == nullptr)
+        return false;
+    data = command.hasData != 0
+               ? worker.GetBulkReader().Read(stream, command.buffer->desc.size, (command.flags & 1) != 0)
+               : nullptr;
+    return true;
+}
+
 int32_t HandleCreateBuffer(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
 {
     GfxCreateBufferCommand command;
-    if (!ReadValue(worker, stream, command) || command.buffer == nullptr)
-        return 1;
     const void* data = nullptr;
-    if (command.hasData != 0)
-        data = worker.GetBulkReader().Read(stream, command.buffer->desc.size, (command.flags & 1) != 0);
+    if (!ReadBufferCommand(worker, stream, command, data))
+        return 1;
     command.buffer->realBuffer = worker.GetRealDevice()->CreateBuffer(command.buffer->desc, data, command.flags);
     if (command.hasData != 0)
         worker.GetBulkReader().Release(stream);
@@ -217,11 +227,9 @@ int32_t HandleCreateBuffer(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
 int32_t HandleUpdateBuffer(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
 {
     GfxUpdateBufferCommand command;
-    if (!ReadValue(worker, stream, command) || command.buffer == nullptr)
-        return 1;
     const void* data = nullptr;
-    if (command.hasData != 0)
-        data = worker.GetBulkReader().Read(stream, command.buffer->desc.size, (command.flags & 1) != 0);
+    if (!ReadBufferCommand(worker, stream, command, data))
+        return 1;
     worker.GetRealDevice()->UpdateBuffer(command.buffer->realBuffer, data, command.flags);
     if (command.hasData != 0)
         worker.GetBulkReader().Release(stream);
@@ -301,7 +309,7 @@ int32_t HandlePresent(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
         worker.GetRealDevice()->PresentFrameWithArgument(record.argument);
     if ((record.signal & 0xFF) != 0)
         worker.Signal(kGfxWorkerSignalPresentDone);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // A sequentially consistent store: the frame value is seen only after the present and its signal.
     worker.SetLastPresentedFrame(record.frame);
     stream.ReadRelease();
     return 0;
