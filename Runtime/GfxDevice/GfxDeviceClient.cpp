@@ -147,6 +147,26 @@ void GfxDeviceClient::WriteBulk(const void* data, uint32_t length, bool pointerO
         WriteGfxBulkData(*m_CurrentStream, data, length);
 }
 
+uint32_t GfxDeviceClient::ArrayCount(int32_t count, const void* elements, uint32_t elementSize)
+{
+    if (count <= 0 || elements == nullptr)
+        return 0;
+    // The array's bytes are one 32-bit length in the stream.
+    return std::min(uint32_t(count), UINT32_MAX / elementSize);
+}
+
+void GfxDeviceClient::WriteArray(const void* elements, uint32_t bytes)
+{
+    if (bytes == 0)
+        return;
+    // Above the wake threshold the array is streamed in chunks: one reservation that large would wait for
+    // space the ring can never grant.
+    if (bytes > GetGfxStreamWakeThreshold(*m_CurrentStream))
+        m_CurrentStream->WriteStreamingData(elements, bytes, false, 4, kGfxStreamChunkSize);
+    else if (uint8_t* field = Reserve(bytes))
+        std::memcpy(field, elements, bytes);
+}
+
 uint32_t GfxDeviceClient::InsertCPUFence()
 {
     m_Mirrors.cpuFence = NextGfxCPUFence(m_Mirrors.cpuFence);
@@ -388,16 +408,14 @@ void GfxDeviceClient::SetTextures(int32_t shaderStage, int32_t count, const GfxT
         m_RealDevice->SetTextures(shaderStage, count, textures);
         return;
     }
-    const uint32_t elements = count > 0 && textures != nullptr ? uint32_t(count) : 0u;
+    const uint32_t elements = ArrayCount(count, textures, sizeof(GfxTextureParam));
     WriteCommandId(10032);
     if (uint8_t* field = Reserve(8))
     {
         const int32_t header[2] = {shaderStage, int32_t(elements)};
         std::memcpy(field, header, sizeof(header));
     }
-    if (elements != 0)
-        if (uint8_t* field = Reserve(elements * uint32_t(sizeof(GfxTextureParam))))
-            std::memcpy(field, textures, elements * sizeof(GfxTextureParam));
+    WriteArray(textures, elements * uint32_t(sizeof(GfxTextureParam)));
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const void* programData,
@@ -569,7 +587,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int32_t indexFormat, c
                                   VertexDeclaration* declaration)
 {
     const uint32_t streamElements = streamCount > 0 && streams != nullptr ? uint32_t(streamCount) : 0u;
-    const uint32_t rangeElements = rangeCount > 0 && ranges != nullptr ? uint32_t(rangeCount) : 0u;
+    const uint32_t rangeElements = ArrayCount(rangeCount, ranges, sizeof(GfxDrawRange));
     if (!m_Serializing)
     {
         GfxVertexStream resolved[16];
@@ -602,9 +620,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int32_t indexFormat, c
     for (uint32_t i = 0; i < streamElements; ++i)
         if (uint8_t* field = Reserve(sizeof(GfxVertexStream)))
             std::memcpy(field, &streams[i], sizeof(GfxVertexStream));
-    if (rangeElements != 0)
-        if (uint8_t* field = Reserve(rangeElements * uint32_t(sizeof(GfxDrawRange))))
-            std::memcpy(field, ranges, rangeElements * sizeof(GfxDrawRange));
+    WriteArray(ranges, rangeElements * uint32_t(sizeof(GfxDrawRange)));
     Commit();
 }
 

@@ -167,6 +167,9 @@ private:
                                    const decltype(DeviceState::sourceState)& description,
                                    const DeviceState* (GfxDevice::*create)(const decltype(DeviceState::sourceState)&));
     void WriteBulk(const void* data, uint32_t length, bool pointerOnly);
+    // Counted arrays: the element count the stream can carry, and the elements (inline, or in chunks).
+    static uint32_t ArrayCount(int32_t count, const void* elements, uint32_t elementSize);
+    void WriteArray(const void* elements, uint32_t bytes);
     static void WriterBlocked(bool blocked, void* userData);
 
     GfxDeviceWorker* m_Worker = nullptr;

@@ -32,6 +32,11 @@ public:
         payloadSums.push_back(Sum(data, desc.size));
         return RecordingGfxDevice::CreateBuffer(desc, data, flags);
     }
+    void SetTextures(int32_t stage, int32_t count, const GfxTextureParam* textures) override
+    {
+        textureSums.push_back(Sum(textures, uint32_t(count) * uint32_t(sizeof(GfxTextureParam))));
+        RecordingGfxDevice::SetTextures(stage, count, textures);
+    }
     GpuProgram* CreateGpuProgram(int32_t type, const void* data, GpuProgramParameters* parameters) override
     {
         programThread = GetCurrentGfxThreadId();
@@ -47,6 +52,7 @@ public:
 
     std::vector<std::pair<bool, uint64_t>> createdOn;
     std::vector<uint64_t> payloadSums;
+    std::vector<uint64_t> textureSums;
     uint64_t programThread = 0;
     static inline uint64_t destroyedOnThread = 0;
 };
@@ -475,6 +481,24 @@ TEST_F(GfxDeviceClientTest, PayloadsAboveHalfTheRingAndLargerThanTheRingArriveWh
     }
     Finish();
     EXPECT_EQ(g_Real->payloadSums, expected);
+}
+
+TEST_F(GfxDeviceClientTest, CountedArraysLargerThanTheRingAreStreamed)
+{
+    Create(kGfxThreadingModeThreaded, 0x10000);
+    std::vector<GfxTextureParam> textures(0x2000); // 128 KiB: twice the ring
+    for (size_t i = 0; i < textures.size(); ++i)
+        textures[i] = {int32_t(i), 0, 0, TextureID(i)};
+    m_Device->SetTextures(0, int32_t(textures.size()), textures.data());
+    m_Device->SetTextures(1, 2, textures.data());
+    Finish();
+    const std::vector<std::string> calls = g_Real->CallsNamed("SetTextures");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].substr(0, 18), "SetTextures 0 8192");
+    EXPECT_EQ(calls[1].substr(0, 15), "SetTextures 1 2");
+    const uint32_t bytes = uint32_t(textures.size() * sizeof(GfxTextureParam));
+    EXPECT_EQ(g_Real->textureSums, (std::vector<uint64_t>{ThreadNotingDevice::Sum(textures.data(), bytes),
+                                                          ThreadNotingDevice::Sum(textures.data(), 32)}));
 }
 
 // ---- Replies, programs, fences, presents ----

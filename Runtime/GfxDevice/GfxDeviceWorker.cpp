@@ -161,6 +161,27 @@ int32_t HandleCreateState(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
     return 0;
 }
 
+// A counted array, read as the client wrote it: inline up to the stream's wake threshold, streamed in chunks
+// above it (a reservation larger than the ring would never be granted). Null when the stream is corrupt.
+const uint8_t* ReadArray(GfxDeviceWorker& worker, ThreadedRingBuffer& stream, uint32_t count, uint32_t elementSize,
+                         bool& streamed)
+{
+    const uint64_t bytes = uint64_t(count) * elementSize;
+    streamed = false;
+    if (bytes > UINT32_MAX)
+    {
+        worker.MarkFailed();
+        return nullptr;
+    }
+    if (bytes <= GetGfxStreamWakeThreshold(stream))
+        return ReadField(worker, stream, uint32_t(bytes));
+    streamed = true;
+    const void* data = worker.GetBulkReader().Read(stream, uint32_t(bytes), false);
+    if (data == nullptr)
+        worker.MarkFailed();
+    return static_cast<const uint8_t*>(data);
+}
+
 int32_t HandleSetTextures(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
 {
     int32_t header[2];
@@ -168,15 +189,18 @@ int32_t HandleSetTextures(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
         return 1;
     const uint32_t count = header[1] > 0 ? uint32_t(header[1]) : 0u;
     dynamic_array<GfxTextureParam> textures(kMemTempAlloc);
+    bool streamed = false;
     if (count != 0)
     {
-        const uint8_t* field = ReadField(worker, stream, count * uint32_t(sizeof(GfxTextureParam)));
+        const uint8_t* field = ReadArray(worker, stream, count, sizeof(GfxTextureParam), streamed);
         if (field == nullptr)
             return 1;
         textures.resize_uninitialized(count);
         std::memcpy(textures.data(), field, count * sizeof(GfxTextureParam));
     }
-    worker.GetRealDevice()->SetTextures(header[0], header[1], textures.data());
+    if (streamed)
+        worker.GetBulkReader().Release(stream);
+    worker.GetRealDevice()->SetTextures(header[0], int32_t(count), textures.data());
     return 0;
 }
 
@@ -277,21 +301,27 @@ int32_t HandleDrawBuffers(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
     const uint32_t rangeCount = command.rangeCount > 0 ? uint32_t(command.rangeCount) : 0u;
     dynamic_array<GfxVertexStream> streams(kMemTempAlloc);
     dynamic_array<GfxDrawRange> ranges(kMemTempAlloc);
-    streams.resize_uninitialized(streamCount);
-    ranges.resize_uninitialized(rangeCount);
+    // Streams travel one field each, so their count is bounded by what the stream carries; a corrupt count
+    // fails on its first missing field instead of allocating first.
     for (uint32_t i = 0; i < streamCount; ++i)
     {
-        if (!ReadValue(worker, stream, streams[i]))
+        GfxVertexStream vertexStream;
+        if (!ReadValue(worker, stream, vertexStream))
             return 1;
-        streams[i].buffer = ResolveGfxClientRecord(streams[i].buffer);
+        vertexStream.buffer = ResolveGfxClientRecord(vertexStream.buffer);
+        streams.push_back(vertexStream);
     }
+    bool streamed = false;
     if (rangeCount != 0)
     {
-        const uint8_t* field = ReadField(worker, stream, rangeCount * uint32_t(sizeof(GfxDrawRange)));
+        const uint8_t* field = ReadArray(worker, stream, rangeCount, sizeof(GfxDrawRange), streamed);
         if (field == nullptr)
             return 1;
+        ranges.resize_uninitialized(rangeCount);
         std::memcpy(ranges.data(), field, rangeCount * sizeof(GfxDrawRange));
     }
+    if (streamed)
+        worker.GetBulkReader().Release(stream);
     worker.GetRealDevice()->DrawBuffers(ResolveGfxClientRecord(command.indexBuffer), command.indexFormat,
                                         streams.data(), command.streamCount, ranges.data(), command.rangeCount,
                                         command.declaration);
