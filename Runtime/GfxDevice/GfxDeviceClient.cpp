@@ -766,6 +766,37 @@ bool GfxDeviceClient::HasRandomWriteTargets()
     return m_Mirrors.randomWriteTargets;
 }
 
+void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
+{
+    m_Mirrors.randomWriteTargets = true;
+    Forward<10166, kGfxSlotRouteQUEUE>(&GfxDevice::SetRandomWriteTargetTexture, index, texture);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer)
+{
+    m_Mirrors.randomWriteTargets = true;
+    Forward<10167, kGfxSlotRouteQUEUE>(&GfxDevice::SetRandomWriteTargetBuffer, index, buffer);
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_Mirrors.randomWriteTargets = false;
+    Forward<10168, kGfxSlotRouteQUEUE>(&GfxDevice::ClearRandomWriteTargets);
+}
+
+void GfxDeviceClient::CopyContextDataFrom(GfxDevice& other)
+{
+    if (&other == this)
+        return;
+    GfxDevice::CopyContextDataFrom(other);
+    // Render targets are not part of the copied context: this client starts from none.
+    for (RenderSurfaceHandle& color : m_Mirrors.activeColor)
+        color = nullptr;
+    m_Mirrors.activeDepth = nullptr;
+    m_Mirrors.activeTargetCount = 0;
+    m_Mirrors.sRGBWrite = other.GetSRGBWrite();
+}
+
 DynamicVertexBuffer* GfxDeviceClient::CreateDynamicBuffers()
 {
     if (!m_Threaded && m_RealDevice != nullptr)

@@ -465,6 +465,34 @@ TEST_F(GfxDeviceClientStreamTest, BufferCommandsCarryTheirRecordAndPayload)
     TOLVO_DELETE(static_cast<ClientGfxBuffer*>(buffer), kMemGfxThread);
 }
 
+TEST_F(GfxDeviceClientStreamTest, MirrorsOfTargetsRandomWritesAndCopiedContext)
+{
+    RenderSurfaceBase color{}, depth{};
+    RenderTargetSetup setup;
+    setup.color[0] = &color;
+    setup.depth = &depth;
+    setup.colorCount = 1;
+    m_Client.SetRenderTargetsImpl(setup);
+    EXPECT_EQ(m_Client.GetActiveRenderColorSurface(0), &color);
+    EXPECT_EQ(m_Client.GetActiveRenderColorSurface(1), nullptr);
+    EXPECT_EQ(m_Client.GetActiveRenderDepthSurface(), &depth);
+    EXPECT_EQ(m_Client.GetActiveRenderTargetCount(), 1);
+    EXPECT_FALSE(m_Client.HasRandomWriteTargets());
+    m_Client.SetRandomWriteTargetTexture(1, 5);
+    EXPECT_TRUE(m_Client.HasRandomWriteTargets());
+    m_Client.ClearRandomWriteTargets();
+    EXPECT_FALSE(m_Client.HasRandomWriteTargets());
+
+    GfxDeviceClient other(kMemGfxDevice, 0, 0x1000, kGfxThreadingModeThreaded);
+    other.SetSRGBWrite(true);
+    m_Client.CopyContextDataFrom(m_Client); // itself: nothing changes
+    EXPECT_EQ(m_Client.GetActiveRenderDepthSurface(), &depth);
+    m_Client.CopyContextDataFrom(other);
+    EXPECT_EQ(m_Client.GetActiveRenderColorSurface(0), nullptr);
+    EXPECT_EQ(m_Client.GetActiveRenderDepthSurface(), nullptr);
+    EXPECT_TRUE(m_Client.GetSRGBWrite());
+}
+
 TEST_F(GfxDeviceClientTest, PayloadsAboveHalfTheRingAndLargerThanTheRingArriveWhole)
 {
     Create(kGfxThreadingModeThreaded, 0x10000);
