@@ -810,18 +810,19 @@ GfxDevice* CreateGfxDeviceClientForMode(int renderer, uint32_t flags, GfxThreadi
 {
     const bool threaded = mode == kGfxThreadingModeThreaded || mode == kGfxThreadingModeClientWorkerJobs;
     ConsolePrintf(kCreatingDeviceClientFormat, threaded ? 1 : 0);
-    GfxDeviceClient* client = TOLVO_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, flags, streamSize, mode);
+    // Devices are deleted with delete (DestroyGfxDevice), so the client is made with new like the back ends.
+    GfxDeviceClient* client = new GfxDeviceClient(kMemGfxDevice, flags, streamSize, mode);
     GfxDevice* real = CreateUnderlyingGfxDevice(renderer);
     if (real == nullptr)
     {
-        TOLVO_DELETE(client, kMemGfxDevice);
+        delete client;
         return nullptr;
     }
     client->BindRealDevice(real);
     SetUnderlyingGfxDevice(real);
     if (threaded && !client->GetWorker()->StartThread())
     {
-        TOLVO_DELETE(client, kMemGfxDevice);
+        delete client;
         return nullptr;
     }
     // The real device learns it exists twice: on the worker (with the context), then here on the creating

@@ -156,6 +156,17 @@ TEST_F(GfxDeviceClientTest, CreationInEveryMode)
     EXPECT_STREQ(kGfxWorkerThreadName, "TolvoGfxDeviceWorker");
 }
 
+TEST_F(GfxDeviceClientTest, FailedRealDeviceLeavesNothingBehind)
+{
+    SetGfxDeviceConstructorForTests([](int) -> GfxDevice* { return nullptr; });
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreadedClient, kGfxThreadingModeThreaded})
+    {
+        LogTestCapture capture;
+        EXPECT_EQ(Create(mode), nullptr);
+        EXPECT_EQ(GetUnderlyingGfxDevice(), nullptr);
+    }
+}
+
 TEST_F(GfxDeviceClientTest, ShutDownRunsWhatWasQueuedThenJoinsAndDestroysTheRealDevice)
 {
     Create(kGfxThreadingModeThreaded);
