@@ -132,11 +132,28 @@ void RunThroughput(benchmark::State& state, GfxThreadingMode mode)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// Viewport sets are queued commands: published at the batch's end, so the worker runs after the producer.
 void BM_Throughput_Mode2(benchmark::State& state)
 {
     RunThroughput(state, kGfxThreadingModeThreaded);
 }
 BENCHMARK(BM_Throughput_Mode2)->UseRealTime();
+
+// Clears commit each command: the worker runs alongside the producer.
+void BM_Throughput_Mode2_Committed(benchmark::State& state)
+{
+    ScopedDevice scoped(kGfxThreadingModeThreaded);
+    GfxDevice& device = *scoped.device;
+    const float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+            device.Clear(kGfxClearColor, color, 1.0f, i);
+        device.FinishRendering();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_Throughput_Mode2_Committed)->UseRealTime();
 
 void BM_Throughput_Mode0(benchmark::State& state)
 {

@@ -188,19 +188,20 @@ int32_t HandleSetTextures(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
     if (!ReadValue(worker, stream, header))
         return 1;
     const uint32_t count = header[1] > 0 ? uint32_t(header[1]) : 0u;
-    dynamic_array<GfxTextureParam> textures(kMemTempAlloc);
+    // Texture bindings are words only, so the device reads them in place.
+    static_assert(alignof(GfxTextureParam) <= 4, "read in place from a 4-byte aligned field");
+    const GfxTextureParam* textures = nullptr;
     bool streamed = false;
     if (count != 0)
     {
-        const uint8_t* field = ReadArray(worker, stream, count, sizeof(GfxTextureParam), streamed);
-        if (field == nullptr)
+        textures = reinterpret_cast<const GfxTextureParam*>(
+            ReadArray(worker, stream, count, sizeof(GfxTextureParam), streamed));
+        if (textures == nullptr)
             return 1;
-        textures.resize_uninitialized(count);
-        std::memcpy(textures.data(), field, count * sizeof(GfxTextureParam));
     }
+    worker.GetRealDevice()->SetTextures(header[0], int32_t(count), textures);
     if (streamed)
         worker.GetBulkReader().Release(stream);
-    worker.GetRealDevice()->SetTextures(header[0], int32_t(count), textures.data());
     return 0;
 }
 
@@ -299,32 +300,42 @@ int32_t HandleDrawBuffers(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
         return 1;
     const uint32_t streamCount = command.streamCount > 0 ? uint32_t(command.streamCount) : 0u;
     const uint32_t rangeCount = command.rangeCount > 0 ? uint32_t(command.rangeCount) : 0u;
-    dynamic_array<GfxVertexStream> streams(kMemTempAlloc);
-    dynamic_array<GfxDrawRange> ranges(kMemTempAlloc);
-    // Streams travel one field each, so their count is bounded by what the stream carries; a corrupt count
-    // fails on its first missing field instead of allocating first.
+    // Streams hold a pointer (8-byte aligned), so they are copied out; the usual few fit on the stack. Each
+    // travels as its own field, so a corrupt count fails on its first missing field before much is allocated.
+    GfxVertexStream local[8];
+    dynamic_array<GfxVertexStream> many(kMemTempAlloc);
+    GfxVertexStream* streams = local;
     for (uint32_t i = 0; i < streamCount; ++i)
     {
         GfxVertexStream vertexStream;
         if (!ReadValue(worker, stream, vertexStream))
             return 1;
         vertexStream.buffer = ResolveGfxClientRecord(vertexStream.buffer);
-        streams.push_back(vertexStream);
+        if (i < 8)
+            local[i] = vertexStream;
+        else
+        {
+            if (many.empty())
+                many.assign(local, local + 8);
+            many.push_back(vertexStream);
+            streams = many.data();
+        }
     }
+    static_assert(alignof(GfxDrawRange) <= 4, "read in place from a 4-byte aligned field");
+    const GfxDrawRange* ranges = nullptr;
     bool streamed = false;
     if (rangeCount != 0)
     {
-        const uint8_t* field = ReadArray(worker, stream, rangeCount, sizeof(GfxDrawRange), streamed);
-        if (field == nullptr)
+        ranges = reinterpret_cast<const GfxDrawRange*>(
+            ReadArray(worker, stream, rangeCount, sizeof(GfxDrawRange), streamed));
+        if (ranges == nullptr)
             return 1;
-        ranges.resize_uninitialized(rangeCount);
-        std::memcpy(ranges.data(), field, rangeCount * sizeof(GfxDrawRange));
     }
+    worker.GetRealDevice()->DrawBuffers(ResolveGfxClientRecord(command.indexBuffer), command.indexFormat,
+                                        streamCount != 0 ? streams : nullptr, int32_t(streamCount), ranges,
+                                        int32_t(rangeCount), command.declaration);
     if (streamed)
         worker.GetBulkReader().Release(stream);
-    worker.GetRealDevice()->DrawBuffers(ResolveGfxClientRecord(command.indexBuffer), command.indexFormat,
-                                        streams.data(), command.streamCount, ranges.data(), command.rangeCount,
-                                        command.declaration);
     return 0;
 }
 
