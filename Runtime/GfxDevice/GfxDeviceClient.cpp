@@ -101,13 +101,13 @@ void GfxDeviceClient::BindRealDevice(GfxDevice* device)
 
 void GfxDeviceClient::WriteCommandId(uint32_t command)
 {
-    if (void* field = m_CurrentStream->WriteReserve(4, 4))
+    if (void* field = m_CurrentStream->WriteReserveWords(4))
         std::memcpy(field, &command, 4);
 }
 
 uint8_t* GfxDeviceClient::Reserve(uint32_t size)
 {
-    return static_cast<uint8_t*>(m_CurrentStream->WriteReserve(size, 4));
+    return static_cast<uint8_t*>(m_CurrentStream->WriteReserveWords(size));
 }
 
 void GfxDeviceClient::Commit()

@@ -44,7 +44,7 @@ uint64_t MicrosecondsNow()
 // ended, or the field is larger than the ring) has met a wrong encoder: the stream cannot be trusted further.
 const uint8_t* ReadField(GfxDeviceWorker& worker, ThreadedRingBuffer& stream, uint32_t size)
 {
-    const void* field = stream.ReadReserve(size, 4);
+    const void* field = stream.ReadReserveWords(size);
     if (field == nullptr)
         worker.MarkFailed();
     return static_cast<const uint8_t*>(field);

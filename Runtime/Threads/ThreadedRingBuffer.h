@@ -65,9 +65,28 @@ public:
         if (void* slot = WriteReserve(sizeof(T), alignof(T)))
             __builtin_memcpy(slot, &value, sizeof(T));
     }
+    // The same for a field of whole words (4-byte alignment), inline while it fits the region already granted.
+    void* WriteReserveWords(uint32_t length)
+    {
+        const uint64_t end = uint64_t(m_Writer.offset) + ((uint64_t(length) + 3) & ~uint64_t(3));
+        if (end > m_Writer.limit)
+            return WriteReserve(length, 4);
+        void* field = m_Writer.data + m_Writer.offset;
+        m_Writer.offset = static_cast<uint32_t>(end);
+        return field;
+    }
     // Reader side: reserve (null when no data can ever come), then release.
     const void* ReadReserve(uint32_t length, uint32_t alignment = 4);
     void ReadRelease();
+    const void* ReadReserveWords(uint32_t length)
+    {
+        const uint64_t end = uint64_t(m_Reader.offset) + ((uint64_t(length) + 3) & ~uint64_t(3));
+        if (end > m_Reader.limit)
+            return ReadReserve(length, 4);
+        const void* field = m_Reader.data + m_Reader.offset;
+        m_Reader.offset = static_cast<uint32_t>(end);
+        return field;
+    }
     template <class T>
     T ReadValue()
     {
