@@ -167,6 +167,32 @@ void GfxDeviceClient::WriteArray(const void* elements, uint32_t bytes)
         std::memcpy(field, elements, bytes);
 }
 
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth != 0)
+        return false;
+    m_RecordingDepth = 1;
+    m_RecordingStream->Create(ThreadedRingBuffer::kModeGrowable, 0);
+    m_CurrentStream = m_RecordingStream;
+    m_Serializing = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(dynamic_array<uint8_t>& out)
+{
+    if (m_RecordingDepth == 0)
+        return false;
+    WriteCommandId(kGfxCommandEndDisplayList);
+    Commit();
+    const uint32_t size = m_RecordingStream->GetCurrentSize();
+    const uint8_t* data = static_cast<const uint8_t*>(m_RecordingStream->GetReadPointer());
+    out.assign(data, data + size);
+    m_RecordingDepth = 0;
+    m_CurrentStream = m_MainStream;
+    m_Serializing = m_Threaded && m_Mirrors.contextOwnership == 0;
+    return true;
+}
+
 uint32_t GfxDeviceClient::InsertCPUFence()
 {
     m_Mirrors.cpuFence = NextGfxCPUFence(m_Mirrors.cpuFence);

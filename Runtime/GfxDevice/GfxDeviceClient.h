@@ -129,6 +129,13 @@ public:
     const GfxClientMirrors& GetMirrors() const { return m_Mirrors; }
     const GfxClientStateCaches& GetStateCaches() const { return m_StateCaches; }
 
+    // Recording: commands go to the growable recording stream instead of the main stream (or the real
+    // device), whatever the mode, until EndRecording hands the recorded commands out, ended by the
+    // end-of-recording command. Only one level is used: a second BeginRecording answers false.
+    bool BeginRecording();
+    bool EndRecording(dynamic_array<uint8_t>& out);
+    bool IsRecording() const { return m_RecordingDepth != 0; }
+
     // CPU fences: a value the worker passes once it has executed everything written before it.
     uint32_t InsertCPUFence();
     void WaitOnCPUFence(uint32_t fence);
@@ -181,6 +188,7 @@ private:
     bool m_Threaded = false;
     bool m_Serializing = false;
     bool m_JobClient = false;
+    int32_t m_RecordingDepth = 0;
     GfxThreadingMode m_Mode;
     uint64_t m_OwnerThread = 0;
     ThreadedRingBuffer* m_CurrentStream = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -744,6 +745,38 @@ TEST_F(GfxDeviceClientTest, SettersThatSkipUnchangedValues)
     m_Device->SetInvertProjectionMatrix(true);
     Finish();
     EXPECT_EQ(g_Real->CallsNamed("SetInvertProjectionMatrix"), std::vector<std::string>{"SetInvertProjectionMatrix 1"});
+}
+
+TEST_F(GfxDeviceClientTest, RecordingCapturesCommandsInEveryClientModeForReplay)
+{
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreadedClient, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(int(mode));
+        Create(mode);
+        m_Device->FinishRendering();
+        g_Real->ClearCalls();
+        EXPECT_TRUE(Client()->BeginRecording());
+        EXPECT_FALSE(Client()->BeginRecording());
+        EXPECT_TRUE(Client()->IsSerializing());
+        m_Device->SetViewport(RectInt{1, 2, 3, 4});
+        const float color[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+        dynamic_array<uint8_t> recorded(kMemTempAlloc);
+        EXPECT_TRUE(Client()->EndRecording(recorded));
+        EXPECT_EQ(Client()->IsSerializing(), mode != kGfxThreadingModeNonThreadedClient);
+        Finish();
+        // Nothing recorded reached the device; a replay by the thread holding the device runs it.
+        EXPECT_EQ(g_Real->Names(), std::vector<std::string>{"FinishRendering"});
+        g_Real->ClearCalls();
+        m_Device->AcquireContextOwnership();
+        Client()->GetWorker()->CallRecordedCommands(recorded.data(), uint32_t(recorded.size()));
+        m_Device->ReleaseContextOwnership();
+        const std::vector<std::string> names = g_Real->Names();
+        EXPECT_NE(std::find(names.begin(), names.end(), "SetViewport"), names.end());
+        EXPECT_NE(std::find(names.begin(), names.end(), "Clear"), names.end());
+        EXPECT_FALSE(Client()->GetWorker()->HasFailed());
+        Destroy();
+    }
 }
 
 TEST_F(GfxDeviceClientTest, ContextOwnershipHandsTheDeviceToTheCallingThread)

@@ -425,6 +425,7 @@ struct CommandTable
 #undef TOLVO_GFX_WORKER_SLOT
         Set(kGfxCommandQuit, &HandleQuit);
         Set(kGfxCommandEndStream, &HandleEndStream);
+        Set(kGfxCommandEndDisplayList, &HandleEndStream);
         Set(kGfxCommandInsertCPUFence, &HandleInsertCPUFence);
         Set(10003, &HandleClear);
         Set(10008, &HandleCreateState<DeviceBlendState, &GfxDevice::CreateBlendState>);
@@ -618,6 +619,17 @@ void GfxDeviceWorker::Run(ThreadedRingBuffer& stream)
     }
     stream.ReadRelease();
     SetCurrentStream(previous);
+}
+
+void GfxDeviceWorker::CallRecordedCommands(const void* data, uint32_t size)
+{
+    ThreadedRingBuffer recorded(kMemGfxThread);
+    recorded.CreateReadOnly(data, size);
+    // The worker thread, if any, waits on its own stream meanwhile: its current stream and hooks stay as they
+    // are. Nobody writes a recording again, so no read positions are published on it.
+    while (!HasFailed() && RunCommand(recorded) == 0)
+    {
+    }
 }
 
 int32_t GfxDeviceWorker::RunCommand(ThreadedRingBuffer& stream)

@@ -61,6 +61,9 @@ public:
     bool HasThread() const { return m_Thread != nullptr; }
     uint64_t GetThreadId() const { return m_ThreadId.load(std::memory_order_acquire); }
 
+    // Replays recorded commands (ended by the end-of-recording command) on the real device, on the calling
+    // thread, which must hold the device.
+    void CallRecordedCommands(const void* data, uint32_t size);
     // One command of the stream; non-zero when it ended the stream.
     int32_t RunCommand(ThreadedRingBuffer& stream);
 
