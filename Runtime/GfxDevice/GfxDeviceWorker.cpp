@@ -348,10 +348,11 @@ int32_t HandlePresent(GfxDeviceWorker& worker, ThreadedRingBuffer& stream)
         worker.GetRealDevice()->PresentFrame();
     else
         worker.GetRealDevice()->PresentFrameWithArgument(record.argument);
+    // The frame value is stored before the signal, so a client released by the signal sees its frame as
+    // presented (a sequentially consistent store after the present).
+    worker.SetLastPresentedFrame(record.frame);
     if ((record.signal & 0xFF) != 0)
         worker.Signal(kGfxWorkerSignalPresentDone);
-    // A sequentially consistent store: the frame value is seen only after the present and its signal.
-    worker.SetLastPresentedFrame(record.frame);
     stream.ReadRelease();
     return 0;
 }
