@@ -654,8 +654,10 @@ int32_t GfxDeviceWorker::RunCommand(ThreadedRingBuffer& stream)
     }
     if (s_LogCommands.load(std::memory_order_relaxed))
         ConsolePrintf("GfxDeviceWorker: %s\n", GetGfxStreamCommandName(command));
-    const int32_t result = handler(*this, stream);
+    // Noted before the handler runs: a synchronous handler releases the client, which may then replay
+    // recorded commands through this worker on its own thread.
     m_LastCommand = command;
+    const int32_t result = handler(*this, stream);
     if (HasFailed())
     {
         Fatal(kCorruptStreamMessage);
