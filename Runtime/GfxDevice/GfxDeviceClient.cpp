@@ -810,6 +810,45 @@ void GfxDeviceClient::ClearRandomWriteTargets()
     Forward<10168, kGfxSlotRouteQUEUE>(&GfxDevice::ClearRandomWriteTargets);
 }
 
+// Native handles come from the real device while this thread holds the context, so the worker is not
+// using the device meanwhile.
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    if (m_RealDevice == nullptr)
+        return nullptr;
+    AcquireContextOwnership();
+    void* native = m_RealDevice->GetNativeGfxDevice();
+    ReleaseContextOwnership();
+    return native;
+}
+
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    if (m_RealDevice == nullptr)
+        return nullptr;
+    AcquireContextOwnership();
+    void* native = m_RealDevice->GetNativeTexturePointer(texture);
+    ReleaseContextOwnership();
+    return native;
+}
+
+void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    if (m_RealDevice == nullptr || buffer == nullptr)
+        return nullptr;
+    AcquireContextOwnership();
+    void* native = m_RealDevice->GetNativeBufferPointer(ResolveGfxClientRecord(buffer));
+    ReleaseContextOwnership();
+    return native;
+}
+
+void* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceHandle surface)
+{
+    // Surfaces pass through as the real device's own records.
+    return surface != nullptr && m_RealDevice != nullptr ? m_RealDevice->GetNativeRenderSurfacePointer(surface)
+                                                         : nullptr;
+}
+
 void GfxDeviceClient::CopyContextDataFrom(GfxDevice& other)
 {
     if (&other == this)

@@ -791,5 +791,16 @@ TEST_F(GfxDeviceClientTest, ContextOwnershipHandsTheDeviceToTheCallingThread)
     m_Device->ReleaseContextOwnership();
     EXPECT_TRUE(Client()->IsSerializing());
     EXPECT_FALSE(IsUnderlyingGfxDeviceThread());
+
+    // Native handles are asked of the real device while this thread holds the context.
+    int native = 0;
+    g_Real->Answer("GetNativeGfxDevice", static_cast<void*>(&native));
+    g_Real->ClearCalls();
+    EXPECT_EQ(m_Device->GetNativeGfxDevice(), &native);
+    EXPECT_EQ(g_Real->Names(), (std::vector<std::string>{"ReleaseContextOwnership", "SetUnderlyingThread",
+                                                         "AcquireContextOwnership", "GetNativeGfxDevice",
+                                                         "ReleaseContextOwnership", "AcquireContextOwnership",
+                                                         "SetUnderlyingThread"}));
+    EXPECT_TRUE(Client()->IsSerializing());
 }
 } // namespace
