@@ -50,7 +50,8 @@ GfxDeviceClient::GfxDeviceClient(MemoryLabel label, uint32_t flags, uint32_t str
                                                                     kMemGfxThread);
         m_MainStream->SetWriterBlockedCallback(&WriterBlocked, this);
     }
-    m_RecordingStream = TOLVO_NEW(ThreadedRingBuffer, kMemGfxThread)(ThreadedRingBuffer::kModeGrowable, 0, kMemGfxThread);
+    m_RecordingStream =
+        TOLVO_NEW(ThreadedRingBuffer, kMemGfxThread)(ThreadedRingBuffer::kModeGrowable, 0, kMemGfxThread);
     m_CurrentStream = m_MainStream;
     m_Worker = TOLVO_NEW(GfxDeviceWorker, kMemGfxDevice)(m_MainStream);
     InitBackBufferSurfaceRecord(m_BackBufferColorRecord, true);
@@ -669,7 +670,8 @@ int32_t GfxDeviceClient::GetActiveRenderTargetCount()
 
 uint32_t GfxDeviceClient::GetRenderSurfaceStructSize(bool color)
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetRenderSurfaceStructSize(color) : uint32_t(sizeof(RenderSurfaceBase));
+    return m_RealDevice != nullptr ? m_RealDevice->GetRenderSurfaceStructSize(color)
+                                   : uint32_t(sizeof(RenderSurfaceBase));
 }
 
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int32_t width, int32_t height)

@@ -360,7 +360,8 @@ TEST_F(GfxDeviceClientTest, ClientRecordsResolveToTheRealObjects)
     EXPECT_EQ(g_Real->records[g_Real->records.size() - 2].arguments[0], GfxRecordText(real));
     const std::vector<std::string> sets = g_Real->CallsNamed("SetBlendState");
     ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0], "SetBlendState " + GfxRecordText(static_cast<const ClientDeviceState<DeviceBlendState>*>(state)->realState));
+    const auto* record = static_cast<const ClientDeviceState<DeviceBlendState>*>(state);
+    EXPECT_EQ(sets[0], "SetBlendState " + GfxRecordText(record->realState));
     m_Device->DeleteBuffer(buffer);
 }
 
@@ -669,7 +670,8 @@ TEST_F(GfxDeviceWorkerStreamTest, DebugSwitchLogsEachCommandByName)
     GfxDeviceWorker::SetLogCommands(true);
     m_Worker.Run(m_Stream);
     GfxDeviceWorker::SetLogCommands(false);
-    EXPECT_EQ(capture.All(), "GfxDeviceWorker: InvalidateState\nGfxDeviceWorker: SetViewport\nGfxDeviceWorker: EndStream\n");
+    EXPECT_EQ(capture.All(),
+              "GfxDeviceWorker: InvalidateState\nGfxDeviceWorker: SetViewport\nGfxDeviceWorker: EndStream\n");
 }
 
 TEST_F(GfxDeviceWorkerStreamTest, TruncatedCommandIsFatal)

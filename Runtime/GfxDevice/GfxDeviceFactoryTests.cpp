@@ -174,10 +174,11 @@ TEST_F(GfxDeviceFactoryTest, ForcedNullDeviceSkipsTheBuildCheckAndPrintsItsCaps)
     EXPECT_EQ(device->GetRenderer(), kGfxRendererNull);
     // The chosen threading mode decides whether a client stands in front of the device.
     const GfxThreadingMode mode = GetGfxThreadingMode();
-    const std::string clientLine = mode == kGfxThreadingModeNonThreadedClient ? "GfxDevice: creating device client; threaded=0\n"
-                                   : mode == kGfxThreadingModeThreaded || mode == kGfxThreadingModeClientWorkerJobs
-                                       ? "GfxDevice: creating device client; threaded=1\n"
-                                       : "";
+    std::string clientLine;
+    if (mode == kGfxThreadingModeNonThreadedClient)
+        clientLine = "GfxDevice: creating device client; threaded=0\n";
+    else if (mode == kGfxThreadingModeThreaded || mode == kGfxThreadingModeClientWorkerJobs)
+        clientLine = "GfxDevice: creating device client; threaded=1\n";
     EXPECT_EQ(capture.All(), "Forcing GfxDevice: Null\n" + clientLine +
                                  "NullGfxDevice:\n    Version:  NULL 1.0 [1.0]\n"
                                  "    Renderer: Null Device\n    Vendor:   Tolvo Technologies\n");

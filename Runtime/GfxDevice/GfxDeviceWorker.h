@@ -74,7 +74,10 @@ public:
     void Signal(GfxWorkerSignal signal);
     void WaitOnCPUFence(uint32_t fence);
     uint32_t GetExecutedCPUFences() const { return m_ExecutedCPUFences.load(std::memory_order_acquire); }
-    bool WasFramePresented(int32_t frame) const { return m_LastPresentedFrame.load(std::memory_order_acquire) == frame; }
+    bool WasFramePresented(int32_t frame) const
+    {
+        return m_LastPresentedFrame.load(std::memory_order_acquire) == frame;
+    }
     void GetFrameStats(GfxDeviceStats& out);
 
     // GPU programs for threads that do not hold the context: queued, then made by the worker between commands
