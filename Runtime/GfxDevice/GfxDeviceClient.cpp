@@ -185,13 +185,19 @@ bool GfxDeviceClient::EndRecording(dynamic_array<uint8_t>& out)
         return false;
     WriteCommandId(kGfxCommandEndDisplayList);
     Commit();
-    const uint32_t size = m_RecordingStream->GetCurrentSize();
-    const uint8_t* data = static_cast<const uint8_t*>(m_RecordingStream->GetReadPointer());
-    out.assign(data, data + size);
+    const bool usable = !m_RecordingUncacheable;
+    out.clear();
+    if (usable)
+    {
+        const uint32_t size = m_RecordingStream->GetCurrentSize();
+        const uint8_t* data = static_cast<const uint8_t*>(m_RecordingStream->GetReadPointer());
+        out.assign(data, data + size);
+    }
+    m_RecordingUncacheable = false;
     m_RecordingDepth = 0;
     m_CurrentStream = m_MainStream;
     m_Serializing = m_Threaded && m_Mirrors.contextOwnership == 0;
-    return true;
+    return usable;
 }
 
 uint32_t GfxDeviceClient::InsertCPUFence()
@@ -615,7 +621,8 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int32_t indexFormat, c
 {
     const uint32_t streamElements = streamCount > 0 && streams != nullptr ? uint32_t(streamCount) : 0u;
     const uint32_t rangeElements = ArrayCount(rangeCount, ranges, sizeof(GfxDrawRange));
-    if (!m_Serializing)
+    static_assert(IsGfxThreadedOnlyCommand(10124), "draws run at once without a worker thread");
+    if (!m_Serializing || !m_Worker->HasThread())
     {
         GfxVertexStream resolved[16];
         dynamic_array<GfxVertexStream> many(kMemTempAlloc);

@@ -98,6 +98,23 @@
 #define TOLVO_GFX_CLIENT_CAT(a, b) TOLVO_GFX_CLIENT_CAT_I(a, b)
 #define TOLVO_GFX_CLIENT_CAT_I(a, b) a##b
 
+// Commands written only when a worker thread runs them; without one (mode 1, also while recording) the client
+// calls the real device at once. (While this thread holds the context they run at once too.)
+constexpr bool IsGfxThreadedOnlyCommand(uint32_t command)
+{
+    return (command >= 10043 && command <= 10060) || command == 10124 || command == 10125 || command == 10128 ||
+           command == 10184;
+}
+
+// Commands whose effect a replayed recording could not repeat (programs and resources destroyed, texture data
+// replaced, names): a recording that contains one is thrown away.
+constexpr bool IsGfxUncacheableCommand(uint32_t command)
+{
+    return command == 10184 || command == 10038 || (command >= 10080 && command <= 10085) ||
+           (command >= 10087 && command <= 10091) || command == 10158 || command == 10169 ||
+           (command >= 10196 && command <= 10200);
+}
+
 struct GfxClientMirrors
 {
     RectInt viewport = {0, 0, 0, 0};
@@ -135,7 +152,8 @@ public:
 
     // Recording: commands go to the growable recording stream instead of the main stream (or the real
     // device), whatever the mode, until EndRecording hands the recorded commands out, ended by the
-    // end-of-recording command. Only one level is used: a second BeginRecording answers false.
+    // end-of-recording command. Only one level is used: a second BeginRecording answers false. A recording
+    // that holds a command it could not repeat is thrown away: EndRecording answers false and hands out nothing.
     bool BeginRecording();
     bool EndRecording(dynamic_array<uint8_t>& out);
     bool IsRecording() const { return m_RecordingDepth != 0; }
@@ -193,6 +211,7 @@ private:
     bool m_Serializing = false;
     bool m_JobClient = false;
     int32_t m_RecordingDepth = 0;
+    bool m_RecordingUncacheable = false;
     GfxThreadingMode m_Mode;
     uint64_t m_OwnerThread = 0;
     ThreadedRingBuffer* m_CurrentStream = nullptr;
@@ -209,7 +228,12 @@ private:
 template <uint32_t Command, GfxSlotRoute Route, class R, class... P>
 R GfxDeviceClient::Forward(R (GfxDevice::*method)(P...), std::type_identity_t<P>... arguments)
 {
-    if (!m_Serializing)
+    if constexpr (IsGfxUncacheableCommand(Command))
+        m_RecordingUncacheable = m_RecordingUncacheable || m_RecordingDepth != 0;
+    bool write = m_Serializing;
+    if constexpr (IsGfxThreadedOnlyCommand(Command))
+        write = write && m_Worker->HasThread();
+    if (!write)
         return (m_RealDevice->*method)(ResolveGfxClientRecord(arguments)...);
     using Signature = GfxSlotSignature<R (GfxDevice::*)(P...)>;
     // A result comes back through a reply slot; caller memory must outlive the command: both wait.

@@ -781,6 +781,37 @@ TEST_F(GfxDeviceClientTest, RecordingCapturesCommandsInEveryClientModeForReplay)
     }
 }
 
+TEST_F(GfxDeviceClientTest, RecordingWithATextureCopyIsThrownAwayAndThreadedOnlyCommandsRunAtOnceWithoutAWorker)
+{
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreadedClient, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(int(mode));
+        Create(mode);
+        Finish();
+        g_Real->ClearCalls();
+        ASSERT_TRUE(Client()->BeginRecording());
+        m_Device->SetViewport(RectInt{1, 2, 3, 4});
+        m_Device->CopyTexture(1, 2);
+        m_Device->AdvanceDynamicBuffersFrame(7); // threaded only
+        dynamic_array<uint8_t> recorded(kMemTempAlloc);
+        recorded.push_back(1);
+        EXPECT_FALSE(Client()->EndRecording(recorded));
+        EXPECT_TRUE(recorded.empty());
+        EXPECT_EQ(Client()->IsSerializing(), Client()->IsThreaded());
+        Finish();
+        const std::vector<std::string> names = g_Real->Names();
+        const bool ranAtOnce = std::find(names.begin(), names.end(), "AdvanceDynamicBuffersFrame") != names.end();
+        EXPECT_EQ(ranAtOnce, mode == kGfxThreadingModeNonThreadedClient);
+        EXPECT_EQ(std::find(names.begin(), names.end(), "CopyTexture"), names.end());
+        // The next recording starts clean.
+        ASSERT_TRUE(Client()->BeginRecording());
+        m_Device->SetViewport(RectInt{1, 2, 3, 4});
+        EXPECT_TRUE(Client()->EndRecording(recorded));
+        EXPECT_FALSE(recorded.empty());
+        Destroy();
+    }
+}
+
 TEST_F(GfxDeviceClientTest, ContextOwnershipHandsTheDeviceToTheCallingThread)
 {
     Create(kGfxThreadingModeThreaded);
