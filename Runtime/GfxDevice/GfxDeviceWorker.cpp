@@ -62,11 +62,21 @@ bool ReadValue(GfxDeviceWorker& worker, ThreadedRingBuffer& stream, T& out)
 
 typedef int32_t (*CommandHandler)(GfxDeviceWorker& worker, ThreadedRingBuffer& stream);
 
+// The commands after which the client may wait for space or for the worker: they publish the read position
+// at once instead of at the next 64-command mark.
+constexpr bool IsPublishingCommand(uint32_t command)
+{
+    return command == 10046 || command == 10047 || command == 10050 || (command >= 10063 && command <= 10067) ||
+           command == 10070 || command == 10094 || command == 10096 || command == 10097 || command == 10125 ||
+           command == 10130 || command == 10158 || (command >= 10189 && command <= 10191) || command == 10205 ||
+           command == 10206;
+}
+
 // The generic decoder of a slot: the mirror image of GfxDeviceClient::Forward.
-template <class Method, Method M, GfxSlotRoute Route>
+template <uint32_t Command, class Method, Method M, GfxSlotRoute Route>
 struct SlotHandler;
-template <class R, class... P, R (GfxDevice::*M)(P...), GfxSlotRoute Route>
-struct SlotHandler<R (GfxDevice::*)(P...), M, Route>
+template <uint32_t Command, class R, class... P, R (GfxDevice::*M)(P...), GfxSlotRoute Route>
+struct SlotHandler<Command, R (GfxDevice::*)(P...), M, Route>
 {
     using Signature = GfxSlotSignature<R (GfxDevice::*)(P...)>;
     static constexpr bool kWait = Route == kGfxSlotRouteSYNC || !std::is_void_v<R> || Signature::kCallerMemory;
@@ -113,6 +123,8 @@ struct SlotHandler<R (GfxDevice::*)(P...), M, Route>
                     *reply = result;
             }
         }
+        if constexpr (IsPublishingCommand(Command))
+            stream.ReadRelease();
         if constexpr (kWait)
             worker.SignalCallDone();
         return 0;
@@ -415,7 +427,7 @@ struct CommandTable
     void SetSlot()
     {
         if constexpr (Command != 0 && Route != kGfxSlotRouteCLIENT)
-            Set(Command, &SlotHandler<Method, M, Route>::Handle);
+            Set(Command, &SlotHandler<Command, Method, M, Route>::Handle);
     }
 
     CommandTable()
