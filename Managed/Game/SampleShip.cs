@@ -1,6 +1,6 @@
 // A sample game script: a ship that launches a satellite and starts signalling (a coroutine) when it starts,
 // moves one unit along x each frame, keeps the satellite pointed at the origin, and on arrival stops, tags
-// itself and tells its children.
+// itself and tells its children; it logs its launch and its arrival.
 using System.Collections;
 using TolvoEngine;
 
@@ -22,6 +22,7 @@ namespace Sample
             satellite.localPosition = new Vector3 { x = 0, y = 2, z = 0 };
             go.AddComponent<Beacon>();
             StartCoroutine(Signal());
+            Debug.Log("Ship launched " + go.name, this);
         }
 
         // One signal per frame, three in all.
@@ -52,6 +53,7 @@ namespace Sample
 
         void Arrive()
         {
+            Debug.LogWarning("Ship arrived after " + frames + " frames", gameObject);
             gameObject.tag = "Finish";
             BroadcastMessage("OnArrived", transform.position.x);
         }

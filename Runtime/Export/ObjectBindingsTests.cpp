@@ -403,6 +403,7 @@ TEST_F(ObjectBindings, ASampleScriptMovesObjectsThroughTheBindings)
     GameObject* go = static_cast<GameObject*>(GetManagedWrapperCachedPtr(ship));
     ASSERT_NE(nullptr, go);
     ManagedInvocation describe(FindManagedMethodInAssembly(kGameAssembly, "Sample", "SampleScene", "Describe"));
+    LogTestCapture capture;
     for (int frame = 0; frame < 2; ++frame)
         Frame();
     EXPECT_EQ("not arrived", std::string(describe.InvokeString().c_str()));
@@ -410,6 +411,15 @@ TEST_F(ObjectBindings, ASampleScriptMovesObjectsThroughTheBindings)
         Frame();
     EXPECT_EQ("Ship 3 frames, satellite at (3, 2, 0) facing (-0.83, -0.55, 0), heard 3, 3 signals",
               std::string(describe.InvokeString().c_str()));
+    // What it logged through the bindings, with the objects as context.
+    const std::vector<LogTestCapture::Entry> entries = capture.Entries();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ("Ship launched Satellite", entries[0].message);
+    EXPECT_EQ(kLogTypeLog, entries[0].type);
+    EXPECT_EQ(go->QueryComponentByType(MonoBehaviour::GetClassType())->GetInstanceID(), entries[0].instanceID);
+    EXPECT_EQ("Ship arrived after 3 frames", entries[1].message);
+    EXPECT_EQ(kLogTypeWarning, entries[1].type);
+    EXPECT_EQ(go->GetInstanceID(), entries[1].instanceID);
     // The engine's own view of what the script did.
     EXPECT_EQ(3.0f, go->QueryTransform()->GetPosition().x);
     ASSERT_EQ(1, go->QueryTransform()->GetChildCount());
