@@ -59,6 +59,17 @@ namespace TolvoTests
             return text;
         }
 
+        public static string Directions()
+        {
+            var t = new GameObject("pointer").transform;
+            t.eulerAngles = Vec(0, 90, 0);
+            string text = V(t.eulerAngles) + " " + V(t.forward) + " " + V(t.right) + " " + V(t.up);
+            t.Translate(Vec(0, 0, 2));
+            text += " " + V(t.position);
+            Object.DestroyImmediate(t.gameObject);
+            return text;
+        }
+
         public static string Hierarchy()
         {
             var root = new GameObject("root").transform;

@@ -47,6 +47,26 @@ namespace TolvoEngine
             set { INTERNAL_CALL_SetLocalEulerAngles(ref value, 4); }
         }
 
+        // Degrees, as the world rotation's Euler angles.
+        public Vector3 eulerAngles
+        {
+            get { return rotation.eulerAngles; }
+            set { rotation = Quaternion.Euler(value.x, value.y, value.z); }
+        }
+
+        // The local axes in world space.
+        public Vector3 right { get { return TransformDirection(new Vector3(1, 0, 0)); } }
+        public Vector3 up { get { return TransformDirection(new Vector3(0, 1, 0)); } }
+        public Vector3 forward { get { return TransformDirection(new Vector3(0, 0, 1)); } }
+
+        // Moves along the transform's own axes.
+        public void Translate(Vector3 translation)
+        {
+            Vector3 p = position;
+            Vector3 d = TransformDirection(translation);
+            position = new Vector3(p.x + d.x, p.y + d.y, p.z + d.z);
+        }
+
         public Matrix4x4 worldToLocalMatrix { get { Matrix4x4 value; INTERNAL_get_worldToLocalMatrix(out value); return value; } }
         public Matrix4x4 localToWorldMatrix { get { Matrix4x4 value; INTERNAL_get_localToWorldMatrix(out value); return value; } }
 

@@ -42,6 +42,11 @@ TEST_F(TransformBindings, ValuesMoveRotateAndScaleThroughTheHierarchy)
               Check("Values"));
 }
 
+TEST_F(TransformBindings, EulerAnglesAxesAndTranslationFollowTheRotation)
+{
+    EXPECT_EQ("(0, 90, 0) (1, 0, 0) (0, 0, -1) (0, 1, 0) (2, 0, 0)", Check("Directions"));
+}
+
 TEST_F(TransformBindings, ChildIndicesAreCheckedAndSiblingsReorder)
 {
     EXPECT_EQ("3 3 kid2 True True True True 1 | TolvoEngine.TolvoException: Transform child out of bounds | "
