@@ -382,15 +382,20 @@ void GameObject::SendMessage(const MessageDescriptor& message, MessageData& data
     if ((GetExecutionRestrictions() & kExecutionRestrictionNoSendMessage) != 0)
         ReportLogMessage(kSendMessageRestrictedMessage, kLogModeWarning, __FILE__, __LINE__);
     const MessageDispatchTable& table = GetMessageDispatchTable();
-    // The count is re-read each time: a handler may add or remove components.
+    // The count is re-read each time: a handler may add or remove components. A handler (a script) may also
+    // destroy this GameObject: the walk ends once it is gone.
+    const InstanceID self = GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const ComponentPair pair = m_Component[i];
         if (pair.component == nullptr || !table.HasHandler(pair.typeIndex, message.m_MessageID))
             continue;
         const ClassMessageEntry* entry = table.GetEntry(pair.typeIndex);
-        if (entry != nullptr)
-            table.Dispatch(*entry, pair.component, message.m_MessageID, data);
+        if (entry == nullptr)
+            continue;
+        table.Dispatch(*entry, pair.component, message.m_MessageID, data);
+        if (FindInstanceIDInObjectMap(self) != this)
+            return;
     }
 }
 

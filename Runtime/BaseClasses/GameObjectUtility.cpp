@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingRuntimeServices.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Transform/Transform.h"
@@ -219,7 +220,6 @@ bool CollectComponentsToAdd(GameObject& go, const Type* type, ManagedClass* scri
 Component* CreateAndAttachComponent(GameObject& go, const Type* type, ManagedClass* scriptClass, MonoScript* script,
                                     CoreString* error)
 {
-    (void)scriptClass;
     (void)script;
     if (type == nullptr)
         return nullptr;
@@ -232,6 +232,13 @@ Component* CreateAndAttachComponent(GameObject& go, const Type* type, ManagedCla
     }
     Component* component = static_cast<Component*>(produced);
     component->Reset();
+    // A script component gets its script and instance before it joins the GameObject and awakes.
+    if (scriptClass != nullptr)
+    {
+        const ScriptingRuntimeServices* scripting = GetScriptingRuntimeServices();
+        if (scripting != nullptr && scripting->attachScriptClass != nullptr)
+            scripting->attachScriptClass(component, scriptClass);
+    }
     if (type->IsDerivedFrom(Transform::GetClassType()))
     {
         if (go.QueryTransform() != nullptr)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -173,8 +174,12 @@ void Object::SetManagedWrapper(ManagedObject* wrapper)
 
 int32_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
 {
-    // Right after the virtual-table pointer (8 bytes on this host).
-    return static_cast<int32_t>(sizeof(void*));
+    // Taken from the class itself (after the virtual-table pointer: 8 on x86_64, never the 32-bit 4). Object is
+    // not standard-layout, but the offset of a member of a class without virtual bases is fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    return static_cast<int32_t>(offsetof(Object, m_InstanceID));
+#pragma GCC diagnostic pop
 }
 
 InstanceID Object::NextInstanceID()

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedClassLookup.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoFunctionTable.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -211,6 +212,12 @@ void ClearWrapperCachedPtr(ManagedObject* wrapper)
         SetManagedWrapperCachedPtr(wrapper, nullptr);
 }
 
+void AttachScriptClass(Object* component, ManagedClass* klass)
+{
+    if (component != nullptr && klass != nullptr && component->IsDerivedFrom(MonoBehaviour::GetClassType()))
+        static_cast<MonoBehaviour*>(component)->AssignScriptByClass(klass);
+}
+
 const ScriptingRuntimeServices kServices = {
     &FindTopLevelClass,   &FindMethod,          &InvokeStatic,        &InvokeInstanceMethod,
     &GetEngineObjectClass, &GetManagedObjectInstanceID, &LivenessBegin, &LivenessFromRoot,
@@ -218,7 +225,7 @@ const ScriptingRuntimeServices kServices = {
     &StringLength,        &StringChars,         &StringToUtf8,        &CreateString,
     &AcquireStrongHandle, &ReleaseStrongHandle, &StrongHandleTarget,  &SceneLoaded,
     &SceneUnloaded,       &ActiveSceneChanged,  &ManagedClassForNativeType, &GetOrCreateManagedWrapper,
-    &ClearWrapperCachedPtr,
+    &ClearWrapperCachedPtr, &AttachScriptClass,
 };
 } // namespace
 

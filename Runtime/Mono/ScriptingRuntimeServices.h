@@ -103,6 +103,11 @@ struct ScriptingRuntimeServices
     ManagedObject* (*getOrCreateWrapper)(Object* object) = nullptr;
     // Cuts the wrapper's link to its engine object (the object is going); scripts then see a destroyed object.
     void (*clearWrapperCachedPtr)(ManagedObject* wrapper) = nullptr;
+
+    // --- script components ---
+    // Binds a freshly made script component (not yet on its GameObject) to the script class: its script when
+    // one is listed, and a new script instance.
+    void (*attachScriptClass)(Object* component, ManagedClass* klass) = nullptr;
 };
 
 inline const ScriptingRuntimeServices*& ScriptingRuntimeServicesSlot()

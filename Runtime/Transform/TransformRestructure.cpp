@@ -316,8 +316,19 @@ bool Transform::SetParent(Transform* p, uint32_t options)
     if (p != nullptr && p->IsChildOf(t))
         return false;
 
+    // Scripts answer the notifications below and may destroy or move any of the three transforms meanwhile:
+    // each is looked up by id again before it is used after a notification.
+    const InstanceID ownID = GetInstanceID();
+    const InstanceID oldID = o != nullptr ? o->GetInstanceID() : 0;
+    const InstanceID newID = p != nullptr ? p->GetInstanceID() : 0;
+    auto alive = [](const Transform* x, InstanceID id) { return x == nullptr || FindInstanceIDInObjectMap(id) == x; };
+
     MessageData empty;
     BroadcastMessage(kOnBeforeTransformParentChanged, empty);
+    if (!alive(this, ownID))
+        return false;
+    if (!alive(o, oldID) || !alive(p, newID) || m_Father != o || (p != nullptr && p->IsChildOf(t)))
+        return false;
 
     const bool keepWorld = (options & kWorldPositionStays) != 0;
     Vector3f worldPosition(0.0f, 0.0f, 0.0f);
@@ -416,12 +427,7 @@ bool Transform::SetParent(Transform* p, uint32_t options)
     if (p != nullptr)
         DispatchParents(p->m_Hierarchy, p->m_HierarchyIndex, kHierarchyChangeChildren);
 
-    NotifyParentChanged();
-    if (o != nullptr)
-        o->SendMessage(kOnTransformChildrenChanged, empty);
-    if (p != nullptr)
-        p->SendMessage(kOnTransformChildrenChanged, empty);
-
+    // The scene's roots are brought up to date before any script hears of the move.
     if (o != nullptr && p == nullptr)
     {
         Transform* top = o;
@@ -435,6 +441,12 @@ bool Transform::SetParent(Transform* p, uint32_t options)
     }
     else if (o == nullptr && p != nullptr && m_Scene != nullptr)
         m_Scene->RemoveRootTransform(this);
+
+    NotifyParentChanged();
+    if (o != nullptr && alive(o, oldID))
+        o->SendMessage(kOnTransformChildrenChanged, empty);
+    if (p != nullptr && alive(p, newID))
+        p->SendMessage(kOnTransformChildrenChanged, empty);
     return true;
 }
 
