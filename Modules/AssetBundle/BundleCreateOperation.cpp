@@ -702,21 +702,26 @@ bool BundleStreamCreateOperation::CommitToCache()
 
 void WaitForBundleCreateOperation(BundleCreateOperation& operation)
 {
+    // A failure sets the result on a background step, before the main-thread integration reports it: waiting
+    // for the result alone would hand back "no bundle" with its error still unreported. A cancel is final.
+    const auto finished = [&operation] {
+        return operation.IsIntegrated() || operation.GetResult() == kBundleCreateCancelled;
+    };
     BackgroundLoadManager& manager = GetBackgroundLoadManager();
-    while (!operation.IsDone())
+    while (!finished())
     {
         manager.UpdatePreloading();
-        if (operation.IsDone())
+        if (finished())
             return;
         // No progress in a frame's pass: continue as a blocking load does.
         operation.WaitForBackgroundSteps();
         manager.WaitForAllOperations();
-        if (!operation.IsDone() && manager.IsIntegratingMainThread())
+        if (!finished() && manager.IsIntegratingMainThread())
             return; // the nested-wait rule stopped at an operation it may not complete
-        if (!operation.IsDone() && !manager.IsLoadingAnything())
+        if (!finished() && !manager.IsLoadingAnything())
         {
             operation.WaitForBackgroundSteps();
-            if (!manager.IsLoadingAnything() && !operation.IsDone())
+            if (!manager.IsLoadingAnything() && !finished())
                 return;
         }
     }

@@ -58,6 +58,8 @@ public:
     ~BundleCreateOperation() override;
 
     bool IsDone() const override;
+    // Done and integrated on the main thread: the bundle exists or the failure has been reported.
+    bool IsIntegrated() const { return LoadOperation::IsDone(); }
     void Perform() override {}
     void IntegrateMainThread() override;
     // Touches only its own new bundle: a blocking wait inside another integration may complete it.
