@@ -91,6 +91,42 @@ TEST_F(TolvoMonoRuntime, GenericMethodsAndReflectedMethods)
     EXPECT_FALSE(gMono.tolvo_mono_method_is_generic(inflated));
 }
 
+namespace
+{
+// Leaves the collector's free lists of small pointer-free objects holding blocks whose bytes are all set:
+// boxed Int32 -1 share a size class with boxed Boolean, and nothing keeps them.
+__attribute__((noinline)) void LitterPointerFreeBlocks()
+{
+    int32_t allSet = -1;
+    for (int i = 0; i < 200000; ++i)
+        gMono.mono_value_box(gMono.mono_domain_get(), gMono.mono_get_int32_class(), &allSet);
+}
+} // namespace
+
+// The generic flags come from boxed Boolean property values. The collector clears a reused pointer-free block
+// only up to the instance size, so a reader of more than the one value byte sees the block's old contents: a
+// plain method then looked generic, its lookup failed and the caller invoked a null method.
+TEST_F(TolvoMonoRuntime, GenericFlagsReadOnlyTheBooleanByte)
+{
+    ManagedMethod* plain = FindManagedMethod(TestClass("Marked"), "PlainMethod", 0);
+    ASSERT_NE(nullptr, plain);
+    int generic = 0;
+    int inflated = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        LitterPointerFreeBlocks();
+        CollectManagedGarbage(GetManagedGCMaxGeneration());
+        for (int i = 0; i < 2000; ++i)
+        {
+            generic += gMono.tolvo_mono_method_is_generic(ToMono(plain)) ? 1 : 0;
+            inflated += gMono.tolvo_mono_method_is_inflated(ToMono(plain)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0, generic);
+    EXPECT_EQ(0, inflated);
+    EXPECT_EQ(plain, FindManagedMethod(TestClass("Marked"), "PlainMethod", 0));
+}
+
 TEST_F(TolvoMonoRuntime, HandlesDomainsAndTheRemainingEntryPoints)
 {
     MonoObject* object = gMono.mono_object_new(gMono.mono_domain_get(), gMono.mono_get_object_class());
