@@ -372,7 +372,8 @@ static int ReflectionBoolProperty(MonoObject* object, const char* name)
     MonoObject* boxed = mono_runtime_invoke(getter, object, NULL, &exception);
     if (exception != NULL || boxed == NULL)
         return 0;
-    /* A boxed System.Boolean holds one byte: the bytes after it are not part of the value. */
+    /* A boxed System.Boolean holds one byte. The collector clears a pointer-free object only up to its
+     * instance size, so the bytes after it are whatever the block held before: never read a wider type. */
     return *(const MonoBoolean*)mono_object_unbox(boxed) != 0;
 }
 

@@ -2,6 +2,7 @@
 // real runtime.
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -189,4 +190,51 @@ TEST_F(ManagedGCHandles, ConstructorIsRefusedOnAnUnattachedThread)
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ("Thread is not attached to scripting runtime", entries[0].message);
     EXPECT_EQ(0x40001, entries[0].mode);
+}
+
+// Every engine object with a wrapper holds a strong handle, so a game holds thousands. Enough objects that the
+// collector runs and reuses memory while they are made; method lookups and calls made afterwards (a lookup
+// reads boxed results of reflection) and a full collection must leave every handle and its target intact.
+TEST_F(ManagedGCHandles, ManyObjectsEachHeldByItsOwnStrongHandleSurviveCallsAndCollections)
+{
+    constexpr int kCount = 20000;
+    std::vector<ManagedGCHandle> holders(kCount);
+    ManagedClass* node = TestClass("Node");
+    ManagedClass* byteClass = FromMono(gMono.mono_get_byte_class());
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            uint8_t value = static_cast<uint8_t>(i);
+            holders[i].AcquireStrong((i & 1) != 0 ? CreateManagedObject(node) : BoxManagedValue(byteClass, &value));
+        }
+        for (const char* name : {"Concat", "EchoObject", "AddInt32", "StringLength"})
+            ASSERT_NE(nullptr, TestMethod("InvocationTargets", name)) << name;
+        ManagedInvocation concat(TestMethod("InvocationTargets", "Concat"));
+        concat.Arguments().AddCString("a");
+        concat.Arguments().AddCString("b");
+        EXPECT_EQ("ab", ManagedStringToUtf8(ManagedHandleCast<ManagedString>(concat.InvokeObject())));
+        CollectManagedGarbage(GetManagedGCMaxGeneration());
+        ManagedInvocation echo(TestMethod("InvocationTargets", "EchoObject"));
+        echo.Arguments().AddObject(holders[kCount - 1].GetTarget());
+        EXPECT_EQ(holders[kCount - 1].GetTarget(), echo.InvokeObject());
+        int moved = 0;
+        int wrong = 0;
+        for (int i = 0; i < kCount; ++i)
+        {
+            ManagedObject* target = holders[i].GetTarget();
+            moved += GetManagedGCHandleTarget(holders[i].m_Handle) != target ? 1 : 0;
+            if ((i & 1) != 0)
+                wrong += GetManagedObjectClass(target) != node ? 1 : 0;
+            else
+                wrong += GetManagedObjectClass(target) != byteClass ||
+                                 *static_cast<uint8_t*>(UnboxManagedObject(target)) != static_cast<uint8_t>(i)
+                             ? 1
+                             : 0;
+        }
+        EXPECT_EQ(0, moved);
+        EXPECT_EQ(0, wrong);
+        for (ManagedGCHandle& holder : holders)
+            holder.Release();
+    }
 }

@@ -191,6 +191,13 @@ ManagedObject* ManagedInvocation::Invoke(ManagedException* exception, bool* thre
     ManagedException* slot = exception != nullptr ? exception : &local;
     *slot = nullptr;
     *threw = false;
+    if (m_Method == nullptr)
+    {
+        // The runtime reads the method before anything else: a failed lookup must not reach it.
+        ErrorString(kInvokeNullFunctionMessage);
+        *threw = true;
+        return nullptr;
+    }
     if (m_Arguments.HasOverflowed())
     {
         // The arguments cannot all be passed: the method is not called.

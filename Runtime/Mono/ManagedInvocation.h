@@ -1,7 +1,8 @@
 // The one way native code calls managed methods: a fixed list of up to 12 typed arguments and a prepared
 // invocation with its method, target, log context and exception policy. A managed exception never escapes:
 // it lands in the caller's slot (logged unless the invocation says otherwise) and the call answers the
-// neutral result (false, 0, 0.0, empty string, null).
+// neutral result (false, 0, 0.0, empty string, null). A null method (a failed lookup) is never handed to the
+// runtime: every invoker reports kInvokeNullFunctionMessage and answers the neutral result.
 #pragma once
 
 #include <cstdint>

@@ -190,6 +190,28 @@ TEST_F(ManagedInvocationTest, AThirteenthArgumentIsRefusedAndTheCallNotMade)
     EXPECT_EQ(before, after);
 }
 
+// A failed lookup leaves the method null; every typed invoker refuses it with the message and its neutral result
+// instead of handing the runtime a null method.
+TEST_F(ManagedInvocationTest, ANullMethodIsRefusedByEveryInvoker)
+{
+    ManagedInvocation none(static_cast<ManagedMethod*>(nullptr));
+    none.Arguments().AddInt32(1);
+    LogTestCapture capture;
+    none.InvokeVoid();
+    EXPECT_FALSE(none.InvokeBoolean());
+    EXPECT_EQ(0, none.InvokeInt32());
+    EXPECT_EQ(0.0f, none.InvokeFloat());
+    EXPECT_TRUE(none.InvokeString().empty());
+    EXPECT_EQ(nullptr, none.InvokeObject());
+    const auto entries = capture.Entries();
+    ASSERT_EQ(6u, entries.size());
+    for (const auto& entry : entries)
+    {
+        EXPECT_EQ("Failed to call function because it was null", entry.message);
+        EXPECT_NE(0, entry.mode & kLogModeError);
+    }
+}
+
 TEST_F(ManagedInvocationTest, CopiedListsPointIntoTheirOwnStorage)
 {
     ManagedArgumentList source;

@@ -91,22 +91,40 @@ TEST_F(TolvoMonoRuntime, GenericMethodsAndReflectedMethods)
     EXPECT_FALSE(gMono.tolvo_mono_method_is_generic(inflated));
 }
 
-TEST_F(TolvoMonoRuntime, AReflectedBoolIsReadAsOneByteWhateverFollowsIt)
+namespace
 {
-    ManagedObject* reflected = ManagedInvocation(TestMethod("Marked", "Reflected")).InvokeObject();
-    MonoMethod* plain = gMono.tolvo_mono_reflection_method_get_method(reinterpret_cast<MonoReflectionMethod*>(reflected));
+// Leaves the collector's free lists of small pointer-free objects holding blocks whose bytes are all set:
+// boxed Int32 -1 share a size class with boxed Boolean, and nothing keeps them.
+__attribute__((noinline)) void LitterPointerFreeBlocks()
+{
+    int32_t allSet = -1;
+    for (int i = 0; i < 200000; ++i)
+        gMono.mono_value_box(gMono.mono_domain_get(), gMono.mono_get_int32_class(), &allSet);
+}
+} // namespace
+
+// The generic flags come from boxed Boolean property values. The collector clears a reused pointer-free block
+// only up to the instance size, so a reader of more than the one value byte sees the block's old contents: a
+// plain method then looked generic, its lookup failed and the caller invoked a null method.
+TEST_F(TolvoMonoRuntime, GenericFlagsReadOnlyTheBooleanByte)
+{
+    ManagedMethod* plain = FindManagedMethod(TestClass("Marked"), "PlainMethod", 0);
     ASSERT_NE(nullptr, plain);
-    ManagedInvocation garbage(TestMethod("Marked", "LeaveOnesBehind"));
-    garbage.Arguments().AddInt32(20000);
-    for (int round = 0; round < 20; ++round)
+    int generic = 0;
+    int inflated = 0;
+    for (int round = 0; round < 4; ++round)
     {
-        garbage.InvokeVoid();
-        for (int i = 0; i < 50; ++i)
+        LitterPointerFreeBlocks();
+        CollectManagedGarbage(GetManagedGCMaxGeneration());
+        for (int i = 0; i < 2000; ++i)
         {
-            ASSERT_FALSE(gMono.tolvo_mono_method_is_generic(plain)) << round << " " << i;
-            ASSERT_FALSE(gMono.tolvo_mono_method_is_inflated(plain)) << round << " " << i;
+            generic += gMono.tolvo_mono_method_is_generic(ToMono(plain)) ? 1 : 0;
+            inflated += gMono.tolvo_mono_method_is_inflated(ToMono(plain)) ? 1 : 0;
         }
     }
+    EXPECT_EQ(0, generic);
+    EXPECT_EQ(0, inflated);
+    EXPECT_EQ(plain, FindManagedMethod(TestClass("Marked"), "PlainMethod", 0));
 }
 
 TEST_F(TolvoMonoRuntime, HandlesDomainsAndTheRemainingEntryPoints)
