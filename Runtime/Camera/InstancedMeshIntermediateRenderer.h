@@ -69,6 +69,7 @@ public:
                                                      const Matrix4x4f* matrices, int32_t count,
                                                      const ShaderPropertyTable* propertyBlock);
     static void Destroy(InstancedMeshIntermediateRenderer* renderer);
+    void Destroy() override { Destroy(this); }
 
     int32_t AddAsRenderNode(RenderNodeQueue& queue) override;
     SharedInstanceProperties* GetInstanceProperties() const { return m_Properties; }
@@ -90,6 +91,7 @@ public:
                                                     int32_t proxyVolumeInstanceID, GfxBuffer* arguments,
                                                     uint32_t argumentOffset);
     static void Destroy(IndirectMeshIntermediateRenderer* renderer);
+    void Destroy() override { Destroy(this); }
 
     int32_t AddAsRenderNode(RenderNodeQueue& queue) override;
     GfxBuffer* GetArgumentBuffer() const { return m_Arguments; }

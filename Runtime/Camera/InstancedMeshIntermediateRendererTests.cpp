@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Mesh/MeshTestSupport.h"
@@ -200,4 +201,27 @@ TEST(RenderNodeQueue, DrawDataGrowsByPagesAndCleansUpNodes)
     EXPECT_EQ(3, cleaned);
     EXPECT_EQ(0, queue.GetNodeCount());
     EXPECT_EQ(0u, queue.GetDrawDataPageCount());
+}
+
+TEST_F(IntermediateRendererTest, ScenesOwnTheirRenderersUntilCleared)
+{
+    const Matrix4x4f one = Translation(0, 0, 0);
+    RendererScene& global = GetRendererScene();
+    global.AddIntermediateRenderer(CreateInstanced(&one, 1));
+    global.AddIntermediateRenderer(CreateInstanced(&one, 1), 77);
+    global.AddIntermediateRenderer(IndirectMeshIntermediateRenderer::Create(
+                                       mesh, 0, 42, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), 0, false, 0, 0, 0,
+                                       arguments, 0),
+                                   77);
+    EXPECT_EQ(1, global.GetIntermediateRendererCount());
+    ASSERT_NE(nullptr, GetCameraIntermediateRenderers().Find(77));
+    EXPECT_EQ(2, GetCameraIntermediateRenderers().Find(77)->GetIntermediateRendererCount());
+
+    GetCameraIntermediateRenderers().ResizeList(77, 1);
+    EXPECT_EQ(1, GetCameraIntermediateRenderers().Find(77)->GetIntermediateRendererCount());
+    ClearCameraIntermediateRenderers();
+    EXPECT_EQ(0, GetCameraIntermediateRenderers().Find(77)->GetIntermediateRendererCount());
+    EXPECT_EQ(1, global.GetIntermediateRendererCount()) << "the global scene has its own clearing entry";
+    ClearIntermediateRenderers();
+    EXPECT_EQ(0, global.GetIntermediateRendererCount());
 }

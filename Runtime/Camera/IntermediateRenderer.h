@@ -20,6 +20,9 @@ public:
     void Initialize(const Matrix4x4f& worldMatrix, const AABB& localBounds, int32_t materialInstanceID, int32_t layer,
                     int32_t shadowCastingMode, bool receiveShadows);
 
+    // Frees the renderer the way it was made (pooled kinds give their block back); scenes call it when cleared.
+    virtual void Destroy() { delete this; }
+
     // Fills a node of the queue with the renderer's own state; returns its index, or -1 when nothing is drawn.
     virtual int32_t AddAsRenderNode(RenderNodeQueue& queue);
 
