@@ -225,14 +225,28 @@ void MeshIntermediateRendererBase::OnMeshDestroyed(Mesh& mesh)
         m_Mesh = nullptr;
 }
 
-void MeshIntermediateRendererBase::InitializeMeshRenderer(const Matrix4x4f& worldMatrix, const AABB& localBounds,
-                                                          int32_t materialInstanceID, int32_t layer,
-                                                          int32_t shadowCastingMode, bool receiveShadows,
+void MeshIntermediateRendererBase::InitializeMeshRenderer(const AABB& worldBounds, int32_t materialInstanceID,
+                                                          int32_t layer, int32_t shadowCastingMode, bool receiveShadows,
                                                           uint32_t lightProbeUsage, int32_t proxyVolumeInstanceID)
 {
-    Initialize(worldMatrix, localBounds, materialInstanceID, layer, shadowCastingMode, receiveShadows);
+    // The world matrix carries the centre; the local bounds keep the extents around the origin.
+    Matrix4x4f world = Matrix4x4f::Identity();
+    world.SetTranslate(worldBounds.m_Center);
+    Initialize(world, AABB(Vector3f(0, 0, 0), worldBounds.m_Extent), materialInstanceID, layer, shadowCastingMode,
+               receiveShadows);
     SetLightProbeUsage(lightProbeUsage);
     m_ProxyVolumeInstanceID = GetLightProbeUsage() == kLightProbeUsageProxyVolume ? proxyVolumeInstanceID : 0;
+}
+
+void MeshIntermediateRendererBase::FinishMeshRenderNode(RenderNode& node, void* drawData, RenderNodeDrawFunc single,
+                                                        RenderNodeBatchDrawFunc batch, RenderNodeCleanupFunc cleanup,
+                                                        uint32_t drawKind)
+{
+    node.customDrawData = drawData;
+    node.drawSingle = single;
+    node.drawBatch = batch;
+    node.cleanup = cleanup;
+    node.drawKind = drawKind;
 }
 
 int32_t MeshIntermediateRendererBase::AddMeshRenderNode(RenderNodeQueue& queue)
@@ -266,10 +280,8 @@ InstancedMeshIntermediateRenderer* InstancedMeshIntermediateRenderer::Create(
     if (block == nullptr)
         return nullptr;
     InstancedMeshIntermediateRenderer* renderer = new (block) InstancedMeshIntermediateRenderer(mesh, subset);
-    Matrix4x4f world = Matrix4x4f::Identity();
-    world.SetTranslate(bounds.m_Center);
-    renderer->InitializeMeshRenderer(world, AABB(Vector3f(0, 0, 0), bounds.m_Extent), materialInstanceID, layer,
-                                     shadowCastingMode, receiveShadows, lightProbeUsage, proxyVolumeInstanceID);
+    renderer->InitializeMeshRenderer(bounds, materialInstanceID, layer, shadowCastingMode, receiveShadows,
+                                     lightProbeUsage, proxyVolumeInstanceID);
     SharedInstanceProperties* properties = TOLVO_NEW(SharedInstanceProperties, kMemTempJobAlloc)();
     FillInstancedMatrixProperties(properties->table, matrices, count, propertyBlock);
     properties->instanceCount = std::min(count, static_cast<int32_t>(kShaderPropMaxArraySize));
@@ -303,11 +315,8 @@ int32_t InstancedMeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queu
     data->properties = m_Properties;
     if (m_Properties != nullptr)
         m_Properties->Retain();
-    node.customDrawData = data;
-    node.drawSingle = DrawInstancedSingle;
-    node.drawBatch = DrawInstancedBatch;
-    node.cleanup = CleanupInstancedNode;
-    node.drawKind = kRenderNodeDrawInstanced;
+    FinishMeshRenderNode(node, data, DrawInstancedSingle, DrawInstancedBatch, CleanupInstancedNode,
+                         kRenderNodeDrawInstanced);
     return index;
 }
 
@@ -322,10 +331,8 @@ IndirectMeshIntermediateRenderer* IndirectMeshIntermediateRenderer::Create(
     if (block == nullptr)
         return nullptr;
     IndirectMeshIntermediateRenderer* renderer = new (block) IndirectMeshIntermediateRenderer(mesh, subset);
-    Matrix4x4f world = Matrix4x4f::Identity();
-    world.SetTranslate(bounds.m_Center);
-    renderer->InitializeMeshRenderer(world, AABB(Vector3f(0, 0, 0), bounds.m_Extent), materialInstanceID, layer,
-                                     shadowCastingMode, receiveShadows, lightProbeUsage, proxyVolumeInstanceID);
+    renderer->InitializeMeshRenderer(bounds, materialInstanceID, layer, shadowCastingMode, receiveShadows,
+                                     lightProbeUsage, proxyVolumeInstanceID);
     renderer->m_Arguments = arguments;
     renderer->m_ArgumentOffset = argumentOffset;
     return renderer;
@@ -348,10 +355,7 @@ int32_t IndirectMeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue
     IndirectNodeDrawData* data = new (queue.AllocateDrawData(sizeof(IndirectNodeDrawData)))
         IndirectNodeDrawData{MeshDrawBuffers(), m_Arguments, m_ArgumentOffset};
     MeshDrawBuffers::Init(data->buffers, *GetMesh(), nullptr);
-    node.customDrawData = data;
-    node.drawSingle = DrawIndirectSingle;
-    node.drawBatch = DrawIndirectBatch;
-    node.cleanup = CleanupIndirectNode;
-    node.drawKind = kRenderNodeDrawIndirect;
+    FinishMeshRenderNode(node, data, DrawIndirectSingle, DrawIndirectBatch, CleanupIndirectNode,
+                         kRenderNodeDrawIndirect);
     return index;
 }

@@ -47,12 +47,15 @@ public:
 protected:
     MeshIntermediateRendererBase(Mesh* mesh, int32_t subset);
     ~MeshIntermediateRendererBase() override;
-    // The shared part of creation: the base renderer, light-probe usage and the proxy volume's id.
-    void InitializeMeshRenderer(const Matrix4x4f& worldMatrix, const AABB& localBounds, int32_t materialInstanceID,
-                                int32_t layer, int32_t shadowCastingMode, bool receiveShadows,
-                                uint32_t lightProbeUsage, int32_t proxyVolumeInstanceID);
+    // The shared part of creation: the base renderer around the world bounds, light-probe usage and the proxy
+    // volume's id.
+    void InitializeMeshRenderer(const AABB& worldBounds, int32_t materialInstanceID, int32_t layer,
+                                int32_t shadowCastingMode, bool receiveShadows, uint32_t lightProbeUsage,
+                                int32_t proxyVolumeInstanceID);
     // Steps shared by both kinds' nodes: -1 without a mesh, else the node with probe usage and batch key.
     int32_t AddMeshRenderNode(RenderNodeQueue& queue);
+    static void FinishMeshRenderNode(RenderNode& node, void* drawData, RenderNodeDrawFunc single,
+                                     RenderNodeBatchDrawFunc batch, RenderNodeCleanupFunc cleanup, uint32_t drawKind);
 
 private:
     Mesh* m_Mesh;
