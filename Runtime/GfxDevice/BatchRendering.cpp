@@ -300,3 +300,45 @@ void DrawStaticBatchRun(GfxDevice& device, const Matrix4x4f& matrix, const Batch
     if (ranges != stackRanges)
         FreeWithLabel(ranges, kMemTempAlloc);
 }
+
+CpuBatchBuffer::CpuBatchBuffer(uint32_t extraSize, BatchTransformFlags flags, bool strip, uint32_t maxVertices,
+                               uint32_t maxIndices)
+    : m_Vertices(kMemGeometry), m_Indices(kMemGeometry), m_ExtraSize(extraSize & ~3u), m_Flags(flags),
+      m_Strip(strip), m_MaxVertices(std::min<uint32_t>(maxVertices, 65536)), m_MaxIndices(maxIndices),
+      m_Stride(TransformVerticesDestinationStride(flags, extraSize & ~3u))
+{
+}
+
+bool CpuBatchBuffer::HasRoom(uint32_t vertexCount, uint32_t indexCount) const
+{
+    const uint64_t indices = uint64_t(m_IndexCount) + BatchCopiedIndexCount(indexCount, m_VertexCount, m_Strip);
+    return uint64_t(m_VertexCount) + vertexCount <= m_MaxVertices && indices <= m_MaxIndices;
+}
+
+bool CpuBatchBuffer::Append(const BatchSourceMesh& mesh)
+{
+    // Without indices a strip join would read an index before the buffer; such a mesh draws nothing anyway.
+    if (mesh.vertices == nullptr || mesh.indices == nullptr || mesh.indexCount == 0 || mesh.vertexCount == 0)
+        return false;
+    const uint32_t positionBytes = (m_Flags & kTransformVertexNormals) != 0 ? 24 : 12;
+    if (mesh.stride > 255 || mesh.stride < positionBytes ||
+        uint64_t(mesh.extraOffset) + m_ExtraSize > (m_ExtraSize != 0 ? mesh.stride : 0xFFFFFFFFu))
+        return false;
+    for (uint32_t i = 0; i < mesh.indexCount; ++i)
+        if (mesh.indices[i] >= mesh.vertexCount)
+            return false;
+    if (!HasRoom(mesh.vertexCount, mesh.indexCount))
+        return false;
+    const uint32_t indexCount = BatchCopiedIndexCount(mesh.indexCount, m_VertexCount, m_Strip);
+    m_Vertices.resize_uninitialized(size_t(m_VertexCount + mesh.vertexCount) * m_Stride);
+    m_Indices.resize_uninitialized(size_t(m_IndexCount) + indexCount);
+    BatchCopyIndices(m_Indices.data() + m_IndexCount, reinterpret_cast<const uint8_t*>(mesh.indices), 0,
+                     mesh.indexCount, 0, m_VertexCount, m_Strip);
+    const uint8_t* extra = m_ExtraSize != 0 ? mesh.vertices + mesh.extraOffset : nullptr;
+    BatchTransformVertices(m_Vertices.data() + size_t(m_VertexCount) * m_Stride, mesh.matrix, mesh.vertexCount,
+                           mesh.vertices, 0, extra, PackBatchStrides(mesh.stride, mesh.stride, m_ExtraSize), m_Flags,
+                           0xFFFFFFFFu);
+    m_VertexCount += mesh.vertexCount;
+    m_IndexCount += indexCount;
+    return true;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/TransformVertices.h"
@@ -136,3 +137,50 @@ struct BatchSubMesh
 void DrawStaticBatchRun(GfxDevice& device, const Matrix4x4f& matrix, const BatchSubMesh* subMeshes,
                         int32_t subMeshCount, const int32_t* subsets, int32_t count, GfxBuffer* indexBuffer,
                         const GfxVertexStream* streams, int32_t streamCount, VertexDeclaration* declaration);
+
+// A mesh a CPU batcher appends: vertices with a Float x 3 position first and an extra-channel block (colour,
+// texture coordinates) at `extraOffset` of each vertex, 16-bit indices into them, and its world matrix.
+struct BatchSourceMesh
+{
+    const uint8_t* vertices = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t stride = 0; // bytes per source vertex
+    uint32_t extraOffset = 0;
+    const uint16_t* indices = nullptr;
+    uint32_t indexCount = 0;
+    Matrix4x4f matrix = Matrix4x4f::Identity();
+};
+
+// Meshes merged on the CPU into one vertex and index buffer of 16-bit indices: each mesh's indices rebased (strips
+// joined by degenerate indices) and its vertices transformed, positions first and then the extra-channel bytes.
+// Sprites and tilemaps build their render data with it.
+class CpuBatchBuffer
+{
+public:
+    CpuBatchBuffer(uint32_t extraSize, BatchTransformFlags flags, bool strip, uint32_t maxVertices = 65536,
+                   uint32_t maxIndices = 0xFFFFFFFFu);
+
+    // Appends one mesh; false, with nothing written, when it has no indices, its layout does not give the
+    // batch's extra block, an index points past its vertices, or the batch has no room for it.
+    bool Append(const BatchSourceMesh& mesh);
+    // Whether a mesh of this size would still fit.
+    bool HasRoom(uint32_t vertexCount, uint32_t indexCount) const;
+
+    uint32_t GetVertexStride() const { return m_Stride; }
+    uint32_t GetVertexCount() const { return m_VertexCount; }
+    uint32_t GetIndexCount() const { return m_IndexCount; }
+    const uint8_t* GetVertexData() const { return m_Vertices.data(); }
+    const uint16_t* GetIndexData() const { return m_Indices.data(); }
+
+private:
+    dynamic_array<uint8_t> m_Vertices;
+    dynamic_array<uint16_t> m_Indices;
+    uint32_t m_ExtraSize;
+    BatchTransformFlags m_Flags;
+    bool m_Strip;
+    uint32_t m_MaxVertices;
+    uint32_t m_MaxIndices;
+    uint32_t m_Stride;
+    uint32_t m_VertexCount = 0;
+    uint32_t m_IndexCount = 0;
+};

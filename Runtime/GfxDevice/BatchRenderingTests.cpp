@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/BatchRenderingTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/Jobs/JobTestFixture.h"
@@ -274,4 +275,46 @@ TEST(DrawStaticBatchRun, TouchingRangesMergeAndQuadsComeFromTheirCopies)
     EXPECT_EQ(kPrimitiveQuads, t[0].topology);
     EXPECT_EQ(300u, t[1].firstIndex);
     EXPECT_EQ(2, device.drawCalls[1].indexFormat) << "no index buffer";
+}
+
+TEST(CpuBatchBuffer, MeshesAreRebasedTransformedAndRefusedWhole)
+{
+    BatchTestQuad quad;
+    CpuBatchBuffer batch(8, 0, false, 8);
+    ASSERT_EQ(20u, batch.GetVertexStride());
+    EXPECT_TRUE(batch.Append(quad.Mesh()));
+    EXPECT_TRUE(batch.Append(quad.Mesh(10, 0)));
+    EXPECT_FALSE(batch.Append(quad.Mesh())) << "eight vertices at most";
+    ASSERT_EQ(8u, batch.GetVertexCount());
+    ASSERT_EQ(12u, batch.GetIndexCount());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}),
+              std::vector<uint16_t>(batch.GetIndexData(), batch.GetIndexData() + 12));
+    BatchTestVertex written[8];
+    std::memcpy(written, batch.GetVertexData(), sizeof(written));
+    EXPECT_EQ(11.0f, written[5].x);
+    EXPECT_EQ(1.0f, written[5].u) << "the UVs are copied unchanged";
+
+    BatchSourceMesh outside = quad.Mesh();
+    uint16_t bad[3] = {0, 1, 4};
+    outside.indices = bad;
+    outside.indexCount = 3;
+    BatchSourceMesh noIndices = quad.Mesh();
+    noIndices.indexCount = 0;
+    BatchSourceMesh shortStride = quad.Mesh();
+    shortStride.extraOffset = 16;
+    CpuBatchBuffer strips(8, 0, true);
+    for (const BatchSourceMesh& refused : {outside, noIndices, shortStride})
+        EXPECT_FALSE(strips.Append(refused));
+    EXPECT_EQ(0u, strips.GetVertexCount());
+    EXPECT_EQ(0u, strips.GetIndexCount());
+
+    // Strips after the first are joined by two degenerate indices.
+    BatchSourceMesh strip = quad.Mesh();
+    const uint16_t stripIndices[4] = {0, 1, 3, 2};
+    strip.indices = stripIndices;
+    strip.indexCount = 4;
+    EXPECT_TRUE(strips.Append(strip));
+    EXPECT_TRUE(strips.Append(strip));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 3, 2, 2, 4, 4, 5, 7, 6}),
+              std::vector<uint16_t>(strips.GetIndexData(), strips.GetIndexData() + strips.GetIndexCount()));
 }

@@ -18,7 +18,28 @@ private:
     int32_t m_Reserved = 0;
 };
 
+// One frame's timings as scripts receive them (the managed `FrameTiming`, field for field).
+struct FrameTiming
+{
+    double cpuFrameTime;
+    double gpuFrameTime;
+    uint64_t frameStartTimestamp;
+    uint64_t firstSubmitTimestamp;
+    uint64_t cpuTimePresentCalled;
+    uint64_t cpuTimeFrameComplete;
+    float heightScale;
+    float widthScale;
+    uint32_t syncInterval;
+};
+
 // The global instance lives between graphics initialisation and engine shutdown; a second destroy finds none.
 FrameTimingManager* CreateFrameTimingManager();
 void DestroyFrameTimingManager();
 FrameTimingManager* GetFrameTimingManager();
+
+// The scripts' capture request: reaches the manager while one exists.
+inline void CaptureFrameTimingsIfAny()
+{
+    if (FrameTimingManager* manager = GetFrameTimingManager())
+        manager->CaptureFrameTimings();
+}

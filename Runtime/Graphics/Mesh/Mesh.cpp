@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/SerializeBackends.h"
 
 TOLVO_IMPLEMENT_OBJECT_CLASS(Mesh)
@@ -44,6 +45,7 @@ Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    ReleaseGfxBuffers();
     ReleaseCollisionMeshes();
     ReleaseMeshContents(m_Contents);
 }
@@ -65,6 +67,7 @@ void Mesh::CleanupBeforeDestroy()
     for (MeshListener* listener : listeners)
         listener->OnMeshDestroyed(*this);
     ReleaseCollisionMeshes();
+    ReleaseGfxBuffers();
     ReleaseMeshContents(m_Contents);
     m_Contents = nullptr;
     if (m_MeshID != 0)
@@ -164,6 +167,54 @@ void Mesh::ClearSkinCache()
     m_Contents->cachedSkin1.shrink_to_fit();
     m_Contents->cachedSkin2.clear();
     m_Contents->cachedSkin2.shrink_to_fit();
+}
+
+bool Mesh::NeedsUploadMeshData() const
+{
+    if (m_Contents == nullptr)
+        return false;
+    const bool hasData = m_Contents->vertexData.GetDataSize() != 0 || m_Contents->indexBuffer.size() != 0;
+    return (m_DirtyFlags & (kMeshDirtyVertices | kMeshDirtyIndices)) != 0 ||
+           (hasData && m_VertexGfxBuffer == nullptr && m_IndexGfxBuffer == nullptr);
+}
+
+void Mesh::UploadMeshData()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || !NeedsUploadMeshData())
+        return;
+    ReleaseGfxBuffers();
+    const VertexData& vertices = m_Contents->vertexData;
+    if (vertices.GetDataSize() != 0)
+    {
+        GfxBufferDesc desc;
+        desc.size = vertices.GetDataSize();
+        desc.target = 1;
+        m_VertexGfxBuffer = device->CreateBuffer(desc, vertices.GetDataPtr(), 0);
+    }
+    if (m_Contents->indexBuffer.size() != 0)
+    {
+        GfxBufferDesc desc;
+        desc.size = static_cast<uint32_t>(m_Contents->indexBuffer.size());
+        desc.target = 2;
+        desc.stride = m_Contents->indexFormat == kIndexFormat32 ? 4 : 2;
+        m_IndexGfxBuffer = device->CreateBuffer(desc, m_Contents->indexBuffer.data(), 0);
+    }
+    ClearDirtyFlags(kMeshDirtyVertices | kMeshDirtyIndices);
+}
+
+void Mesh::ReleaseGfxBuffers()
+{
+    if (m_VertexGfxBuffer == nullptr && m_IndexGfxBuffer == nullptr)
+        return;
+    // Meshes go before the device at shutdown; with no device left there is nothing to delete through.
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        device->DeleteBuffer(m_VertexGfxBuffer);
+        device->DeleteBuffer(m_IndexGfxBuffer);
+    }
+    m_VertexGfxBuffer = nullptr;
+    m_IndexGfxBuffer = nullptr;
 }
 
 void Mesh::ReleaseCollisionMeshes()

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 
+class GfxBuffer;
 class Mesh;
 
 // Native listeners: told when the mesh goes away and when its bounds change.
@@ -102,6 +103,12 @@ public:
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     uint8_t GetDirtyFlags() const { return m_DirtyFlags; }
+    // Device buffers: UploadMeshData (re)makes them from the contents when the geometry changed (or none exist)
+    // on the current device; they go with the mesh. Null without a device or without data.
+    void UploadMeshData();
+    bool NeedsUploadMeshData() const;
+    GfxBuffer* GetVertexGfxBuffer() const { return m_VertexGfxBuffer; }
+    GfxBuffer* GetIndexGfxBuffer() const { return m_IndexGfxBuffer; }
     void ClearDirtyFlags(uint8_t flags) { m_DirtyFlags = static_cast<uint8_t>(m_DirtyFlags & ~flags); }
     int32_t GetMaxBoneIndexCache() const { return m_MaxBoneIndex; }
     dynamic_array<AABBMinMax>& GetCachedBoneBoundsForTests() { return m_CachedBoneBounds; }
@@ -222,6 +229,7 @@ public:
 
 private:
     void ReleaseCollisionMeshes();
+    void ReleaseGfxBuffers();
 
     MeshContents* m_Contents;
     uint8_t m_MeshCompression = 0;
@@ -241,4 +249,6 @@ private:
     MutualLinkList m_ObjectUsers{this};
     dynamic_array<MeshListener*> m_MeshListeners;
     InstanceID m_OwnerInstanceID = 0;
+    GfxBuffer* m_VertexGfxBuffer = nullptr;
+    GfxBuffer* m_IndexGfxBuffer = nullptr;
 };

@@ -4,7 +4,11 @@
 #include <bit>
 #include <vector>
 
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshContents.h"
+#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
+#include "Runtime/Jobs/JobQueue.h"
 
 namespace
 {
@@ -13,10 +17,7 @@ const uint32_t kOddNegativeScale = 4;
 
 const SubMesh* GetSubMesh(const MeshContents& contents, int32_t subset)
 {
-    if (contents.subMeshes.size() == 0)
-        return nullptr;
-    const int32_t last = static_cast<int32_t>(contents.subMeshes.size()) - 1;
-    return &contents.subMeshes[static_cast<size_t>(std::clamp(subset, 0, last))];
+    return GetClampedSubMesh(contents, subset);
 }
 
 bool IsCandidate(const MeshBatchEntry& entry, uint32_t extendedCount)
@@ -167,4 +168,171 @@ int32_t DrawDynamicMeshRun(GfxDevice& device, const MeshBatchEntry* entries, int
     }
     return ScheduleMeshBatchJobs(device, items.data(), count, topology, shaderChannels, stride, shaderChannels,
                                  workerCount);
+}
+
+namespace
+{
+// What the walk over a batch knows of one entry.
+struct NodeBatchView
+{
+    const MeshDrawBuffers* data = nullptr; // null: not a mesh node
+    MeshBuffers buffers;
+    const SubMesh* subMesh = nullptr; // null: buffers unavailable or no sub-meshes
+};
+
+const MeshDrawBuffers* GetNodeMeshData(const RenderNode& node)
+{
+    if (node.rendererType != kRendererTypeMesh && node.rendererType < kRendererTypeIntermediate)
+        return nullptr;
+    const MeshDrawBuffers* data = static_cast<const MeshDrawBuffers*>(node.customDrawData);
+    return data != nullptr && data->contents != nullptr ? data : nullptr;
+}
+
+uint32_t NodeIndexCount(const SubMesh& subMesh)
+{
+    return subMesh.indexCount + (subMesh.topology == kPrimitiveTriangleStrip ? 1 : 0);
+}
+
+void DrawNodeAlone(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatchEntry& entry,
+                   uint32_t shaderChannels)
+{
+    const RenderNode& node = queue.GetNode(entry.nodeIndex);
+    device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    if (node.drawSingle != nullptr)
+        node.drawSingle(queue, entry.nodeIndex, shaderChannels, entry.subsetIndex);
+}
+
+// Entries from `first` on that belong to the first one's static batch and draw from the same buffers.
+int32_t FindStaticRun(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const NodeBatchView* views,
+                      int32_t first, uint32_t shaderChannels)
+{
+    const RenderNode& head = queue.GetNode(batch.entries[first].nodeIndex);
+    const NodeBatchView& headView = views[first];
+    const uint32_t headChannels = shaderChannels & headView.data->contents->vertexData.GetChannelMask();
+    const bool strip = headView.subMesh->topology == kPrimitiveTriangleStrip;
+    uint64_t indices = NodeIndexCount(*headView.subMesh);
+    int32_t n = 1;
+    for (int32_t i = first + 1; i < batch.count; ++i, ++n)
+    {
+        const NodeBatchView& view = views[i];
+        if (view.subMesh == nullptr || queue.GetNode(batch.entries[i].nodeIndex).staticBatchIndex != head.staticBatchIndex ||
+            view.subMesh->topology != headView.subMesh->topology ||
+            view.buffers.indexBuffer != headView.buffers.indexBuffer ||
+            (shaderChannels & view.data->contents->vertexData.GetChannelMask()) != headChannels)
+            break;
+        indices += NodeIndexCount(*view.subMesh) + (strip ? 3 : 0);
+        if (indices > kStaticBatchMaxIndices)
+            break;
+    }
+    return n;
+}
+
+void DrawStaticNodeRun(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch,
+                       const NodeBatchView* views, int32_t first, int32_t count)
+{
+    const NodeBatchView& head = views[first];
+    const dynamic_array<SubMesh>& source = head.data->contents->subMeshes;
+    std::vector<BatchSubMesh> subMeshes(source.size());
+    for (size_t s = 0; s < source.size(); ++s)
+    {
+        const SubMesh& sub = source[s];
+        subMeshes[s] = BatchSubMesh{sub.firstByte,  sub.indexCount,  sub.topology,
+                                    sub.baseVertex, sub.firstVertex, sub.vertexCount,
+                                    sub.triangulatedFirstByte, sub.triangulatedIndexCount};
+    }
+    std::vector<int32_t> subsets(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        subsets[static_cast<size_t>(i)] = batch.entries[first + i].subsetIndex;
+    DrawStaticBatchRun(device, queue.GetNode(batch.entries[first].nodeIndex).worldMatrix, subMeshes.data(),
+                       static_cast<int32_t>(subMeshes.size()), subsets.data(), count, head.buffers.indexBuffer,
+                       head.buffers.streams, head.buffers.streamCount, head.buffers.declaration);
+}
+} // namespace
+
+bool GetRenderNodeMeshBuffers(const RenderNode& node, int32_t, uint32_t shaderChannels, void* outDrawBuffers)
+{
+    const MeshDrawBuffers* data = GetNodeMeshData(node);
+    return data != nullptr && outDrawBuffers != nullptr &&
+           MeshDrawBuffers::GetBuffers(*data, shaderChannels, *static_cast<MeshBuffers*>(outDrawBuffers));
+}
+
+void DrawMeshNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t shaderChannels)
+{
+    if (batch.entries == nullptr || batch.count <= 0)
+        return;
+    const RenderNodeCustomBatcher* batcher = batch.settings.customBatcher;
+    if (batcher != nullptr && batcher->draw != nullptr)
+    {
+        batcher->draw(batcher->userData, queue, batch, shaderChannels, GetRenderNodeMeshBuffers);
+        return;
+    }
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (queue.IsValidIndex(batch.entries[0].nodeIndex))
+    {
+        ShaderPropertyTable* properties = queue.GetNode(batch.entries[0].nodeIndex).customProperties;
+        if (properties != nullptr)
+            device->ApplySharedShaderProperties(properties);
+    }
+
+    const size_t count = static_cast<size_t>(batch.count);
+    std::vector<NodeBatchView> views(count);
+    std::vector<MeshBatchEntry> dynamicEntries(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderNodeBatchEntry& entry = batch.entries[i];
+        if (!queue.IsValidIndex(entry.nodeIndex))
+            continue;
+        const RenderNode& node = queue.GetNode(entry.nodeIndex);
+        NodeBatchView& view = views[i];
+        view.data = GetNodeMeshData(node);
+        if (view.data == nullptr || !MeshDrawBuffers::GetBuffers(*view.data, shaderChannels, view.buffers))
+            continue;
+        view.subMesh = GetClampedSubMesh(*view.data->contents, entry.subsetIndex);
+        MeshBatchEntry& dynamic = dynamicEntries[i];
+        // A mesh renderer drawing extra vertex streams from a second mesh never joins a dynamic batch.
+        const bool extraStreams = node.rendererType == kRendererTypeMesh && node.hasAdditionalVertexStreams;
+        dynamic.contents = view.subMesh != nullptr && !extraStreams ? view.data->contents : nullptr;
+        dynamic.subset = entry.subsetIndex;
+        dynamic.matrix = node.worldMatrix;
+        dynamic.transformType = node.transformType;
+        dynamic.staticBatched = node.staticBatchIndex != 0;
+    }
+
+    for (int32_t i = 0; i < batch.count;)
+    {
+        const RenderNodeBatchEntry& entry = batch.entries[i];
+        const NodeBatchView& view = views[static_cast<size_t>(i)];
+        if (!queue.IsValidIndex(entry.nodeIndex) || (view.data != nullptr && view.subMesh == nullptr))
+        {
+            ++i; // no such node, or a mesh node without buffers or sub-meshes: skipped
+            continue;
+        }
+        if (view.data == nullptr)
+        {
+            DrawNodeAlone(*device, queue, entry, shaderChannels);
+            ++i;
+            continue;
+        }
+        if (queue.GetNode(entry.nodeIndex).staticBatchIndex != 0)
+        {
+            const int32_t run = FindStaticRun(queue, batch, views.data(), i, shaderChannels);
+            DrawStaticNodeRun(*device, queue, batch, views.data(), i, run);
+            i += run;
+            continue;
+        }
+        if (batch.settings.dynamicBatchingAllowed)
+        {
+            const int32_t run = FindDynamicMeshRun(dynamicEntries.data(), batch.count, i, shaderChannels);
+            if (run >= 2)
+            {
+                DrawDynamicMeshRun(*device, dynamicEntries.data() + i, run, shaderChannels, GetJobWorkerCount());
+                i += run;
+                continue;
+            }
+        }
+        DrawNodeAlone(*device, queue, entry, shaderChannels);
+        ++i;
+    }
 }

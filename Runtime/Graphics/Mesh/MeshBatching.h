@@ -10,6 +10,9 @@
 
 struct MeshContents;
 class GfxDevice;
+class RenderNodeQueue;
+struct RenderNode;
+struct RenderNodeBatch;
 
 // One mesh of a pass's batch: its contents (the caller holds a reference), sub-mesh, world matrix and
 // transform type (2 non-uniform scale, 4 odd negative scale).
@@ -33,3 +36,13 @@ uint32_t GetMeshBatchTransformFlags(const MeshContents& contents, uint32_t shade
 // Draws a run that FindDynamicMeshRun found through the batch jobs; returns the draws made.
 int32_t DrawDynamicMeshRun(GfxDevice& device, const MeshBatchEntry* entries, int32_t count, uint32_t shaderChannels,
                            int32_t workerCount);
+
+// The batch-draw callback of mesh nodes: a custom batcher takes the whole batch; otherwise, run by run, members
+// of one static batch are drawn with one DrawBuffers, small meshes that pass the dynamic-batching tests through
+// the batch jobs, and every other node alone through its own draw callback.
+void DrawMeshNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t shaderChannels);
+
+// A node's device buffers for the pass's channels (its draw data begins with the mesh's MeshDrawBuffers); the
+// custom batcher's fetch callback. `outDrawBuffers` is a MeshBuffers.
+bool GetRenderNodeMeshBuffers(const RenderNode& node, int32_t subsetIndex, uint32_t shaderChannels,
+                              void* outDrawBuffers);

@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Mesh/MeshContents.h"
-#include "Runtime/Graphics/Mesh/VertexDataTestSupport.h"
+#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Runtime/Jobs/JobTestFixture.h"
 
 namespace
@@ -25,29 +28,7 @@ ContentsPtr MakeMesh(uint32_t vertices, uint32_t indices, uint32_t channels = 0x
                      const VertexChannelsLayout& layout = kDefaultVertexChannelsLayout)
 {
     ContentsPtr contents(CreateMeshContents(kMemVertexData));
-    contents->vertexData.Resize(vertices, channels, 0, kDefaultVertexStreamsLayout, layout);
-    for (uint32_t v = 0; v < vertices; ++v)
-    {
-        WriteVertexElement(contents->vertexData, 0, v, 0, float(v));
-        WriteVertexElement(contents->vertexData, 0, v, 1, 0.0f);
-        WriteVertexElement(contents->vertexData, 0, v, 2, 0.0f);
-        if ((channels & 0x10) && layout.channels[4].format == kChannelFormatFloat)
-        {
-            WriteVertexElement(contents->vertexData, 4, v, 0, float(v));
-            WriteVertexElement(contents->vertexData, 4, v, 1, 1.0f);
-        }
-    }
-    contents->indexBuffer.resize_uninitialized(size_t(indices) * 2);
-    for (uint32_t i = 0; i < indices; ++i)
-    {
-        const uint16_t index = uint16_t(i % vertices);
-        std::memcpy(contents->indexBuffer.data() + 2 * i, &index, 2);
-    }
-    SubMesh sub;
-    sub.indexCount = indices;
-    sub.topology = static_cast<MeshTopology>(topology);
-    sub.vertexCount = vertices;
-    contents->subMeshes.push_back(sub);
+    FillTestMeshContents(*contents, vertices, indices, channels, topology, layout);
     return contents;
 }
 
@@ -142,4 +123,161 @@ TEST_F(MeshBatchingDrawTest, ARunIsTransformedIntoOneDraw)
     EXPECT_EQ(1.0f, v[6].v);
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 0, 1, 4, 5, 6}), device.buffers->draws[0].indices);
     EXPECT_EQ(0, DrawDynamicMeshRun(device, entries.data(), 1, 0x11, 2)) << "a run of one is drawn alone";
+}
+
+namespace
+{
+std::vector<int32_t> g_DrawnAlone;
+
+void RecordDrawnAlone(const RenderNodeQueue&, int32_t nodeIndex, uint32_t, int32_t)
+{
+    g_DrawnAlone.push_back(nodeIndex);
+}
+
+void ReleaseNodeMeshData(RenderNode& node)
+{
+    MeshDrawBuffers::Release(*static_cast<MeshDrawBuffers*>(node.customDrawData));
+}
+} // namespace
+
+// Mesh nodes over the memory device, each holding its contents and one vertex buffer; the index buffer is the
+// contents' own unless a static batch shares one.
+class MeshNodeBatchTest : public MeshBatchingDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        MeshBatchingDrawTest::SetUp();
+        m_Previous = GetGfxDevicePtr();
+        SetGfxDevice(&device);
+        g_DrawnAlone.clear();
+    }
+    void TearDown() override
+    {
+        queue.Clear();
+        for (GfxBuffer* buffer : m_Buffers)
+            device.DeleteBuffer(buffer);
+        SetGfxDevice(m_Previous);
+        MeshBatchingDrawTest::TearDown();
+    }
+    GfxBuffer* MakeBuffer(uint32_t size)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        m_Buffers.push_back(device.CreateBuffer(desc, nullptr, 0));
+        return m_Buffers.back();
+    }
+    int32_t AddNode(const ContentsPtr& contents, uint32_t transformType = 0, uint32_t staticBatch = 0,
+                    GfxBuffer* indexBuffer = nullptr, int32_t rendererType = kRendererTypeMesh)
+    {
+        const int32_t index = queue.AddNode();
+        RenderNode& node = queue.GetNode(index);
+        node.rendererType = rendererType;
+        node.worldMatrix = Matrix4x4f::Identity();
+        node.transformType = transformType;
+        node.staticBatchIndex = staticBatch;
+        MeshDrawBuffers* data = new (queue.AllocateDrawData(sizeof(MeshDrawBuffers))) MeshDrawBuffers();
+        data->contents = AcquireMeshContents(contents.get());
+        data->vertexBuffer = MakeBuffer(contents->vertexData.GetDataSize());
+        data->indexBuffer = indexBuffer != nullptr ? indexBuffer : MakeBuffer(uint32_t(contents->indexBuffer.size()));
+        node.customDrawData = data;
+        node.drawSingle = RecordDrawnAlone;
+        node.cleanup = ReleaseNodeMeshData;
+        return index;
+    }
+    void Draw(const std::vector<RenderNodeBatchEntry>& entries, bool dynamicBatching = true,
+              const RenderNodeCustomBatcher* batcher = nullptr)
+    {
+        RenderNodeBatch batch;
+        batch.entries = entries.data();
+        batch.count = int32_t(entries.size());
+        batch.settings.dynamicBatchingAllowed = dynamicBatching ? 1 : 0;
+        batch.settings.customBatcher = batcher;
+        DrawMeshNodeBatch(queue, batch, 0x11);
+    }
+    size_t DynamicDraws() const { return device.buffers != nullptr ? device.buffers->draws.size() : 0; }
+
+    RenderNodeQueue queue;
+
+private:
+    GfxDevice* m_Previous = nullptr;
+    std::vector<GfxBuffer*> m_Buffers;
+};
+
+TEST_F(MeshNodeBatchTest, SmallMeshesJoinOneDynamicDrawAndTheRestAreDrawnAlone)
+{
+    const ContentsPtr small = MakeMesh(4, 6), big = MakeMesh(301, 6);
+    const int32_t a = AddNode(small), b = AddNode(small), mirrored = AddNode(small, 6), large = AddNode(big);
+    Draw({{a, 0}, {b, 0}});
+    EXPECT_EQ(1u, DynamicDraws());
+    EXPECT_TRUE(g_DrawnAlone.empty());
+
+    Draw({{a, 0}});
+    EXPECT_EQ(1u, DynamicDraws()) << "a run of exactly one node is drawn alone";
+    EXPECT_EQ(std::vector<int32_t>{a}, g_DrawnAlone);
+
+    g_DrawnAlone.clear();
+    Draw({{a, 0}, {mirrored, 0}, {large, 0}, {b, 0}});
+    EXPECT_EQ(1u, DynamicDraws()) << "mirrored and 301-vertex meshes break every run";
+    EXPECT_EQ((std::vector<int32_t>{a, mirrored, large, b}), g_DrawnAlone);
+
+    g_DrawnAlone.clear();
+    Draw({{a, 0}, {b, 0}}, false);
+    EXPECT_EQ((std::vector<int32_t>{a, b}), g_DrawnAlone) << "the pass does not allow dynamic batching";
+}
+
+TEST_F(MeshNodeBatchTest, StaticBatchMembersWithTouchingRangesDrawAsOneRange)
+{
+    ContentsPtr combined = MakeMesh(8, 9);
+    combined->subMeshes[0].indexCount = 6;
+    SubMesh second = combined->subMeshes[0];
+    second.firstByte = 12;
+    second.indexCount = 3;
+    combined->subMeshes.push_back(second);
+    GfxBuffer* shared = MakeBuffer(18);
+    const int32_t a = AddNode(combined, 0, 7, shared), b = AddNode(combined, 0, 7, shared);
+    const int32_t other = AddNode(combined, 0, 8, shared);
+    Draw({{a, 0}, {b, 1}, {other, 0}});
+    ASSERT_EQ(2u, device.drawCalls.size()) << "the third node is in another static batch";
+    EXPECT_EQ(shared, device.drawCalls[0].indexBuffer);
+    ASSERT_EQ(1u, device.drawCalls[0].ranges.size());
+    EXPECT_EQ(9u, device.drawCalls[0].ranges[0].indexCount);
+    EXPECT_EQ(0u, DynamicDraws());
+    EXPECT_TRUE(g_DrawnAlone.empty());
+}
+
+TEST_F(MeshNodeBatchTest, NodesWithoutMeshBuffersAndCustomBatchers)
+{
+    const ContentsPtr small = MakeMesh(4, 6);
+    const int32_t mesh = AddNode(small);
+    const int32_t noBuffers = AddNode(small);
+    static_cast<MeshDrawBuffers*>(queue.GetNode(noBuffers).customDrawData)->vertexBuffer = nullptr;
+    const int32_t foreign = AddNode(small, 0, 0, nullptr, 5); // neither a mesh nor an intermediate renderer
+    Draw({{noBuffers, 0}, {foreign, 0}, {mesh, 3}, {99, 0}});
+    EXPECT_EQ((std::vector<int32_t>{foreign, mesh}), g_DrawnAlone)
+        << "a mesh node without buffers and an unknown node are skipped; others are drawn alone";
+
+    struct Seen
+    {
+        int32_t count = 0;
+        uint32_t channels = 0;
+        bool fetched = false;
+    } seen;
+    RenderNodeCustomBatcher batcher;
+    batcher.userData = &seen;
+    batcher.draw = [](void* user, const RenderNodeQueue& q, const RenderNodeBatch& batch, uint32_t channels,
+                      RenderNodeGetDrawBuffersFunc fetch) {
+        Seen& s = *static_cast<Seen*>(user);
+        s.count = batch.count;
+        s.channels = channels;
+        MeshBuffers buffers;
+        s.fetched = fetch(q.GetNode(batch.entries[0].nodeIndex), 0, channels, &buffers) && buffers.streamCount == 1;
+    };
+    g_DrawnAlone.clear();
+    Draw({{mesh, 0}, {mesh, 0}}, true, &batcher);
+    EXPECT_EQ(2, seen.count);
+    EXPECT_EQ(0x11u, seen.channels);
+    EXPECT_TRUE(seen.fetched);
+    EXPECT_TRUE(g_DrawnAlone.empty());
+    EXPECT_EQ(0u, DynamicDraws());
 }
