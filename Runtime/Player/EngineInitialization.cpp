@@ -15,9 +15,11 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/CoreModuleTypes.h"
 #include "Runtime/Player/DebuggerWait.h"
+#include "Runtime/Player/PlayerInputServices.h"
 #include "Runtime/Player/PlayerGfxDeviceServices.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCoreCallbacks.h"
+#include "Runtime/Player/PlayerRenderingServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
@@ -93,6 +95,9 @@ bool InitializeEngine()
     InitScreenManager();
     TypeRegistry::Get()->RunClassInitCallbacks();
     RegisterCorePlayerLoopCallbacks();
+    // The frame's input steps and the intermediate renderers' clearing reach their subsystems through these.
+    InstallInputPlayerLoopServices();
+    InstallIntermediateRendererServices();
     return true;
 }
 
