@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Strings/CoreString.h"
@@ -26,34 +27,43 @@ struct ShaderKeywordMask
         for (uint32_t& w : words)
             w = 0;
     }
+    // Whole-mask operations run on four 64-bit lanes (the words' memory order is the lanes' bit order).
     bool IsEmpty() const
     {
-        uint32_t any = 0;
-        for (uint32_t w : words)
-            any |= w;
+        uint64_t any = 0;
+        for (int i = 0; i < 4; ++i)
+            any |= Lane(i);
         return any == 0;
     }
     int CountEnabled() const
     {
         int count = 0;
-        for (uint32_t w : words)
-            count += __builtin_popcount(w);
+        for (int i = 0; i < 4; ++i)
+            count += __builtin_popcountll(Lane(i));
         return count;
     }
     ShaderKeywordMask& operator|=(const ShaderKeywordMask& o)
     {
-        for (int i = 0; i < 8; ++i)
-            words[i] |= o.words[i];
+        for (int i = 0; i < 4; ++i)
+            SetLane(i, Lane(i) | o.Lane(i));
         return *this;
     }
     bool operator==(const ShaderKeywordMask& o) const
     {
-        uint32_t diff = 0;
-        for (int i = 0; i < 8; ++i)
-            diff |= words[i] ^ o.words[i];
+        uint64_t diff = 0;
+        for (int i = 0; i < 4; ++i)
+            diff |= Lane(i) ^ o.Lane(i);
         return diff == 0;
     }
     bool operator!=(const ShaderKeywordMask& o) const { return !(*this == o); }
+
+    uint64_t Lane(int i) const
+    {
+        uint64_t lane;
+        std::memcpy(&lane, &words[2 * i], sizeof(lane));
+        return lane;
+    }
+    void SetLane(int i, uint64_t lane) { std::memcpy(&words[2 * i], &lane, sizeof(lane)); }
 
     // The names of the set bits in name order (an index no keyword has gives an empty name).
     static void GetNames(const ShaderKeywordMask& mask, std::vector<CoreString>& out);

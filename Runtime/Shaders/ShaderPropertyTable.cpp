@@ -200,16 +200,6 @@ void ShaderPropertyTable::ReserveValueBytes(uint32_t bytes)
         GrowValues(std::max(bytes, m_ValueSize));
 }
 
-int ShaderPropertyTable::FindInSection(FastPropertyName name, int type) const
-{
-    if (GetEntryCount() == 0 || type < 0 || type >= kShaderPropTypeCount)
-        return -1;
-    for (int i = m_Bounds[type]; i < m_Bounds[type + 1]; ++i)
-        if (m_Names[i] == name)
-            return i;
-    return -1;
-}
-
 bool ShaderPropertyTable::HasProperty(FastPropertyName name) const
 {
     for (int i = 0; i < GetEntryCount(); ++i)
@@ -381,16 +371,6 @@ Vector4f ShaderPropertyTable::GetVector(FastPropertyName name) const
 {
     const int index = FindInSection(name, kShaderPropVector);
     return index >= 0 ? GetVectorAt(index) : Vector4f(0, 0, 0, 0);
-}
-
-Vector4f* ShaderPropertyTable::GetVectorArray(int index)
-{
-    return reinterpret_cast<Vector4f*>(m_Values + GetDescriptorOffset(m_Descriptors[index]));
-}
-
-const Vector4f* ShaderPropertyTable::GetVectorArray(int index) const
-{
-    return reinterpret_cast<const Vector4f*>(m_Values + GetDescriptorOffset(m_Descriptors[index]));
 }
 
 void ShaderPropertyTable::Lerp(const ShaderPropertyTable& from, const ShaderPropertyTable& to, float t)

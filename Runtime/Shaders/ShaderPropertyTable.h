@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
 
 #include "Runtime/Allocator/MemoryLabel.h"
 #include "Runtime/Containers/dynamic_array.h"
@@ -50,6 +53,7 @@ inline int GetDescriptorArraySize(ShaderPropertyDescriptor d)
 inline bool IsDescriptorGamma(ShaderPropertyDescriptor d) { return (d & kShaderPropGammaFlag) != 0; }
 
 int GetShaderPropertyElementSize(int type);
+static_assert(sizeof(FastPropertyName) == 4, "names are scanned as packed 32-bit ids");
 
 // The 36-byte value of a texture entry: the device texture, its dimension code and its sampling facts.
 struct TexturePropertyValue
@@ -163,8 +167,11 @@ public:
     Vector4f GetVector(FastPropertyName name) const;
     const uint8_t* GetValue(int index) const { return m_Values + GetDescriptorOffset(m_Descriptors[index]); }
     int GetArraySize(int index) const { return GetDescriptorArraySize(m_Descriptors[index]); }
-    Vector4f* GetVectorArray(int index);
-    const Vector4f* GetVectorArray(int index) const;
+    Vector4f* GetVectorArray(int index) { return reinterpret_cast<Vector4f*>(m_Values + GetDescriptorOffset(m_Descriptors[index])); }
+    const Vector4f* GetVectorArray(int index) const
+    {
+        return reinterpret_cast<const Vector4f*>(m_Values + GetDescriptorOffset(m_Descriptors[index]));
+    }
 
     // Writes every float and vector of `from`, interpolated towards `to` by t (not clamped), into this table.
     void Lerp(const ShaderPropertyTable& from, const ShaderPropertyTable& to, float t);
@@ -265,4 +272,36 @@ void ShaderPropertyTable::ExtractArray(FastPropertyName name, int type, dynamic_
     const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(GetArraySize(index)), out.size());
     if (count != 0)
         std::memcpy(static_cast<void*>(out.data()), m_Values + GetDescriptorOffset(m_Descriptors[index]), count * sizeof(T));
+}
+
+inline int ShaderPropertyTable::FindInSection(FastPropertyName name, int type) const
+{
+    if (GetEntryCount() == 0 || type < 0 || type >= kShaderPropTypeCount)
+        return -1;
+    // Sixteen, then four ids per compare: one exit branch per block instead of one per entry, so the
+    // position of the match costs no misprediction within a block.
+    const __m128i key = _mm_set1_epi32(name.index);
+    int i = m_Bounds[type];
+    const int end = m_Bounds[type + 1];
+    const __m128i* ids = reinterpret_cast<const __m128i*>(m_Names + i);
+    for (; i + 16 <= end; i += 16, ids += 4)
+    {
+        const __m128i low = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(ids), key),
+                                            _mm_cmpeq_epi32(_mm_loadu_si128(ids + 1), key));
+        const __m128i high = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(ids + 2), key),
+                                             _mm_cmpeq_epi32(_mm_loadu_si128(ids + 3), key));
+        const int hits = _mm_movemask_epi8(_mm_packs_epi16(low, high));
+        if (hits != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+    for (; i + 4 <= end; i += 4, ++ids)
+    {
+        const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(ids), key)));
+        if (hits != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+    for (; i < end; ++i)
+        if (m_Names[i] == name)
+            return i;
+    return -1;
 }

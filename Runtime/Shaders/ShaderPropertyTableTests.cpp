@@ -109,6 +109,16 @@ TEST_F(ShaderPropertyTableTest, SectionsShiftButOffsetsStay)
     t.SetFloat(N("_C"), 7.0f, kShaderPropFlagNoSearch);
     EXPECT_EQ(t.GetSectionEnd(kShaderPropFloat), 3);
 
+    // Sections longer than the scan's blocks of sixteen and four: every entry is found at its own index, and
+    // a name of another section is not.
+    for (int i = 0; i < 37; ++i)
+        t.SetVector(FastPropertyName{5000 + i}, Vector4f());
+    for (int i = 0; i < 37; ++i)
+        EXPECT_EQ(t.FindInSection(FastPropertyName{5000 + i}, kShaderPropVector), t.GetSectionBegin(kShaderPropVector) + 2 + i);
+    EXPECT_EQ(t.FindInSection(FastPropertyName{5037}, kShaderPropVector), -1);
+    EXPECT_EQ(t.FindInSection(N("_M"), kShaderPropVector), -1);
+    EXPECT_EQ(t.FindInSection(N("_M"), kShaderPropMatrix), t.GetSectionBegin(kShaderPropMatrix));
+
     const uint32_t entryCapacity = static_cast<uint32_t>(t.GetEntryCapacity());
     t.Clear(true);
     EXPECT_EQ(t.GetEntryCount(), 0);
