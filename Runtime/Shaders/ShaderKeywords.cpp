@@ -85,28 +85,7 @@ int ShaderKeywordRegistry::TryGetOrCreateKeyword(const char* name)
     KeywordTable* table = s_Keywords.load(std::memory_order_acquire);
     if (table == nullptr || name == nullptr)
         return -1;
-    bool full = false;
-    {
-        ShaderRegistryLock::AutoReadLock lock(s_Lock);
-        if (const ShaderNameEntry* found = table->Find(name))
-            return found->id;
-        full = table->Size() >= kMaxShaderKeywords;
-    }
-    int32_t id = -1;
-    if (!full)
-    {
-        char* copy = CopyShaderName(name, std::strlen(name));
-        bool inserted = false;
-        {
-            ShaderRegistryLock::AutoWriteLock lock(s_Lock);
-            if (const ShaderNameEntry* found = table->Find(copy))
-                id = found->id;
-            else if (table->Size() < kMaxShaderKeywords)
-                id = table->Insert(copy, table->Size(), inserted);
-        }
-        if (!inserted)
-            FreeShaderName(copy);
-    }
+    const int32_t id = InternShaderName(s_Lock, *table, name, kMaxShaderKeywords);
     if (id == -1)
         ReportOverflow(*table, name);
     return id;

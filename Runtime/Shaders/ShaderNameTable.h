@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Shaders/ShaderRegistryLock.h"
 
 struct ShaderNameEntry
 {
@@ -87,3 +88,31 @@ private:
 
     dynamic_array<ShaderNameEntry> m_Entries{kMemShader};
 };
+
+// The registries' interning: a look-up under the read lock; when absent, a copy made outside the lock and
+// inserted under the write lock with the next dense id, unless the table already holds `limit` names (then -1,
+// nothing registered). A name another thread entered between the locks keeps that thread's id.
+template <class Order>
+int32_t InternShaderName(ShaderRegistryLock& lock, ShaderNameTable<Order>& table, const char* name, int32_t limit)
+{
+    {
+        ShaderRegistryLock::AutoReadLock read(lock);
+        if (const ShaderNameEntry* found = table.Find(name))
+            return found->id;
+        if (table.Size() >= limit)
+            return -1;
+    }
+    char* copy = CopyShaderName(name, std::strlen(name));
+    bool inserted = false;
+    int32_t id = -1;
+    {
+        ShaderRegistryLock::AutoWriteLock write(lock);
+        if (const ShaderNameEntry* found = table.Find(copy))
+            id = found->id;
+        else if (table.Size() < limit)
+            id = table.Insert(copy, table.Size(), inserted);
+    }
+    if (!inserted)
+        FreeShaderName(copy);
+    return id;
+}

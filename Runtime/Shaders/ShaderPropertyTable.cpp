@@ -491,21 +491,33 @@ bool ShaderPropertyTable::AttachPacked(const void* image, uint32_t size)
     return true;
 }
 
-int ShaderPropertyTable::SetArrayProperty(FastPropertyName name, int type, const void* data, int count)
+namespace
 {
-    if (count == 0 || type < 0 || type >= kShaderPropTypeCount)
-        return -1;
+// A requested element count as an array entry can hold it: capped at 1023 with a warning, or -1 for a
+// negative count (a script's negative count would read as a huge unsigned one: refused, never 1023 elements).
+int CheckedArrayCount(FastPropertyName name, int count)
+{
     if (count < 0)
     {
-        // A script's negative count would read as a huge unsigned one: refuse it instead of writing 1023.
         ReportWithName(kPropertyArrayNegativeSizeMessage, name, count, 0);
         return -1;
     }
     if (count > kShaderPropMaxArraySize)
     {
         ReportWithName(kPropertyArraySizeCappedMessage, name, count, kShaderPropMaxArraySize);
-        count = kShaderPropMaxArraySize;
+        return kShaderPropMaxArraySize;
     }
+    return count;
+}
+} // namespace
+
+int ShaderPropertyTable::SetArrayProperty(FastPropertyName name, int type, const void* data, int count)
+{
+    if (count == 0 || type < 0 || type >= kShaderPropTypeCount)
+        return -1;
+    count = CheckedArrayCount(name, count);
+    if (count < 0)
+        return -1;
     int index = FindInSection(name, type);
     if (index < 0)
         index = InsertArrayProperty(name, type, count);
@@ -532,17 +544,8 @@ int ShaderPropertyTable::FindOrInsertArray(FastPropertyName name, int type, int 
     const int existing = FindInSection(name, type);
     if (existing >= 0)
         return existing;
-    if (count < 0)
-    {
-        ReportWithName(kPropertyArrayNegativeSizeMessage, name, count, 0);
-        return -1;
-    }
-    if (count > kShaderPropMaxArraySize)
-    {
-        ReportWithName(kPropertyArraySizeCappedMessage, name, count, kShaderPropMaxArraySize);
-        count = kShaderPropMaxArraySize;
-    }
-    return InsertArrayProperty(name, type, count);
+    count = CheckedArrayCount(name, count);
+    return count < 0 ? -1 : InsertArrayProperty(name, type, count);
 }
 
 void ShaderPropertyTable::SetFloatArray(FastPropertyName name, const dynamic_array<float>& values, int count)

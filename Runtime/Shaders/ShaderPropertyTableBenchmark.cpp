@@ -1,74 +1,17 @@
-// Look-ups of the shader runtime's hot paths against the standard library on the same data: interning known
-// names (PropertyNameToID against std::unordered_map<std::string, int>), the property table's linear section
-// scan against std::unordered_map<int32_t, Vector4f> for 4 to 256 entries, and keyword-mask OR, compare and
-// population count against std::bitset<256>.
+// The property table's linear section scan against std::unordered_map<int32_t, Vector4f> for 4 to 256
+// entries, and keyword-mask OR, compare and population count against std::bitset<256>.
 #include <benchmark/benchmark.h>
 
 #include <bitset>
-#include <mutex>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertyTable.h"
-#include "Runtime/Shaders/StartupPropertyNames.h"
-#include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
-const std::vector<std::string>& LookupNames()
-{
-    static const std::vector<std::string> s_Names = [] {
-        std::vector<std::string> names;
-        for (const char* text : kStartupPropertyNameTexts)
-            names.emplace_back(text);
-        for (int i = 0; i < 300; ++i)
-            names.push_back("_LookupProperty" + std::to_string(i));
-        return names;
-    }();
-    return s_Names;
-}
-
-void StartRuntime()
-{
-    static std::once_flag s_Once;
-    std::call_once(s_Once, [] {
-        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-        for (const std::string& name : LookupNames())
-            PropertyNameToID(name.c_str());
-    });
-}
-
-void BM_PropertyNameToID(benchmark::State& state)
-{
-    StartRuntime();
-    const std::vector<std::string>& names = LookupNames();
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(PropertyNameToID(names[i].c_str()));
-        i = i + 1 == names.size() ? 0 : i + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_UnorderedMapNameLookup(benchmark::State& state)
-{
-    const std::vector<std::string>& names = LookupNames();
-    std::unordered_map<std::string, int> ids;
-    for (const std::string& name : names)
-        ids.emplace(name, static_cast<int>(ids.size()));
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(ids.find(names[i])->second);
-        i = i + 1 == names.size() ? 0 : i + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 // The names a table of n vectors holds, and a look-up order that visits each of them.
 std::vector<FastPropertyName> TableNames(int n)
 {
@@ -182,8 +125,6 @@ void BM_BitsetOrCompareCount(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_PropertyNameToID);
-BENCHMARK(BM_UnorderedMapNameLookup);
 BENCHMARK(BM_TableSectionScan)->Arg(4)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_UnorderedMapPropertyLookup)->Arg(4)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_KeywordMaskOrCompareCount);

@@ -2,6 +2,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <atomic>
+#include <cstdint>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/ShaderNameTable.h"
@@ -93,22 +94,7 @@ ShaderTag ShaderTag::GetOrCreate(const CoreString& text)
     TagTable* table = s_Tags.load(std::memory_order_acquire);
     if (table == nullptr)
         return ShaderTag(0);
-    const char* name = text.c_str();
-    {
-        ShaderRegistryLock::AutoReadLock lock(s_Lock);
-        if (const ShaderNameEntry* found = table->Find(name))
-            return ShaderTag(found->id);
-    }
-    char* copy = CopyShaderName(name, std::strlen(name));
-    bool inserted = false;
-    int32_t id = 0;
-    {
-        ShaderRegistryLock::AutoWriteLock lock(s_Lock);
-        id = table->Insert(copy, table->Size(), inserted);
-    }
-    if (!inserted)
-        FreeShaderName(copy);
-    return ShaderTag(id);
+    return ShaderTag(InternShaderName(s_Lock, *table, text.c_str(), INT32_MAX));
 }
 
 ShaderTag ShaderTag::FromString(const CoreString& text)
