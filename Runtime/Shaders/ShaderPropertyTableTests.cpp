@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <xxhash.h>
@@ -299,9 +300,17 @@ TEST_F(ShaderPropertyTableTest, PackedImageRoundTripAndCopyOnGrowth)
     // Another thread's stack table reads the image in place, without copying.
     ShaderPropertyTable attached(kMemShader);
     attached.SetFloat(N("_Old"), 3.0f);
+    bool readInPlace = false;
+    std::thread reader([&] {
+        ShaderPropertyTable onStack(kMemShader);
+        readInPlace = onStack.AttachPacked(image.data(), static_cast<uint32_t>(image.size() * 4)) &&
+                      onStack.GetValueBuffer() == reinterpret_cast<uint8_t*>(image.data()) + 24 + 24 &&
+                      onStack.GetFloatAt(0) == 1.0f && !onStack.OwnsStorage();
+    });
+    reader.join();
+    EXPECT_TRUE(readInPlace);
     ASSERT_TRUE(attached.AttachPacked(image.data(), static_cast<uint32_t>(image.size() * 4)));
     EXPECT_FALSE(attached.OwnsStorage());
-    EXPECT_EQ(attached.GetValueBuffer(), reinterpret_cast<uint8_t*>(image.data()) + 24 + 24);
     for (int k = 0; k < kShaderPropTypeCount; ++k)
         EXPECT_EQ(attached.GetSectionEnd(k), t.GetSectionEnd(k));
     EXPECT_EQ(std::memcmp(attached.GetNames(), t.GetNames(), 12), 0);
@@ -309,6 +318,15 @@ TEST_F(ShaderPropertyTableTest, PackedImageRoundTripAndCopyOnGrowth)
     EXPECT_EQ(std::memcmp(attached.GetValueBuffer(), t.GetValueBuffer(), 40), 0);
     EXPECT_EQ(attached.GetFullHash(), t.GetFullHash());
     EXPECT_EQ(attached.GetLayoutHash(), t.GetLayoutHash());
+
+    // Reserving value bytes is growth too: everything moves to owned storage.
+    ShaderPropertyTable reserved(kMemShader);
+    ASSERT_TRUE(reserved.AttachPacked(image.data(), static_cast<uint32_t>(image.size() * 4)));
+    reserved.ReserveValueBytes(100);
+    EXPECT_TRUE(reserved.OwnsStorage());
+    EXPECT_NE(reserved.GetValueBuffer(), attached.GetValueBuffer());
+    EXPECT_EQ(std::memcmp(reserved.GetValueBuffer(), t.GetValueBuffer(), 40), 0);
+    EXPECT_EQ(std::memcmp(reserved.GetNames(), t.GetNames(), 12), 0);
 
     // The first growth copies into owned storage; the image is never written.
     const std::vector<uint32_t> before = image;
