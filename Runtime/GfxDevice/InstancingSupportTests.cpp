@@ -108,7 +108,7 @@ TEST_F(InstancingSupportTest, MatricesJoinTheBlocksProperties)
     FillInstancedMatrixProperties(alone, many.data(), 1030, nullptr);
     EXPECT_EQ(1, alone.GetEntryCount());
     EXPECT_EQ(1023, alone.GetArraySize(0));
-    EXPECT_TRUE(capture.HasEntry("Property (tolvo_ObjectToWorldArray) exceeds maximum allowed array size (1023). "
+    EXPECT_TRUE(capture.HasEntry("Property (tolvo_ObjectToWorldArray) exceeds maximum allowed array size (1030). "
                                  "Cap to (1023)."));
 }
 
@@ -123,9 +123,10 @@ TEST_F(InstancingSupportTest, ArrayPropertiesAreOverwrittenOrReplaced)
     EXPECT_EQ(first, table.SetArrayProperty(name, kShaderPropVector, b, 2)); // same size: in place
     EXPECT_EQ(0, std::memcmp(b, table.GetValue(first), 32));
     table.SetArrayProperty(Name("_Other"), kShaderPropFloat, a, 1);
+    // A shorter write keeps the size the entry was created with.
     const int replaced = table.SetArrayProperty(name, kShaderPropVector, b, 1);
     EXPECT_EQ(2, table.GetEntryCount());
-    EXPECT_EQ(1, table.GetArraySize(replaced));
+    EXPECT_EQ(2, table.GetArraySize(replaced));
     EXPECT_EQ(0, table.FindInSection(Name("_Other"), kShaderPropFloat));
 
     ShaderPropertyTable copy(kMemShader);

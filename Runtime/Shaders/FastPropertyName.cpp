@@ -8,6 +8,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderNameTable.h"
 #include "Runtime/Shaders/ShaderRegistryLock.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -24,12 +25,6 @@ struct PendingName
 {
     FastPropertyName* target;
     const char* name;
-};
-
-struct NameEntry
-{
-    const char* name;
-    int32_t id;
 };
 
 // The names by id, in buckets that never move once allocated (bucket b holds 64 << b names), so that
@@ -94,8 +89,8 @@ private:
 
 struct Registry
 {
-    // Sorted by byte-wise comparison of the names; holds built-in names too, as a cache.
-    dynamic_array<NameEntry> ids{kMemShader};
+    // Ordered by byte-wise comparison of the names; holds built-in names too, as a cache.
+    ShaderNameTable<ShaderNameByteOrder> ids;
     NameList names;
     int32_t nextIndex = 0;
 };
@@ -107,25 +102,6 @@ constinit int32_t s_PendingCount = 0;
 constinit std::atomic<bool> s_Started{false};
 constinit std::atomic<Registry*> s_Registry{nullptr};
 constinit ShaderRegistryLock s_Lock;
-
-bool NameLess(const NameEntry& entry, const char* name)
-{
-    return std::strcmp(entry.name, name) < 0;
-}
-
-const NameEntry* FindLocked(const Registry& registry, const char* name)
-{
-    const NameEntry* found = std::lower_bound(registry.ids.begin(), registry.ids.end(), name, &NameLess);
-    return found != registry.ids.end() && std::strcmp(found->name, name) == 0 ? found : nullptr;
-}
-
-char* CopyName(const char* name)
-{
-    const size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(MallocWithLabel(length + 1, 16, kMemShader, kAllocateOptionNone, __FILE__, __LINE__));
-    std::memcpy(copy, name, length + 1);
-    return copy;
-}
 
 void Enqueue(FastPropertyName* target, const char* name)
 {
@@ -154,27 +130,26 @@ int32_t Intern(Registry& registry, const char* name)
         return -1;
     {
         ShaderRegistryLock::AutoReadLock lock(s_Lock);
-        if (const NameEntry* found = FindLocked(registry, name))
+        if (const ShaderNameEntry* found = registry.ids.Find(name))
             return found->id;
     }
     // Neither the built-in search nor the copy happens under the lock.
     const int32_t builtin = BuiltinID(name);
-    char* copy = CopyName(name);
+    char* copy = CopyShaderName(name, std::strlen(name));
     ShaderRegistryLock::AutoWriteLock lock(s_Lock);
-    NameEntry* position = std::lower_bound(registry.ids.begin(), registry.ids.end(), name, &NameLess);
-    if (position != registry.ids.end() && std::strcmp(position->name, name) == 0)
+    if (const ShaderNameEntry* found = registry.ids.Find(copy))
     {
         // Another thread entered it between the two locks.
-        FreeWithLabel(copy, kMemShader);
-        return position->id;
+        FreeShaderName(copy);
+        return found->id;
     }
-    int32_t id = builtin;
-    if (id == -1)
+    bool inserted = false;
+    const int32_t id = registry.ids.Insert(copy, builtin != -1 ? builtin : registry.nextIndex, inserted);
+    if (builtin == -1)
     {
-        id = registry.nextIndex++;
+        ++registry.nextIndex;
         registry.names.Append(copy);
     }
-    registry.ids.insert(position, NameEntry{copy, id});
     return id;
 }
 
@@ -244,7 +219,7 @@ void FindPropertyNameByHash(uint32_t hash, FastPropertyName* out)
     if (registry == nullptr)
         return;
     ShaderRegistryLock::AutoReadLock lock(s_Lock);
-    for (const NameEntry& entry : registry->ids)
+    for (const ShaderNameEntry& entry : registry->ids)
         if (PropertyNameHash(entry.name) == hash)
             out->index = entry.id;
 }
@@ -267,9 +242,7 @@ void FastPropertyNameRegistry::StaticCleanup(void*)
     Registry* registry = s_Registry.exchange(nullptr, std::memory_order_acq_rel);
     if (registry == nullptr)
         return;
-    // Every copy is a key of the map; the index list shares them.
-    for (const NameEntry& entry : registry->ids)
-        FreeWithLabel(const_cast<char*>(entry.name), kMemShader);
+    // Every copy is a key of the map (freed with it); the index list shares them.
     TOLVO_DELETE(registry, kMemShader);
     BuiltinShaderParamNames::Destroy();
 }

@@ -138,6 +138,35 @@ void BM_ReferenceGetName(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Known names by text, one thread: PropertyNameToID against a plain std::unordered_map<std::string, int>.
+void BM_PropertyNameToID(benchmark::State& state)
+{
+    StartRegistry();
+    const std::vector<std::string>& names = SharedNames();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(PropertyNameToID(names[i].c_str()));
+        i = i + 1 == names.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_UnorderedMapNameLookup(benchmark::State& state)
+{
+    const std::vector<std::string>& names = SharedNames();
+    std::unordered_map<std::string, int> ids;
+    for (const std::string& name : names)
+        ids.emplace(name, static_cast<int>(ids.size()));
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(ids.find(names[i])->second);
+        i = i + 1 == names.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // One runtime start and clean-up: every start-up record of this program, the replay of the 212 declarations
 // among them.
 void BM_RegistryStartAndCleanup(benchmark::State& state)
@@ -156,4 +185,6 @@ BENCHMARK(BM_FastPropertyNameSetExisting)->Threads(1)->Threads(8)->UseRealTime()
 BENCHMARK(BM_ReferenceInternExisting)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_FastPropertyNameGetName)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_ReferenceGetName)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_PropertyNameToID);
+BENCHMARK(BM_UnorderedMapNameLookup);
 BENCHMARK(BM_RegistryStartAndCleanup);
