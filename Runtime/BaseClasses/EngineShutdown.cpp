@@ -170,6 +170,7 @@ void CleanupEngineGraphics()
     Run(hooks.forgetMeshGPUBuffers);
     GetBuiltinResourceManager()->DestroyAllResources();
     Run(hooks.destroyMaterialGlobals);
+    Run(hooks.destroyGlobalShaderState);
     Run(hooks.destroySharedGraphicsState);
     Run(hooks.destroyGfxDevice);
     GraphicsInitializedFlag() = false;

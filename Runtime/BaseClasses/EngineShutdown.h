@@ -23,6 +23,7 @@ struct EngineCleanupHooks
     void (*forgetMeshGPUBuffers)() = nullptr;
     void (*destroyMaterialGlobals)() = nullptr;
     void (*destroySharedGraphicsState)() = nullptr;
+    void (*destroyGlobalShaderState)() = nullptr;
     void (*destroyGfxDevice)() = nullptr;
     void (*shutdownPlatformServices)() = nullptr;
     void (*destroyScreenManager)() = nullptr;

@@ -67,8 +67,9 @@ bool BuddyAllocator::Initialize(MemoryLabel label, uint32_t minimumSize, uint32_
     for (uint32_t i = 0; i < m_TopLevelBlockCount; ++i)
         top.bits[i / 32].fetch_or(1u << (i % 32), std::memory_order_relaxed);
     top.freeCount.store(static_cast<int32_t>(m_TopLevelBlockCount), std::memory_order_relaxed);
+    // Other threads receive the allocator through whatever hands it over (a lock, a thread start), which
+    // orders these plain stores before their first use; no fence is needed here.
     top.hint.store(static_cast<int32_t>((m_TopLevelBlockCount - 1) / 32), std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/SerializedObjectFile.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Startup/ModuleRegistry.h"
@@ -138,6 +139,8 @@ bool InitializeEngineGraphics(bool batchMode)
     if (CreateGfxDevice() == nullptr)
         return false;
     CreateJobSystem();
+    CreateGlobalShaderState();
+    GetEngineCleanupHooks().destroyGlobalShaderState = &DestroyGlobalShaderState;
     TypeRegistry::Get()->RunClassPostGraphicsInitCallbacks();
     GetMessageDispatchTable().CheckParameterTypes();
     s_GraphicsInitialized = true;
