@@ -98,6 +98,17 @@ namespace TolvoTests
             case "prefsSave":
                 PlayerPrefs.Save();
                 return "";
+            case "crashReports":
+            {
+                double time = 5.0;
+                string data = CrashReport.GetReportData(argument, out time);
+                string[] reports = CrashReport.GetReports();
+                return Join(reports == null ? -1 : reports.Length, data, time, CrashReport.RemoveReport(argument));
+            }
+            case "splash":
+                TolvoEngine.Rendering.SplashScreen.Begin();
+                TolvoEngine.Rendering.SplashScreen.Draw();
+                return Join(TolvoEngine.Rendering.SplashScreen.isFinished);
             case "quit":
                 Application.Quit();
                 return "";

@@ -15,6 +15,7 @@
 #include "Runtime/Player/Application.gen.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SplashScreen.gen.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -233,4 +234,9 @@ void Application_SetBuildTags_Custom(BindingArray<ManagedString>& buildTags, Man
     for (uint32_t i = 0; i < buildTags.Length(); ++i)
         tags.push_back(ManagedStringRefToUtf8(*buildTags.At(i, pending)));
     settings->buildTags = tags;
+}
+
+ManagedArray CrashReport_GetReports_Custom(ManagedException& pending)
+{
+    return CreateBindingArray(GetCorlibManagedClasses().string, sizeof(ManagedString), 0, pending);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SplashScreen.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Utilities/OpenURL.h"
 #include "Tools/SerializedFileWriter/SettingsManagerFixtures.h"
@@ -377,4 +378,21 @@ TEST_F(ApplicationBindingsTest, DeleteAllTellsTheListenersBeforeAndAfter)
     EXPECT_EQ("0+ 1- ", g_DeletedCalls);
     GetPlayerPrefsDeletedCallbacks().Unregister(&OnPrefsDeleted);
     PlayerPrefs::DestroyStore();
+}
+
+TEST_F(ApplicationBindingsTest, CrashReportsAreAlwaysAnEmptyStore)
+{
+    for (const char* id : {"report-1", "", static_cast<const char*>(nullptr)})
+        EXPECT_EQ("0,null,0,False", Run("crashReports", id));
+}
+
+TEST_F(ApplicationBindingsTest, ASplashBegunByAScriptRunsUntilStopped)
+{
+    SplashScreen::ResetState();
+    // Without logos the first drawn frame already fades out; it is not finished yet.
+    EXPECT_EQ("False", Run("splash"));
+    EXPECT_NE(kSplashScreenNotStarted, SplashScreen::GetState());
+    SplashScreen::Stop();
+    EXPECT_TRUE(SplashScreen::IsFinished());
+    SplashScreen::ResetState();
 }

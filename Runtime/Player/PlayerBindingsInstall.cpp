@@ -6,6 +6,7 @@
 #include "Runtime/Player/Application.gen.h"
 #include "Runtime/Player/PlayerLoop.gen.h"
 #include "Runtime/Player/PlayerPrefs.gen.h"
+#include "Runtime/Player/SplashScreen.gen.h"
 
 void InstallPlayerBindings()
 {
@@ -15,5 +16,6 @@ void InstallPlayerBindings()
         RegisterPlayerLoopBindings();
         RegisterApplicationBindings();
         RegisterPlayerPrefsBindings();
+        RegisterSplashScreenBindings();
     };
 }

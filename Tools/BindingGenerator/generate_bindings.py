@@ -50,7 +50,7 @@ class Kind:
             self.cpp = self.native
         elif self.base in ("bool", "string", "managed", "void"):
             pass
-        elif self.base in ("object", "handle", "struct", "enum", "array", "view", "list"):
+        elif self.base in ("object", "handle", "struct", "enum", "array", "view", "list", "out"):
             if not cs or not IDENT.match(self.cs.split(".")[-1]) or not re.match(r"^[A-Za-z_][A-Za-z0-9_:<>]*$", self.cpp):
                 raise TableError("%s: kind '%s' needs a type, as %s:<C# type>[=<C++ type>]" % (where, text, self.base))
         else:
@@ -88,7 +88,8 @@ class Row:
         if len(set(names)) != len(names) or "self" in names or "pending" in names:
             raise TableError("%s: argument names must be distinct and not 'self' or 'pending'" % where)
         self.result = Kind(fields[3], where)
-        if (self.result.optional and self.result.base != "string") or self.result.base in ("view", "list", "handle"):
+        if (self.result.optional and self.result.base != "string") or self.result.base in ("view", "list", "handle",
+                                                                                            "out"):
             raise TableError("%s: result kind '%s' is not supported" % (where, fields[3]))
         for kind in [a.kind for a in self.arguments] + [self.result]:
             if kind.base == "struct" and not self.injected:
@@ -224,7 +225,7 @@ def native_parameter(kind):
         return kind.native
     return {"bool": "uint8_t", "string": "ManagedString", "managed": "ManagedObject*", "object": "ManagedObject*",
             "handle": "ManagedObject*", "enum": "int32_t", "array": "ManagedArray", "view": "ManagedArray",
-            "list": "ManagedObject*", "struct": "const %s*" % kind.cpp}[kind.base]
+            "list": "ManagedObject*", "struct": "const %s*" % kind.cpp, "out": "%s*" % kind.cpp}[kind.base]
 
 
 def native_result(kind):
@@ -245,7 +246,7 @@ def body_type(kind):
     return {"bool": "bool", "string": "const CoreString&", "managed": "ManagedObject*", "object": kind.cpp + "*",
             "handle": kind.cpp + "*", "enum": kind.cpp, "array": "BindingArray<%s>&" % kind.cpp,
             "view": "dynamic_array<%s>&" % kind.cpp, "list": "BindingList<%s>&" % kind.cpp,
-            "struct": "const %s&" % kind.cpp}[kind.base]
+            "struct": "const %s&" % kind.cpp, "out": "%s&" % kind.cpp}[kind.base]
 
 
 def body_result_type(kind):
@@ -319,6 +320,8 @@ def emit_conversion(row, out):
             out.append("    ManagedObject* %s = %s;" % (a.name, src))
         elif k.base == "struct":
             out.append("    const %s& %s = *%s;" % (k.cpp, a.name, src))
+        elif k.base == "out":
+            out.append("    %s& %s = *%s;" % (k.cpp, a.name, src))
         elif k.base == "object":
             fn = "BindingOptionalObject" if k.optional else "BindingRequiredObject"
             out.append("    %s* %s = %s<%s>(%s, pending);" % (k.cpp, a.name, fn, k.cpp, src))
@@ -473,7 +476,8 @@ def cs_parameter(kind):
         return kind.cs
     return {"bool": "bool", "string": "string", "managed": "object", "object": kind.cs, "handle": kind.cs,
             "enum": kind.cs, "array": kind.cs + "[]", "view": kind.cs + "[]",
-            "list": "System.Collections.Generic.List<%s>" % kind.cs, "struct": "ref " + kind.cs}[kind.base]
+            "list": "System.Collections.Generic.List<%s>" % kind.cs, "struct": "ref " + kind.cs,
+            "out": "out " + kind.cs}[kind.base]
 
 
 def cs_result(kind):
