@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerLoop.gen.h"
 #include "Runtime/Player/PlayerPrefs.gen.h"
 #include "Runtime/Player/SplashScreen.gen.h"
+#include "Runtime/Player/SystemInfo.gen.h"
 
 void InstallPlayerBindings()
 {
@@ -17,5 +18,6 @@ void InstallPlayerBindings()
         RegisterApplicationBindings();
         RegisterPlayerPrefsBindings();
         RegisterSplashScreenBindings();
+        RegisterSystemInfoBindings();
     };
 }
