@@ -79,6 +79,12 @@ namespace TolvoTests
             case "openURL":
                 Application.OpenURL(argument);
                 return "";
+            case "runInBackground":
+            {
+                bool before = Application.runInBackground;
+                Application.runInBackground = argument == "on";
+                return Join(before, Application.runInBackground, Application.isBatchmode, Application.isFocused);
+            }
             case "unload":
                 Application.Unload();
                 return "";

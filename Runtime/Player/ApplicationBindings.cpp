@@ -75,6 +75,18 @@ CoreString GetApplicationBuildGUID()
     return GUIDToString(settings != nullptr ? settings->buildGUID : GUID());
 }
 
+bool GetRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettingsOrNull();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void SetRunInBackground(bool value)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsOrNull())
+        settings->runInBackground = value;
+}
+
 int32_t GetScriptStackTraceLogType(int32_t logType)
 {
     return IsScriptLogType(logType) ? static_cast<int32_t>(GetStackTraceLogType(static_cast<LogType>(logType))) : 0;

@@ -38,6 +38,10 @@ bool GetApplicationSubmitAnalytics();
 // The build settings' GUID as 32 lower-case hexadecimal digits (the all-zero GUID's text without settings).
 CoreString GetApplicationBuildGUID();
 
+// The player settings' runInBackground; false without player settings, where the setter keeps nothing.
+bool GetRunInBackground();
+void SetRunInBackground(bool value);
+
 // The stack-trace setting of a script log type: only the five script types 0 (Error) to 4 (Exception) are
 // reachable; outside them the getter answers 0 and the setter changes nothing.
 int32_t GetScriptStackTraceLogType(int32_t logType);

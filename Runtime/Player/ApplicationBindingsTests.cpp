@@ -207,6 +207,19 @@ TEST_F(ApplicationBindingsTest, SettingsReadsAreNeutralWithoutSettings)
     EXPECT_EQ(GUIDToString(settings->buildGUID), GetApplicationBuildGUID());
 }
 
+TEST_F(ApplicationBindingsTest, RunInBackgroundIsThePlayerSettingsFlag)
+{
+    Object* saved = GetGameManagerByIndex(kPlayerSettingsSlot);
+    SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
+    EXPECT_EQ("False,False,False,True", Run("runInBackground", "on")); // nothing to keep it in
+    PlayerSettings* settings = m_Managers.Make<PlayerSettings>();
+    SetGameManagerByIndex(kPlayerSettingsSlot, settings);
+    EXPECT_EQ("False,True,False,True", Run("runInBackground", "on"));
+    EXPECT_TRUE(settings->runInBackground);
+    EXPECT_EQ("True,False,False,True", Run("runInBackground", "off"));
+    SetGameManagerByIndex(kPlayerSettingsSlot, saved);
+}
+
 TEST_F(ApplicationBindingsTest, UnloadAndExternalCallOnlyLog)
 {
     LogTestCapture capture;
