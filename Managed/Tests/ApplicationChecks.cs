@@ -75,7 +75,7 @@ namespace TolvoTests
                 return Join(Application.HasARGV(argument), "[" + Application.GetValueForARGV(argument) + "]");
             case "settings":
                 return Join(Application.productName, Application.companyName, Application.version,
-                            Application.buildGUID, Application.dataPath);
+                            Application.buildGUID, Application.dataPath, Application.streamingAssetsPath);
             case "openURL":
                 Application.OpenURL(argument);
                 return "";

@@ -171,7 +171,8 @@ void ForceCrash(int32_t mode)
         break;
     case 1:
         ReportLogMessage(kIntentionalFatalErrorMessage, kLogModeOutOfMemory, __FILE__, __LINE__);
-        break;
+        // The entry is the report; a log without a fatal-error handler would let the process go on.
+        abort();
     case 2:
         abort();
     case 3:

@@ -5,6 +5,7 @@
 #include "Runtime/Player/ApplicationBindings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -195,7 +196,9 @@ TEST_F(ApplicationBindingsTest, CommandLineOptionsAndTheirValues)
 TEST_F(ApplicationBindingsTest, SettingsReadsAreNeutralWithoutSettings)
 {
     SetGameManagerByIndex(kBuildSettingsSlot, nullptr);
-    const std::string expected = ",,," + std::string(32, '0') + "," + GetDataFolder().c_str();
+    const CoreString savedFolder = GetDataFolder();
+    SetDataFolder(CoreString("/games/Demo_Data"));
+    const std::string expected = ",,," + std::string(32, '0') + ",/games/Demo_Data,/games/Demo_Data/StreamingAssets";
     if (GetPlayerSettingsOrNull() == nullptr)
     {
         EXPECT_EQ(expected, Run("settings"));
@@ -205,6 +208,7 @@ TEST_F(ApplicationBindingsTest, SettingsReadsAreNeutralWithoutSettings)
     settings->buildGUID.data[3] = 0xffffffffu;
     EXPECT_EQ(32u, GetApplicationBuildGUID().size());
     EXPECT_EQ(GUIDToString(settings->buildGUID), GetApplicationBuildGUID());
+    SetDataFolder(savedFolder);
 }
 
 TEST_F(ApplicationBindingsTest, RunInBackgroundIsThePlayerSettingsFlag)
@@ -240,7 +244,11 @@ TEST_F(ApplicationBindingsTest, ForceCrashWithAnUnknownModeDoesNothing)
 TEST(ApplicationForceCrash, EndsTheProcessByTheModesSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ForceCrash(0), ::testing::KilledBySignal(SIGSEGV), "");
+    // The console is the standard output: the child sends it to the standard error the death test reads.
+    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), ForceCrash(0)), ::testing::KilledBySignal(SIGSEGV),
+                "Forcing a crash -- Intentionally Dereferencing NULL pointer");
+    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), ForceCrash(1)), ::testing::KilledBySignal(SIGABRT),
+                "Intentionally caused fatal error");
     EXPECT_EXIT(ForceCrash(2), ::testing::KilledBySignal(SIGABRT), "");
     EXPECT_EXIT(ForceCrash(3), ::testing::KilledBySignal(SIGABRT), "");
 }
