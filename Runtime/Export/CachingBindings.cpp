@@ -8,10 +8,15 @@
 
 namespace
 {
-ManagedClass* EngineClass(EngineManagedClassIndex index)
+// An engine value type whose elements are written in place: the runtime's element size must be the native
+// one, else the class counts as missing (the call then refuses to unmarshal rather than write out of place).
+ManagedClass* EngineValueClass(EngineManagedClassIndex index, size_t nativeSize)
 {
     EngineManagedClasses* classes = GetEngineManagedClasses();
-    return classes != nullptr ? classes->GetClass(index) : nullptr;
+    ManagedClass* klass = classes != nullptr ? classes->GetClass(index) : nullptr;
+    if (klass == nullptr || GetManagedClassArrayElementSize(klass) != static_cast<int32_t>(nativeSize))
+        return nullptr;
+    return klass;
 }
 } // namespace
 
@@ -35,7 +40,7 @@ ManagedArray Caching_GetCachedVersions_Custom(const CoreString& assetBundleName,
 {
     std::vector<Hash128> versions;
     GetCachingManager().GetCachedVersions(assetBundleName, versions);
-    ManagedArray array = CreateBindingArray(EngineClass(kEngineClass_Hash128), sizeof(Hash128),
+    ManagedArray array = CreateBindingArray(EngineValueClass(kEngineClass_Hash128, sizeof(Hash128)), sizeof(Hash128),
                                             static_cast<uint32_t>(versions.size()), pending);
     if (array != nullptr && !versions.empty())
         std::memcpy(GetManagedArrayElementAddress(array, 0, sizeof(Hash128)), versions.data(),
@@ -54,7 +59,7 @@ void Caching_GetCachedVersionsInternal_Custom(const CoreString& assetBundleName,
 ManagedArray Caching_get_index_Custom(ManagedException& pending)
 {
     const std::vector<CacheIndexRecord> records = GetCacheIndexRecords();
-    ManagedArray array = CreateBindingArray(EngineClass(kEngineClass_CacheIndex),
+    ManagedArray array = CreateBindingArray(EngineValueClass(kEngineClass_CacheIndex, sizeof(ManagedCacheIndex)),
                                             sizeof(ManagedCacheIndex), static_cast<uint32_t>(records.size()), pending);
     if (array == nullptr)
         return nullptr;

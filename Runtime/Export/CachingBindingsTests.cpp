@@ -7,6 +7,7 @@
 
 #include "Runtime/Caching/CacheTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Player/ApplicationPaths.h"
@@ -110,6 +111,8 @@ TEST_F(CachingBindings, CachedVersionsFillTheListInPlaceAndANewArray)
     EXPECT_EQ("3,10,3,", versions.substr(0, 7));
     EXPECT_EQ("0,True", Run("versionsIntoShortList", "missing"));
     EXPECT_EQ("3,True", Run("versionsIntoShortList", "bundle"));
+    // One record per cached version, laid out as the runtime lays out CacheIndex on this host.
     const std::string index = Run("index");
     EXPECT_EQ('1', index[0]);
+    EXPECT_EQ(16, GetManagedClassArrayElementSize(GetEngineManagedClasses()->GetClass(kEngineClass_CacheIndex)));
 }
