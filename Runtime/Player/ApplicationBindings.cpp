@@ -1,12 +1,14 @@
 #include "Runtime/Player/ApplicationBindings.h"
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <cxxabi.h>
 
 #include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
@@ -37,6 +39,15 @@ bool IsScriptLogType(int32_t logType)
 {
     return logType >= 0 && logType < kScriptLogTypeCount;
 }
+
+// The answer to an authorization request: complete from the start.
+class CompletedAsyncOperation : public AsyncOperation
+{
+public:
+    explicit CompletedAsyncOperation(MemoryLabel label) : AsyncOperation(label) {}
+    bool IsDone() const override { return true; }
+    float GetProgress() const override { return 0.0f; }
+};
 } // namespace
 
 CoreString GetApplicationProductName()
@@ -143,6 +154,21 @@ void CancelApplicationQuit()
 {
     if (InputManager* input = GetInputManager())
         input->CancelQuit();
+}
+
+ManagedObject* RequestUserAuthorizationFromScript()
+{
+    EngineManagedClasses* classes = GetEngineManagedClasses();
+    ManagedClass* klass = classes != nullptr ? classes->GetClass(kEngineClass_AsyncOperation) : nullptr;
+    ManagedObject* wrapper = klass != nullptr ? CreateManagedObject(klass) : nullptr;
+    if (wrapper == nullptr)
+        return nullptr;
+    // The wrapper owns the operation's one reference. No strong handle links the operation back: a complete
+    // operation never fires its completion event, and the handle would keep the wrapper (and so the
+    // operation) alive for good.
+    AsyncOperation* operation = CreateAsyncOperation<CompletedAsyncOperation>(kMemDefault);
+    std::memcpy(reinterpret_cast<char*>(wrapper) + g_BindingLayouts.firstFieldOffset, &operation, sizeof(operation));
+    return wrapper;
 }
 
 void OpenURLFromScript(const CoreString& url)

@@ -15,6 +15,7 @@
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoTestSupport.h"
@@ -416,4 +417,18 @@ TEST_F(ApplicationBindingsTest, ASplashBegunByAScriptRunsUntilStopped)
     SplashScreen::Stop();
     EXPECT_TRUE(SplashScreen::IsFinished());
     SplashScreen::ResetState();
+}
+
+TEST_F(ApplicationBindingsTest, AnAuthorizationRequestIsCompleteAtOnce)
+{
+    ManagedObject* wrapper = RequestUserAuthorizationFromScript();
+    ASSERT_NE(nullptr, wrapper);
+    AsyncOperation* operation = static_cast<AsyncOperation*>(BindingReadFirstField(wrapper));
+    ASSERT_NE(nullptr, operation);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(0.0f, operation->GetProgress());
+    EXPECT_EQ(1, operation->GetReferenceCount());
+    EXPECT_FALSE(operation->HasScriptingObject());
+    // The wrapper's reference, given back as its finalizer does.
+    operation->Release();
 }
