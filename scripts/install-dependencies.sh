@@ -20,6 +20,8 @@ PACKAGES=(
   libmonoboehm-2.0-1 mono-runtime-common libmono-corlib4.5-cil libmono-system4.0-cil
   # the desktop opener the player starts for URLs and the log file (tests put a fake one on PATH)
   xdg-utils
+  # the system ping tool that scripts' Ping runs ("/bin/ping"; tests use a stand-in script)
+  iputils-ping
   # native texture registry (sparsehash dense_hash_map, headers only)
   libsparsehash-dev
   # geometry (polygon tessellation)

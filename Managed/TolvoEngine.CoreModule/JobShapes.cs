@@ -34,7 +34,7 @@ namespace Tolvo.Jobs
 {
     // The 16-byte native fence: group pointer and version (padded).
     [StructLayout(LayoutKind.Sequential)]
-    public struct JobHandle
+    public partial struct JobHandle
     {
         internal IntPtr jobGroup;
         internal int version;

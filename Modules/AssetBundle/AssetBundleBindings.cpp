@@ -6,6 +6,7 @@
 #include "Modules/AssetBundle/AssetBundleModule.gen.h"
 #include "Modules/AssetBundle/AssetBundlePatching.h"
 #include "Modules/AssetBundle/BundleDataSources.h"
+#include "Runtime/Export/SceneManagerBindings.h"
 #include "Runtime/Mono/ManagedClassHandles.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedWrapperBinding.h"
@@ -46,25 +47,6 @@ ManagedObject* BuildManagedObjectArray(const Type* type, const std::vector<T*>& 
     return reinterpret_cast<ManagedObject*>(array);
 }
 
-// The wrapper of a new request: no constructor runs, its native pointer is the operation, and the creator's
-// reference passes to it.
-ManagedObject* WrapOperation(AsyncOperation* operation, ManagedClassHandleIndex classIndex)
-{
-    if (operation == nullptr)
-        return nullptr;
-    ManagedClass* klass = GetManagedClassHandle(classIndex).m_Class;
-    ManagedObject* wrapper = klass != nullptr ? CreateManagedObject(klass) : nullptr;
-    if (wrapper == nullptr)
-    {
-        operation->Release();
-        return nullptr;
-    }
-    void* pointer = operation;
-    std::memcpy(reinterpret_cast<char*>(wrapper) + g_BindingLayouts.firstFieldOffset, &pointer, sizeof(pointer));
-    operation->SetScriptingObject(wrapper);
-    return wrapper;
-}
-
 bool RefuseStreamedScene(const AssetBundle& bundle, ManagedException& pending)
 {
     if (!bundle.m_IsStreamedSceneAssetBundle)
@@ -78,7 +60,7 @@ ManagedObject* RequestAssets(AssetBundle* bundle, const CoreString& name, Manage
 {
     if (RefuseStreamedScene(*bundle, pending))
         return nullptr;
-    return WrapOperation(CreateAssetBundleRequest(bundle, name, GetManagedClassFromSystemType(type), withSubAssets),
+    return WrapAsyncOperation(CreateAssetBundleRequest(bundle, name, GetManagedClassFromSystemType(type), withSubAssets),
                          kManagedClass_AssetBundle_AssetBundleRequest);
 }
 
@@ -185,7 +167,7 @@ ManagedObject* AssetBundle_GetAllLoadedAssetBundles_Internal_Custom(ManagedExcep
 ManagedObject* AssetBundle_LoadFromFileAsync_Custom(const CoreString& path, uint32_t crc, uint64_t offset,
                                                     ManagedException&)
 {
-    return WrapOperation(StartLoadFromFile(path, crc, offset), kManagedClass_AssetBundle_AssetBundleCreateRequest);
+    return WrapAsyncOperation(StartLoadFromFile(path, crc, offset), kManagedClass_AssetBundle_AssetBundleCreateRequest);
 }
 
 ManagedObject* AssetBundle_LoadFromMemoryAsync_Custom(ManagedObject* binary, uint32_t crc, ManagedException&)
@@ -193,7 +175,7 @@ ManagedObject* AssetBundle_LoadFromMemoryAsync_Custom(ManagedObject* binary, uin
     if (binary == nullptr)
         return nullptr;
     const uint32_t length = ArrayLength(binary);
-    return WrapOperation(StartLoadFromMemory(ArrayBytes(binary, length), length, crc),
+    return WrapAsyncOperation(StartLoadFromMemory(ArrayBytes(binary, length), length, crc),
                          kManagedClass_AssetBundle_AssetBundleCreateRequest);
 }
 
@@ -208,7 +190,7 @@ AssetBundle* AssetBundle_LoadFromMemory_Custom(ManagedObject* binary, uint32_t c
 ManagedObject* AssetBundle_LoadFromStreamAsyncInternal_Custom(ManagedObject* stream, uint32_t crc,
                                                               uint32_t managedReadBufferSize, ManagedException&)
 {
-    return WrapOperation(StartLoadFromStream(stream, crc, managedReadBufferSize),
+    return WrapAsyncOperation(StartLoadFromStream(stream, crc, managedReadBufferSize),
                          kManagedClass_AssetBundle_AssetBundleCreateRequest);
 }
 

@@ -4,10 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Export/BindingTestSupport.h"
-#include "Runtime/Export/BindingTestTargets.gen.h"
-#include "Runtime/Mono/ManagedInvocation.h"
-#include "Runtime/Mono/MonoTestSupport.h"
-#include "Runtime/Startup/ModuleRegistry.h"
+#include "Runtime/Export/ManagedLoopBenchmarkTestSupport.h"
 
 namespace
 {
@@ -16,10 +13,7 @@ constexpr int32_t kCallsPerLoop = 100000;
 bool StartRuntime()
 {
     static const bool s_Started = [] {
-        MonoTestBeforeStart() = [] {
-            ModuleRegistry::Get().GetBindingsCallbacks().Register(&RegisterBindingTestTargetsBindings);
-        };
-        if (!StartMonoRuntimeForTests())
+        if (!StartBindingBenchmarkRuntime())
             return false;
         // The bare host's registrations: the plain functions themselves, no wrapper (before their first call).
         RegisterInternalCall("TolvoTests.BareCalls::Empty", reinterpret_cast<const void*>(&BindingBenchEmpty));
@@ -36,25 +30,7 @@ void RunLoop(benchmark::State& state, const char* method)
         state.SkipWithError("the scripting runtime did not start");
         return;
     }
-    ManagedMethod* loop = FindManagedMethodInAssembly(kRuntimeTestsAssembly, "TolvoTests", "CallLoops", method);
-    if (loop == nullptr)
-    {
-        state.SkipWithError("no such loop");
-        return;
-    }
-    for (auto _ : state)
-    {
-        ManagedInvocation call(loop);
-        call.Arguments().AddInt32(kCallsPerLoop);
-        ManagedException exception = nullptr;
-        benchmark::DoNotOptimize(call.InvokeObject(&exception));
-        if (exception != nullptr)
-        {
-            state.SkipWithError("the loop threw");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    RunManagedLoop(state, "CallLoops", method, kCallsPerLoop);
 }
 
 void EmptyGenerated(benchmark::State& state) { RunLoop(state, "GeneratedEmpty"); }

@@ -76,3 +76,20 @@ Object* CreateEngineObjectFromScript(const Type* type, ManagedObject* managed)
     object->AwakeFromLoad(4);
     return object;
 }
+
+void BindingAssignObjectList(ManagedObject* list, ManagedObject* const* values, uint32_t n, ManagedException& pending)
+{
+    if (list == nullptr)
+        return;
+    ManagedArray items = GetManagedListItems(list);
+    if (items == nullptr || GetManagedArrayLength(items) < n)
+    {
+        items = CreateBindingArray(GetManagedArrayElementClass(items), sizeof(void*), n, pending);
+        if (items == nullptr)
+            return;
+        SetManagedListItems(list, items);
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        SetManagedArrayObjectElement(items, i, values[i]);
+    SetManagedListSizeAndBumpVersion(list, static_cast<int32_t>(n));
+}

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -45,6 +46,23 @@ inline void* BindingReadFirstField(ManagedObject* object)
     void* value;
     std::memcpy(&value, reinterpret_cast<const char*>(object) + g_BindingLayouts.firstFieldOffset, sizeof(value));
     return value;
+}
+
+// A handle class's native pointer replaced by value in one atomic exchange, the previous one returned: the
+// finalizer thread and a script may free or replace it at the same time, and only the one that takes the
+// pointer out frees it.
+inline void* BindingExchangeFirstField(ManagedObject* object, void* value)
+{
+    void** field = reinterpret_cast<void**>(reinterpret_cast<char*>(object) + g_BindingLayouts.firstFieldOffset);
+    return __atomic_exchange_n(field, value, __ATOMIC_ACQ_REL);
+}
+
+// Puts value (or null) into a handle object's first field and frees the native it held before, if any.
+template <class Native>
+void BindingReplaceOwnedNative(ManagedObject* self, Native* value, MemoryLabel label)
+{
+    if (void* previous = BindingExchangeFirstField(self, value))
+        TOLVO_DELETE(static_cast<Native*>(previous), label);
 }
 
 // `this` or a required object argument: a null reference or a null m_CachedPtr is refused with an empty
@@ -81,6 +99,18 @@ T* BindingSelfHandle(ManagedObject* self, const char* rule, ManagedException& pe
     if (pointer == nullptr)
         pending = CreateBindingNullSelfException(rule);
     return static_cast<T*>(pointer);
+}
+// A handle class's `this` the call accepts as missing: the native pointer, or null.
+template <class T>
+T* BindingOptionalSelfHandle(ManagedObject* self)
+{
+    return self != nullptr ? static_cast<T*>(BindingReadFirstField(self)) : nullptr;
+}
+// The native pointer of a handle class's wrapper is cleared once the native side is gone.
+inline void BindingClearFirstField(ManagedObject* object)
+{
+    void* none = nullptr;
+    std::memcpy(reinterpret_cast<char*>(object) + g_BindingLayouts.firstFieldOffset, &none, sizeof(none));
 }
 // A required handle argument: a null reference names the parameter; a null native pointer is "GetRef".
 template <class T>
@@ -242,6 +272,10 @@ public:
 private:
     ManagedObject* m_List;
 };
+
+// The reference form of BindingList::Assign: n object references stored into a List of a reference type, its
+// backing array replaced by one of exactly n elements of its element class when shorter; nothing for a null list.
+void BindingAssignObjectList(ManagedObject* list, ManagedObject* const* values, uint32_t n, ManagedException& pending);
 
 // ---- creation from script (convention 15) ----
 // Allocates the engine object of the class under BaseObject, gives it a new run-time id, resets it, binds it

@@ -2,8 +2,6 @@
 #include "Runtime/Export/ManagedValueTypes.gen.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
 
 namespace
@@ -20,26 +18,6 @@ void DestroyNative(intptr_t native)
     TOLVO_DELETE(reinterpret_cast<Native*>(native), kLabel);
 }
 } // namespace
-
-intptr_t AnimationCurve_Init_Custom(ManagedException&)
-{
-    return CreateNative<AnimationCurve, kMemAnimation>();
-}
-
-void AnimationCurve_Cleanup_Custom(intptr_t ptr, ManagedException&)
-{
-    DestroyNative<AnimationCurve, kMemAnimation>(ptr);
-}
-
-intptr_t Gradient_Init_Custom(ManagedException&)
-{
-    return CreateNative<Gradient, kMemDefault>();
-}
-
-void Gradient_Cleanup_Custom(intptr_t ptr, ManagedException&)
-{
-    DestroyNative<Gradient, kMemDefault>(ptr);
-}
 
 intptr_t RectOffset_Init_Custom(ManagedException&)
 {

@@ -1,5 +1,6 @@
 // Device services against plain baselines in the same run: preparing a program's value buffer against a
-// memcpy of the same bytes, and buddy allocate/free pairs against a free list behind std::mutex.
+// memcpy of the same bytes, buddy allocate/free pairs against a free list behind std::mutex, and transforming
+// vertices into a batch against a plain GLM loop doing the same work.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <mutex>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/BuddyAllocator.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderPropertyTable.h"
@@ -156,4 +160,68 @@ void BM_MutexFreeListAllocateFree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MutexFreeListAllocateFree)->Threads(1)->Threads(8)->UseRealTime();
+} // namespace
+
+namespace
+{
+// 300-vertex meshes (the dynamic-batching limit): position and normal, then an 8-byte texture coordinate.
+struct BatchSourceVertex
+{
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+const uint32_t kBatchVertices = 300;
+
+struct BatchScene
+{
+    std::vector<BatchSourceVertex> source;
+    std::vector<uint8_t> destination;
+    Matrix4x4f matrix;
+    BatchScene() : source(kBatchVertices), destination(kBatchVertices * sizeof(BatchSourceVertex))
+    {
+        for (uint32_t i = 0; i < kBatchVertices; ++i)
+            source[i] = {{float(i), float(i) * 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f}, {0.25f, float(i)}};
+        matrix.SetScale(Vector3f(2, 3, 4));
+        matrix.SetPosition(Vector3f(1, 2, 3));
+    }
+};
+
+void BM_BatchTransformVertices(benchmark::State& state)
+{
+    BatchScene scene;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(scene.source.data());
+    for (auto _ : state)
+    {
+        BatchTransformVertices(scene.destination.data(), scene.matrix, kBatchVertices, bytes, 0, bytes + 24,
+                               PackBatchStrides(32, 32, 8), kTransformVertexNormals, 0);
+        benchmark::DoNotOptimize(scene.destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatchVertices);
+}
+BENCHMARK(BM_BatchTransformVertices);
+
+void BM_BatchTransformGlmBaseline(benchmark::State& state)
+{
+    BatchScene scene;
+    glm::mat4 m;
+    std::memcpy(&m, scene.matrix.m_Data, sizeof(m));
+    const glm::mat3 n(m);
+    for (auto _ : state)
+    {
+        BatchSourceVertex* out = reinterpret_cast<BatchSourceVertex*>(scene.destination.data());
+        for (uint32_t i = 0; i < kBatchVertices; ++i)
+        {
+            const BatchSourceVertex& in = scene.source[i];
+            const glm::vec4 p = m * glm::vec4(in.position[0], in.position[1], in.position[2], 1.0f);
+            const glm::vec3 nn = n * glm::vec3(in.normal[0], in.normal[1], in.normal[2]);
+            out[i] = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {in.uv[0], in.uv[1]}};
+        }
+        benchmark::DoNotOptimize(scene.destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatchVertices);
+}
+BENCHMARK(BM_BatchTransformGlmBaseline);
 } // namespace

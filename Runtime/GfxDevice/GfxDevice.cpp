@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/VRDeviceInterface.h"
+#include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -176,6 +177,7 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label)
     m_Context.renderStateChanged = false;
     m_BufferListHead.listNext = m_BufferListHead.listPrevious = &m_BufferListHead;
     ResetState();
+    InstallComputeShaderDispatch();
 }
 
 VertexDeclaration* GfxDevice::GetCachedVertexDeclaration(const VertexChannelsInfo& key, int32_t cacheIndex)
@@ -187,7 +189,7 @@ VertexDeclaration* GfxDevice::GetCachedVertexDeclaration(const VertexChannelsInf
 
 GfxDevice::~GfxDevice()
 {
-    EndAllGeometryJobs();
+    ReleaseGeometryJobState();
     DestroyDynamicBuffers();
     // Buffers still linked belong to their creators; only the ring is dissolved.
     while (m_BufferListHead.listNext != &m_BufferListHead)
@@ -455,13 +457,6 @@ void GfxDevice::ApplySharedShaderProperties(ShaderPropertyTable* properties)
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
     delete program;
-}
-
-void GfxDevice::WaitOnJobFences()
-{
-    const int32_t mode = GetGfxThreadingMode();
-    if (mode == 3 || mode == 4)
-        WaitOnGraphicsJobsHook();
 }
 
 void GfxDevice::CountSetPassCall()

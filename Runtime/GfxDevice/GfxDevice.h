@@ -140,6 +140,9 @@ inline void GfxIgnoreArguments(const Arguments&...)
 }
 
 class ImmediateModeRecorder;
+class JobBatchDispatcher;
+struct GfxGeometryJobState;
+class ComputeShader;
 
 class GfxDevice
 {
@@ -224,6 +227,20 @@ public:
     // The recorder behind the immediate-mode slots, created on first use.
     ImmediateModeRecorder& GetImmediateModeRecorder();
 
+    // Geometry jobs: a handle for the next job's record (0 when every index is in use). Records name it in
+    // ScheduleGeometryJobs or ScheduleDynamicGeometryJobs; EndGeometryJob finishes and frees it.
+    uint32_t CreateGeometryJobHandle();
+    // Appends a fence that WaitOnJobFences waits for and schedules the job through the dispatcher with it. The
+    // fence stays at its address until that wait.
+    JobFence* SchedulePendingJob(JobFunc* function, void* userData, const JobFence& dependsOn,
+                                 JobBatchDispatcher& dispatcher);
+    // Waits for the pending shared batch's jobs and gives its chunk back to the dynamic buffers.
+    void EndPendingSharedBatch();
+    bool IsDynamicBatchActive() const;
+    // Draws through DrawBuffers with the index buffer's format (2 without an index buffer).
+    void DrawBuffersFromIndexBuffer(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                                    const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration);
+
     // Answers repeated layout requests from one of four small front caches (index 0..3) without reaching
     // the device's declaration cache; only the thread rendering with this device calls it.
     VertexDeclaration* GetCachedVertexDeclaration(const VertexChannelsInfo& key, int32_t cacheIndex);
@@ -248,6 +265,9 @@ private:
                                             int32_t samples, int32_t depth, int32_t dimension, int32_t format,
                                             uint32_t flags);
     void ClearForSubPass(const RenderSubPass& subPass, const RenderPassSubPassActions& actions);
+    GfxGeometryJobState& GeometryJobs();
+    void FinishAllGeometryJobs(bool deviceUsable);
+    void ReleaseGeometryJobState();
 
     StereoState m_Stereo;
     MemoryLabel m_MemoryLabel;
@@ -264,6 +284,8 @@ private:
     std::vector<RenderPassSubPassActions> m_SubPassActions;
     std::atomic<DynamicVertexBuffer*> m_DynamicBuffers{nullptr};
     ImmediateModeRecorder* m_ImmediateRecorder = nullptr;
+    GfxGeometryJobState* m_GeometryJobs = nullptr;
+    ComputeShader* m_SkinningShader = nullptr; // found once, kept from then on
     GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
     GfxBuffer* m_QuadIndexBuffer16 = nullptr;
     GfxBuffer* m_QuadIndexBuffer32 = nullptr;
@@ -305,6 +327,9 @@ void FlipRectInHeight(int32_t height, RectInt& rect);
 
 // The name of a renderer for messages; "Unknown device type" above 23.
 const char* GetGfxDeviceRendererName(int32_t renderer);
+
+// The vertex limit render-node batching uses in place of its ordinary one in its large-batch mode.
+uint32_t GetLargeBatchVertexLimit();
 
 // Process-wide device pointers. The current device is held per thread: the main thread sees the device it
 // created (or its threaded client), the graphics worker the real device.

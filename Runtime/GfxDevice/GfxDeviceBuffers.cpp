@@ -191,3 +191,12 @@ void GfxDevice::ExecuteAsync(int32_t count, GfxAsyncSetupFunc setup, void* comma
         list[i]->Execute();
     }
 }
+
+void GfxDevice::DrawBuffersFromIndexBuffer(GfxBuffer* indexBuffer, const GfxVertexStream* streams,
+                                           int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
+                                           VertexDeclaration* declaration)
+{
+    // Index formats as meshes store them: 0 16-bit, 1 32-bit; 2 draws without indices.
+    const int32_t format = indexBuffer == nullptr ? 2 : (indexBuffer->desc.stride == 4 ? 1 : 0);
+    DrawBuffers(indexBuffer, format, streams, streamCount, ranges, rangeCount, declaration);
+}

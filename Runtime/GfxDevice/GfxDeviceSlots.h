@@ -102,15 +102,15 @@
     X(76, 0, CLIENT, CUSTOM, , GfxDefaultVertexBuffer, GetDefaultVertexBuffer, (int32_t kind, int32_t vertexCount), (kind, vertexCount)) \
     X(77, 10124, COMMIT, EMPTY, , void, DrawBuffers, (GfxBuffer* indexBuffer, int32_t indexFormat, const GfxVertexStream* streams, int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration), (indexBuffer, indexFormat, streams, streamCount, ranges, rangeCount, declaration)) \
     X(78, 10125, COMMIT, EMPTY, , void, DrawBuffersIndirect, (GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount, VertexDeclaration* declaration, int32_t topology, GfxBuffer* arguments, uint32_t offset), (indexBuffer, streams, streamCount, declaration, topology, arguments, offset)) \
-    X(79, 10045, COMMIT, EMPTY, , void, ScheduleGeometryJobs, (GeometryJobFunc function, const GeometryJobData* jobs, int32_t count), (function, jobs, count)) \
-    X(80, 10046, COMMIT, EMPTY, , void, ScheduleDynamicGeometryJobs, (GeometryJobFunc function, GeometryJobFunc combine, const void* jobs, int32_t count), (function, combine, jobs, count)) \
-    X(81, 10047, COMMIT, EMPTY, , void, ScheduleGeometryJobsShared, (GeometryJobFunc function, GeometryJobFunc combine, const void* instructions, int32_t count), (function, combine, instructions, count)) \
-    X(82, 10044, QUEUE, EMPTY, , void, EndGeometryJob, (uint32_t jobHandle), (jobHandle)) \
-    X(83, 10043, COMMIT, EMPTY, , void, EndAllGeometryJobs, (), ()) \
+    X(79, 10045, COMMIT, CUSTOM, , void, ScheduleGeometryJobs, (GeometryJobFunc function, const GeometryJobData* jobs, int32_t count), (function, jobs, count)) \
+    X(80, 10046, COMMIT, CUSTOM, , void, ScheduleDynamicGeometryJobs, (GeometryJobFunc function, GeometryJobCombineFunc combine, const DynamicGeometryJobData* jobs, int32_t count, bool uploadFlag), (function, combine, jobs, count, uploadFlag)) \
+    X(81, 10047, COMMIT, CUSTOM, , void, ScheduleGeometryJobsShared, (void* jobData, GeometrySharedJobFunc function, GeometryJobCompletionFunc completion, SharedGeometryJobData* records, int32_t count, int32_t topology, DynamicVertexBufferChunk* chunk), (jobData, function, completion, records, count, topology, chunk)) \
+    X(82, 10044, QUEUE, CUSTOM, , void, EndGeometryJob, (uint32_t jobHandle), (jobHandle)) \
+    X(83, 10043, COMMIT, CUSTOM, , void, EndAllGeometryJobs, (), ()) \
     X(84, 0, CLIENT, CUSTOM, , void, WaitOnJobFences, (), ()) \
-    X(85, 10049, QUEUE, EMPTY, , void, BeginDynamicBatching, (uint32_t shaderChannels, uint32_t vertexCount, uint32_t indexCount, int32_t topology), (shaderChannels, vertexCount, indexCount, topology)) \
-    X(86, 10050, COMMIT, EMPTY, , void, DynamicBatchMesh, (const Matrix4x4f& matrix, const void* vertices, uint32_t vertexCount, const void* indices, uint32_t indexCount), (matrix, vertices, vertexCount, indices, indexCount)) \
-    X(87, 10051, COMMIT, EMPTY, , void, EndDynamicBatching, (uint32_t transformType), (transformType)) \
+    X(85, 10049, QUEUE, CUSTOM, , void, BeginDynamicBatching, (uint32_t sourceChannels, uint32_t backEndWord, uint32_t vertexStride, uint32_t drawChannels, uint32_t vertexCount, uint32_t indexCount, int32_t topology), (sourceChannels, backEndWord, vertexStride, drawChannels, vertexCount, indexCount, topology)) \
+    X(86, 10050, COMMIT, CUSTOM, , void, DynamicBatchMesh, (const Matrix4x4f& matrix, const DynamicBatchVertexData& vertices, const uint16_t* indices, uint32_t indexCount), (matrix, vertices, indices, indexCount)) \
+    X(87, 10051, COMMIT, CUSTOM, , void, EndDynamicBatching, (uint32_t transformType), (transformType)) \
     X(88, 10052, QUEUE, CUSTOM, , void, CountSetPassCall, (), ()) \
     X(89, 10053, QUEUE, EMPTY, , void, ReleaseSharedMeshData, (SharedMeshData* data), (data)) \
     X(90, 10054, QUEUE, EMPTY, , void, ReleaseSharedTextureData, (SharedTextureData* data), (data)) \
@@ -119,8 +119,8 @@
     X(93, 10057, COMMIT, EMPTY, , void, DeleteGPUSkinningInfo, (GPUSkinningInfo* info), (info)) \
     X(94, 10058, COMMIT, EMPTY, , void, SkinOnGPU, (GPUSkinningInfo* info, const void* skinData), (info, skinData)) \
     X(95, 10059, COMMIT, EMPTY, , void, UpdateSkinSourceData, (GPUSkinningInfo* info, const void* vertexData, const void* boneWeights, int32_t vertexCount, uint32_t flags), (info, vertexData, boneWeights, vertexCount, flags)) \
-    X(96, 0, CLIENT, EMPTY, , void, SkinMeshOnGPUCompute, (const void* parameters), (parameters)) \
-    X(97, 10060, COMMIT, EMPTY, , void, UpdateSkinBonePoses, (GPUSkinningInfo* info, const Matrix4x4f* bones), (info, bones)) \
+    X(96, 0, CLIENT, CUSTOM, , void, SkinMeshOnGPUCompute, (const GfxSkinComputeParameters& parameters), (parameters)) \
+    X(97, 10060, COMMIT, CUSTOM, , void, UpdateSkinBonePoses, (GfxBuffer* boneBuffer, SkinningPoseData* poses), (boneBuffer, poses)) \
     /* Render surfaces and render targets */ \
     X(98, 0, CLIENT, CUSTOM, , RenderSurfaceHandle, CreateRenderColorSurface, (TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth, int32_t dimension, int32_t format, uint32_t flags), (texture, width, height, samples, depth, dimension, format, flags)) \
     X(99, 0, CLIENT, CUSTOM, , RenderSurfaceHandle, CreateRenderDepthSurface, (TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth, int32_t dimension, int32_t format, uint32_t flags), (texture, width, height, samples, depth, dimension, format, flags)) \

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <any>
+#include <cstring>
+#include <deque>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVertexBuffer.h"
 #include "Runtime/GfxDevice/vulkan/VKContext.h"
 #include "Runtime/GfxDevice/vulkan/VulkanFunctionTable.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -204,6 +207,116 @@ private:
     GfxDevice* m_Previous;
     std::map<std::string, std::any> m_Answers;
     std::map<std::string, std::function<void()>> m_Hooks;
+};
+
+// Dynamic buffers for tests: every chunk is memory of its own (kept until the buffer goes), released chunks
+// record the counts used, and drawn chunks are kept with their bytes.
+class MemoryDynamicVertexBuffer : public DynamicVertexBuffer
+{
+public:
+    struct Request
+    {
+        uint32_t vertexStride, vertexCount, indexStride, indexCount;
+        int32_t topology;
+    };
+    struct Draw
+    {
+        int32_t topology;
+        uint32_t channelMask;
+        std::vector<uint8_t> vertexBytes;
+        std::vector<uint16_t> indices;
+        template <class Vertex>
+        std::vector<Vertex> Vertices() const
+        {
+            std::vector<Vertex> out(vertexBytes.size() / sizeof(Vertex));
+            if (!out.empty())
+                std::memcpy(out.data(), vertexBytes.data(), out.size() * sizeof(Vertex));
+            return out;
+        }
+    };
+    std::vector<Request> requests;
+    std::vector<Draw> draws;
+    int released = 0;
+    uint32_t releasedVertices = 0, releasedIndices = 0;
+    bool refuse = false;
+    bool invalidChunks = false; // IsChunkValid answers false (the chunk's frame has passed)
+
+    bool GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexStride, uint32_t indexCount,
+                  int32_t topology, DynamicVertexBufferChunk& out) override
+    {
+        requests.push_back({vertexStride, vertexCount, indexStride, indexCount, topology});
+        if (refuse)
+            return false;
+        out = DynamicVertexBufferChunk();
+        m_Storage.emplace_back(static_cast<size_t>(vertexStride) * vertexCount, uint8_t(0xCD));
+        out.vertices = vertexCount != 0 ? m_Storage.back().data() : nullptr;
+        m_Storage.emplace_back(static_cast<size_t>(indexStride) * indexCount, uint8_t(0xCD));
+        out.indices = indexCount != 0 ? m_Storage.back().data() : nullptr;
+        out.topology = topology;
+        m_Strides[out.vertices] = vertexStride;
+        return true;
+    }
+    void ReleaseChunk(DynamicVertexBufferChunk& chunk, uint32_t vertices, uint32_t indices) override
+    {
+        chunk.vertexCount = vertices;
+        chunk.indexCount = indices;
+        releasedVertices = vertices;
+        releasedIndices = indices;
+        ++released;
+    }
+    bool IsChunkValid(const DynamicVertexBufferChunk& chunk) const override
+    {
+        return !invalidChunks && (chunk.vertices != nullptr || chunk.indices != nullptr);
+    }
+    void AdvanceFrame(int32_t) override {}
+    void DrawChunk(const DynamicVertexBufferChunk& chunk, uint32_t channelMask, uint32_t, uint32_t) override
+    {
+        const uint8_t* v = static_cast<const uint8_t*>(chunk.vertices);
+        const uint16_t* i = static_cast<const uint16_t*>(chunk.indices);
+        const size_t bytes = size_t(chunk.vertexCount) * m_Strides[chunk.vertices];
+        draws.push_back(Draw{chunk.topology, channelMask, std::vector<uint8_t>(v, v + (v != nullptr ? bytes : 0)),
+                             std::vector<uint16_t>(i, i + (i != nullptr ? chunk.indexCount : 0))});
+    }
+
+private:
+    std::deque<std::vector<uint8_t>> m_Storage;
+    std::map<const void*, uint32_t> m_Strides;
+};
+
+// A null device for geometry tests: buffer writes land in memory (unless refused) and their ends are kept
+// with the sizes, the dynamic buffers are memory ones, and DrawBuffers keeps its ranges.
+class MemoryGfxDevice : public NullGfxDevice
+{
+public:
+    std::map<GfxBuffer*, std::vector<uint8_t>> memory;
+    std::vector<std::pair<GfxBuffer*, uint32_t>> ends;
+    bool refuseWrites = false;
+    bool tessellationActive = false;
+    MemoryDynamicVertexBuffer* buffers = nullptr;
+    struct DrawCall
+    {
+        GfxBuffer* indexBuffer;
+        int32_t indexFormat;
+        std::vector<GfxDrawRange> ranges;
+    };
+    std::vector<DrawCall> drawCalls;
+
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override
+    {
+        if (refuseWrites)
+            return nullptr;
+        std::vector<uint8_t>& bytes = memory[buffer];
+        bytes.assign(size_t(offset) + size, 0);
+        return bytes.data() + offset;
+    }
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override { ends.push_back({buffer, bytesWritten}); }
+    DynamicVertexBuffer* CreateDynamicBuffers() override { return buffers = new MemoryDynamicVertexBuffer(); }
+    bool IsShaderActive(int32_t stage) override { return tessellationActive && (stage == 4 || stage == 5); }
+    void DrawBuffers(GfxBuffer* indexBuffer, int32_t indexFormat, const GfxVertexStream*, int32_t,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration*) override
+    {
+        drawCalls.push_back({indexBuffer, indexFormat, std::vector<GfxDrawRange>(ranges, ranges + rangeCount)});
+    }
 };
 
 // Test helper: the process's command line for a test ("player" and the arguments given), cleared again when it

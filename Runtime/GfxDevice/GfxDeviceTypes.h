@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryLabel.h"
+#include "Runtime/GfxDevice/GfxPrimitiveType.h"
 #include "Runtime/GfxDevice/NullGfxDeviceStates.h"
+#include "Runtime/Jobs/JobFence.h"
 
 typedef uint32_t TextureID;
 
@@ -28,15 +30,6 @@ enum GfxDeviceRenderer : int32_t
     kGfxRendererCount = 24
 };
 
-enum GfxPrimitiveType : int32_t
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5
-};
 
 enum GfxClearFlags : uint32_t
 {
@@ -175,6 +168,7 @@ struct GfxBufferDesc
     uint32_t usage = 0;
     uint32_t label = 0;
     uint32_t flags = 0;
+    uint32_t bufferId = 0; // from GfxDevice::CreateBufferID where the buffer is bound by id (compute buffers)
 };
 
 // A device buffer; a back end derives its own. Live buffers of a device form an intrusive ring.
@@ -197,7 +191,7 @@ struct GfxVertexStream
 struct GfxDrawRange
 {
     int32_t topology;
-    uint32_t firstIndex;
+    uint32_t firstIndex; // byte offset of the first index in the index buffer
     uint32_t indexCount;
     uint32_t baseVertex;
     uint32_t firstVertex;
@@ -270,6 +264,76 @@ typedef void (*GfxPluginEventFunc)(int32_t eventId);
 typedef void (*GfxPluginEventAndDataFunc)(int32_t eventId, void* data);
 typedef void (*GeometryJobFunc)(void* jobData);
 class GfxDevice;
+
+// Geometry jobs: workers write vertices and indices straight into device buffers (or CPU blocks that an upload
+// target takes afterwards). Handles come from GfxDevice::CreateGeometryJobHandle: the low 24 bits index the
+// device's job table, the high 8 bits are a version.
+//
+// What a geometry job receives as its user data: the head of the caller's own output record.
+struct GeometryJobOutput
+{
+    void* vertices = nullptr; // null when the buffer refused the write
+    void* indices = nullptr;
+    uint32_t vertexSize = 0; // the bytes granted
+    uint32_t indexSize = 0;
+};
+struct GeometryJobData
+{
+    uint32_t handle;
+    GeometryJobOutput* output;
+    GfxBuffer* vertexBuffer;
+    uint32_t vertexOffset;
+    uint32_t vertexSize;
+    GfxBuffer* indexBuffer;
+    uint32_t indexOffset;
+    uint32_t indexSize;
+};
+// Takes a dynamic geometry job's CPU block once the job is done.
+class GeometryUploadTarget
+{
+public:
+    virtual ~GeometryUploadTarget() = default;
+    virtual void UploadGeometry(GfxDevice& device, bool uploadFlag, const void* block, uint32_t size) = 0;
+};
+// The head of a dynamic geometry job's output record: the CPU block the job fills (16-byte aligned).
+struct DynamicGeometryJobOutput
+{
+    void* block = nullptr;
+};
+struct DynamicGeometryJobData
+{
+    uint32_t handle;
+    DynamicGeometryJobOutput* output;
+    GeometryUploadTarget* uploadTarget; // null: the job gets nothing
+    uint32_t blockSize;
+};
+typedef void (*GeometryJobCombineFunc)(const JobFence& fence);
+// One record of a shared batch: the caller states counts and strides, the device writes the pointers.
+struct SharedGeometryJobData
+{
+    void* vertices;
+    void* indices;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t vertexStride;
+    uint32_t indexStride;
+};
+// Shared jobs run once per record (the record's index); the completion function gets the jobs' fence.
+typedef void (*GeometrySharedJobFunc)(void* jobData, unsigned recordIndex);
+typedef void (*GeometryJobCompletionFunc)(void* jobData, const JobFence& fence);
+// How one mesh enters the device's dynamic batch: its vertex bytes and first vertex, the extra-channel block
+// (see BatchTransformVertices), the packed strides and the vertex transform's flags and colour.
+struct DynamicBatchVertexData
+{
+    const uint8_t* vertices = nullptr;
+    const uint8_t* extraChannels = nullptr;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t packedStrides = 0;
+    uint32_t transformFlags = 0;
+    uint32_t color = 0;
+};
+class GfxDevice;
 // One command of an asynchronous command list; ExecuteAsync stores the device it runs on before running it.
 class GfxDeviceAsyncCommand
 {
@@ -280,6 +344,30 @@ public:
 };
 typedef void (*GfxAsyncSetupFunc)(GfxDeviceAsyncCommand* command, void* userData);
 
+// What compute skinning reads and writes: the buffers (the GPU buffers of their owners), the vertex count, and
+// the layout value and skin kind that choose the kernel.
+struct GfxSkinComputeParameters
+{
+    GfxBuffer* sourceVertices = nullptr;
+    GfxBuffer* skinWeights = nullptr;
+    GfxBuffer* boneMatrices = nullptr;
+    GfxBuffer* outputVertices = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t layout = 0;
+    uint32_t skinKind = 0;
+};
+
+// The bone matrices (16 floats a bone) a skinned renderer's pose job writes. Reference-counted: the device
+// drops the reference it was handed once the matrices are uploaded.
+class SkinningPoseData : public GfxRefCountedObject
+{
+public:
+    using GfxRefCountedObject::GfxRefCountedObject;
+    JobFence fence;
+    uint32_t boneCount = 0;
+    const float* matrices = nullptr;
+};
+
 // Records that their own subsystems define; the device only passes them through.
 struct GfxShaderPrograms;
 struct GpuProgramParameters;
@@ -287,7 +375,6 @@ class RuntimeSubProgram;
 class ShaderPropertyTable;
 class VertexDeclaration;
 struct VertexChannelsInfo;
-struct GeometryJobData;
 struct SharedMeshData;
 struct SharedTextureData;
 class GPUSkinningInfo;
@@ -303,3 +390,4 @@ inline constexpr int32_t kAsyncReadbackFailed = 0x7FFFFFFF;
 struct ImageReference;
 struct GfxGPUFence;
 class DynamicVertexBuffer;
+struct DynamicVertexBufferChunk;

@@ -4,63 +4,24 @@
 
 #include <vector>
 
-#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
 namespace
 {
-// Hands out chunks from memory and keeps every drawn chunk's vertices.
-class MemoryDynamicBuffer : public DynamicVertexBuffer
-{
-public:
-    struct Draw
-    {
-        int32_t topology;
-        std::vector<ImmediateVertex> vertices;
-    };
-    std::vector<Draw> draws;
-    int released = 0;
-    bool refuse = false;
-
-    bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t, uint32_t, int32_t topology,
-                  DynamicVertexBufferChunk& out) override
-    {
-        if (refuse)
-            return false;
-        m_Storage.assign(static_cast<size_t>(stride) * vertexCount, 0);
-        out.vertices = m_Storage.data();
-        out.topology = topology;
-        return true;
-    }
-    void ReleaseChunk(DynamicVertexBufferChunk& chunk, uint32_t vertices, uint32_t) override
-    {
-        chunk.vertexCount = vertices;
-        ++released;
-    }
-    bool IsChunkValid(const DynamicVertexBufferChunk& chunk) const override { return chunk.vertices != nullptr; }
-    void AdvanceFrame(int32_t) override {}
-    void DrawChunk(const DynamicVertexBufferChunk& chunk, uint32_t, uint32_t, uint32_t) override
-    {
-        const ImmediateVertex* v = static_cast<const ImmediateVertex*>(chunk.vertices);
-        draws.push_back(Draw{chunk.topology, std::vector<ImmediateVertex>(v, v + chunk.vertexCount)});
-    }
-
-private:
-    std::vector<uint8_t> m_Storage;
-};
-
 class ImmediateDevice : public NullGfxDevice
 {
 public:
     bool shaderActive = true;
-    MemoryDynamicBuffer* buffers = nullptr;
-    DynamicVertexBuffer* CreateDynamicBuffers() override { return buffers = new MemoryDynamicBuffer(); }
+    MemoryDynamicVertexBuffer* buffers = nullptr;
+    DynamicVertexBuffer* CreateDynamicBuffers() override { return buffers = new MemoryDynamicVertexBuffer(); }
     bool IsShaderActive(int32_t) override { return shaderActive; }
 };
 
-uint32_t Primitives(const MemoryDynamicBuffer::Draw& d)
+uint32_t Primitives(const MemoryDynamicVertexBuffer::Draw& d)
 {
-    return ImmediatePrimitiveCount(static_cast<GfxPrimitiveType>(d.topology), static_cast<uint32_t>(d.vertices.size()));
+    return ImmediatePrimitiveCount(static_cast<GfxPrimitiveType>(d.topology),
+                                   static_cast<uint32_t>(d.Vertices<ImmediateVertex>().size()));
 }
 } // namespace
 
@@ -86,7 +47,7 @@ TEST(ImmediateModeRecorder, StripsContinueAcrossTheCut)
     device.ImmediateEnd();
     ASSERT_EQ(2u, device.buffers->draws.size());
     EXPECT_EQ(766u, Primitives(device.buffers->draws[0]));
-    const std::vector<ImmediateVertex>& second = device.buffers->draws[1].vertices;
+    const std::vector<ImmediateVertex>& second = device.buffers->draws[1].Vertices<ImmediateVertex>();
     ASSERT_EQ(1000u - 768u + 2u, second.size());
     EXPECT_EQ(766.0f, second[0].position[0]); // the 767th and 768th vertices start the second chunk
     EXPECT_EQ(767.0f, second[1].position[0]);
@@ -107,7 +68,7 @@ TEST(ImmediateModeRecorder, VertexAttributesAndEmptySequences)
     device.ImmediateVertex(2, 0, 0);
     device.ImmediateEnd();
     ASSERT_EQ(1u, device.buffers->draws.size());
-    const std::vector<ImmediateVertex>& v = device.buffers->draws[0].vertices;
+    const std::vector<ImmediateVertex>& v = device.buffers->draws[0].Vertices<ImmediateVertex>();
     EXPECT_EQ(1.0f, v[0].color[0]);
     EXPECT_EQ(1.0f, v[0].color[1]);
     EXPECT_EQ(0.0f, v[1].color[0]);

@@ -54,7 +54,7 @@ uint8_t ChannelInfo::CalcSize() const
     return static_cast<uint8_t>(GetVertexChannelFormatSize(format) * GetDimension());
 }
 
-bool IsVertexLayoutBatchable(const ChannelInfo* channels)
+bool IsBatchableVertexLayout(const ChannelInfo* channels, uint32_t channelMask)
 {
     uint32_t expected = 0;
     // Position, normal and tangent have fixed formats and follow one another from offset 0.
@@ -75,7 +75,7 @@ bool IsVertexLayoutBatchable(const ChannelInfo* channels)
     for (int i = 3; i < kShaderChannelCount; ++i)
     {
         const ChannelInfo& c = channels[i];
-        if (!c.IsValid())
+        if (!c.IsValid() || (channelMask & (1u << i)) == 0)
             continue;
         if (c.stream != 0 || (!first && c.offset != next))
             return false;

@@ -58,9 +58,9 @@ const char* GetVertexChannelFormatName(int format);
 uint8_t GetVertexChannelFormatSize(int format);
 
 // True when the table has the shape the dynamic batcher expects: Float × 3 position at offset 0, Float × 3
-// normal and Float × 4 tangent following it, all in stream 0, and the remaining channels in stream 0 back to
-// back in channel order with a combined size that is a multiple of 4. An empty table is batchable.
-bool IsVertexLayoutBatchable(const ChannelInfo* channels);
+// normal and Float × 4 tangent following it, all in stream 0, and the channels 3..11 of the mask in stream 0
+// back to back in channel order with a combined size that is a multiple of 4. An empty table is batchable.
+bool IsBatchableVertexLayout(const ChannelInfo* channels, uint32_t channelMask = 0xFFFu);
 
 // Which dimensions the device can fetch per channel format: bit d - 1 for dimension d. The back end fills it;
 // the defaults are what every supported back end can fetch.

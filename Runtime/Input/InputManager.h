@@ -203,7 +203,6 @@ private:
     bool m_EatKeyPressOnTextFieldFocus = true;
     int32_t m_IMECompositionMode = 0;
     bool m_IMEIsSelected = false;
-    int32_t m_SnapshotReserved[2] = {0, 0};
     std::atomic<bool> m_QuitPending{false};
     std::atomic<bool> m_QuitRequested{false};
     bool m_SimulateMouseWithTouches = true;

@@ -30,6 +30,18 @@ struct InputManagerStored
         serializer.Transfer(m_Axes, "m_Axes");
     }
 };
+// The manager stored by a writer that had no axes.
+struct InputManagerStoredWithoutAxes
+{
+    static constexpr int kSerializeVersion = 2;
+    static const char* GetTypeString() { return "InputManager"; }
+    int32_t m_Other = 5;
+    template <class Serializer>
+    void Serialize(Serializer& serializer)
+    {
+        serializer.Transfer(m_Other, "m_Other");
+    }
+};
 } // namespace
 
 class InputManagerTest : public ::testing::Test
@@ -307,6 +319,16 @@ TEST_F(InputManagerTest, VersionOneDataGainsSubmitAndCancel)
     EXPECT_EQ(axes[1].GetName(), "Submit");
     EXPECT_EQ(axes[2].GetName(), "Submit");
     EXPECT_EQ(axes[3].GetName(), "Cancel");
+
+    // A stored manager without axes keeps the axes it had.
+    InputManagerStoredWithoutAxes withoutAxes;
+    const std::vector<uint8_t> otherBytes = WriteValueBytes(withoutAxes);
+    const ConvertingReadResult read = ConvertingReadWith(
+        BuildValueTypeTree(withoutAxes), otherBytes.data(), otherBytes.size(),
+        [&](ConvertingReadSerializer& serializer) { m_Input->VirtualSerialize(serializer); }, 0,
+        m_Input->GetMemoryLabel());
+    ASSERT_FALSE(read.failed);
+    EXPECT_EQ(m_Input->GetAxes().size(), 4u);
 
     // Data of the current version gets nothing appended.
     InputManagerStored<2> current;

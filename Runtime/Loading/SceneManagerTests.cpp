@@ -18,28 +18,6 @@
 
 namespace
 {
-const char* const kBuildScenes[] = {"Assets/Menu.tolvo", "Assets/Levels/Forest.tolvo", "Assets/Levels/menu.tolvo"};
-
-int32_t BuildSceneCount()
-{
-    return 3;
-}
-CoreString BuildScenePath(int32_t index)
-{
-    return CoreString(kBuildScenes[index]);
-}
-int32_t FindBuildScene(const CoreString& name)
-{
-    // The build settings' own rules are tested with them; here: exact path or last component.
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        const CoreString path(kBuildScenes[i]);
-        if (path == name || GetLastPathNameComponent(path) == name + ".tolvo")
-            return i;
-    }
-    return -1;
-}
-
 std::vector<int32_t>& UnloadedHandles()
 {
     static std::vector<int32_t> s_Handles;
@@ -65,10 +43,7 @@ protected:
     void SetUp() override
     {
         GameObjectTest::SetUp();
-        SceneManagerServices& services = GetSceneManagerServices();
-        services.getBuildSceneCount = &BuildSceneCount;
-        services.getBuildScenePath = &BuildScenePath;
-        services.findBuildSceneIndex = &FindBuildScene;
+        InstallTestBuildScenes({"Assets/Menu.tolvo", "Assets/Levels/Forest.tolvo", "Assets/Levels/menu.tolvo"});
         UnloadedHandles().clear();
         ActiveChanges().clear();
         GetEngineCallbacks().sceneUnloaded.Register(&RecordUnloaded);
@@ -90,15 +65,7 @@ protected:
         (void)buildIndex;
         return scene;
     }
-    GameObject& MakeRootIn(const char* name, LoadedScene* scene)
-    {
-        GameObject& go = Make(name);
-        Transform* t = go.QueryTransform();
-        if (LoadedScene* current = t->GetSceneInternal())
-            current->RemoveRootTransform(t);
-        scene->AddRootTransform(t);
-        return go;
-    }
+    GameObject& MakeRootIn(const char* name, LoadedScene* scene) { return MoveRootToScene(Make(name), scene); }
 };
 } // namespace
 

@@ -87,3 +87,6 @@ inline ColorRGBA ToColorRGBA(const Color32& c)
 
 // One colour channel from gamma (sRGB) to linear space.
 float GammaToLinearSpace(float value);
+// The inverse curve: 0 at or below 0, linear below 0.0031308, the 1/2.4 power below 1, exactly 1 at 1, the
+// 1/2.2 power above.
+float LinearToGammaSpace(float value);

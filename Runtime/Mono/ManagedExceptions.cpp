@@ -102,6 +102,7 @@ TOLVO_SYSTEM_EXCEPTION_CREATOR(CreateArgumentException, "ArgumentException")
 TOLVO_SYSTEM_EXCEPTION_CREATOR(CreateInvalidOperationException, "InvalidOperationException")
 TOLVO_SYSTEM_EXCEPTION_CREATOR(CreateNullReferenceException, "NullReferenceException")
 TOLVO_SYSTEM_EXCEPTION_CREATOR(CreateIndexOutOfRangeException, "IndexOutOfRangeException")
+TOLVO_SYSTEM_EXCEPTION_CREATOR(CreateArgumentOutOfRangeException, "ArgumentOutOfRangeException")
 #undef TOLVO_SYSTEM_EXCEPTION_CREATOR
 
 ManagedException CreateTolvoExceptionV(const char* format, va_list arguments)

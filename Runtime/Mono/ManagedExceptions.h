@@ -40,6 +40,7 @@ ManagedException CreateArgumentException(const char* format, ...) __attribute__(
 ManagedException CreateInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 ManagedException CreateNullReferenceException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 ManagedException CreateIndexOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+ManagedException CreateArgumentOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "TolvoEngine.TolvoException" of the first loaded assembly.
 ManagedException CreateTolvoExceptionV(const char* format, va_list arguments);
 ManagedException CreateTolvoException(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -380,13 +380,23 @@ void ReleaseManagedJob(ManagedJobData* header)
         int32_t allocator = 0;
         std::memcpy(&buffer, data + buffers.offsets[i], sizeof(buffer));
         std::memcpy(&allocator, data + labels.offsets[i], sizeof(allocator));
-        if (allocator == 2 || allocator == 3)
-            FreeWithLabel(buffer, kMemTempJobAlloc);
-        else if (allocator == 4)
-            FreeWithLabel(buffer, kMemNativeArray);
+        MemoryLabel label;
+        if (GetScriptAllocatorLabel(allocator, label))
+            FreeWithLabel(buffer, label);
     }
     header->remainingRuns.~atomic();
     FreeWithLabel(header, kMemTempJobAlloc);
+}
+
+bool GetScriptAllocatorLabel(int32_t allocator, MemoryLabel& label)
+{
+    if (allocator == 2 || allocator == 3)
+        label = kMemTempJobAlloc;
+    else if (allocator == 4)
+        label = kMemNativeArray;
+    else
+        return false;
+    return true;
 }
 
 // ---- scheduling ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Runtime/Allocator/MemoryLabel.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Mono/ManagedJobReflection.h"
@@ -98,8 +99,10 @@ void ExecuteManagedJob(ManagedJobData* header, CompiledJobFunction compiled, int
 // The same on the caller's data without a copy, with the given variant, null ranges and job index -1.
 void ExecuteManagedJobWithData(void* jobData, void* additionalPointer, void* secondPointer,
                                JobReflectionData* reflection, JobEntryVariant variant);
-// Frees the marked containers by their allocator value (2 and 3: TempJobAlloc, 4: NativeArray, others
-// nothing), then the header block.
+// The memory label of a script's allocator value: 2 and 3 TempJobAlloc, 4 NativeArray; false for any other
+// value, which allocates and frees nothing.
+bool GetScriptAllocatorLabel(int32_t allocator, MemoryLabel& label);
+// Frees the marked containers by their allocator value (GetScriptAllocatorLabel), then the header block.
 void ReleaseManagedJob(ManagedJobData* header);
 
 // Reports the exception of a compiled job and ends its run (jumps back to it); the caller must hold no object

@@ -4,6 +4,8 @@
 #include "Runtime/Export/CoreBindingsRegistration.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Player/Application.gen.h"
+#include "Runtime/Player/Cursor.gen.h"
+#include "Runtime/Player/Debug.gen.h"
 #include "Runtime/Player/PlayerLoop.gen.h"
 #include "Runtime/Player/PlayerPrefs.gen.h"
 #include "Runtime/Player/SplashScreen.gen.h"
@@ -17,6 +19,8 @@ void InstallPlayerBindings()
         RegisterPlayerLoopBindings();
         RegisterApplicationBindings();
         RegisterPlayerPrefsBindings();
+        RegisterDebugBindings();
+        RegisterCursorBindings();
         RegisterSplashScreenBindings();
         RegisterSystemInfoBindings();
     };

@@ -91,9 +91,13 @@ void PlayerLoop_SetPlayerLoopInternal(ManagedArray array)
     SetScriptPlayerLoop(records, static_cast<int32_t>(length));
 }
 
-ManagedObject* PlayerLoop_GetDefaultPlayerLoopInternal_Custom(ManagedException&)
+ManagedObject* PlayerLoop_GetDefaultPlayerLoopInternal_Custom(ManagedException& pending)
 {
-    return reinterpret_cast<ManagedObject*>(PlayerLoop_GetDefaultPlayerLoopInternal());
+    ManagedArray records = PlayerLoop_GetDefaultPlayerLoopInternal();
+    // No usable element class: the script gets the binding layer's refusal, not a null loop.
+    if (records == nullptr)
+        CreateBindingArray(nullptr, kRecordSize, 0, pending);
+    return reinterpret_cast<ManagedObject*>(records);
 }
 
 void PlayerLoop_SetPlayerLoopInternal_Custom(ManagedObject* loop, ManagedException&)

@@ -107,3 +107,25 @@ TEST_F(PlayerLoopBindingsTest, DefaultLoopRoundTripsThroughManagedCode)
     EXPECT_EQ(capture.Entries()[0].message, "The player loop was not set: no systems were given.");
     EXPECT_EQ(GetPendingPlayerLoop(), nullptr);
 }
+
+TEST_F(PlayerLoopBindingsTest, AScriptLoopWithAFunctionTheEngineNeverHandedOutIsRefused)
+{
+    // The record is the runtime's 40-byte element on this host (two references, two pointers, the count).
+    EXPECT_EQ(sizeof(PlayerLoopSystemInternal), 40u);
+    const dynamic_array<PlayerLoopNode>* before = GetCurrentPlayerLoop();
+    LogTestCapture capture;
+    for (intptr_t forged : {reinterpret_cast<intptr_t>(&NativeEntry),
+                            reinterpret_cast<intptr_t>(GetPlayerLoopEntrySlot(kPlayerLoopSlot_PreUpdate_AIUpdate)) + 4})
+    {
+        ManagedInvocation set(TestMethod("PlayerLoopTargets", "SetDelegateLoop"));
+        set.Arguments().AddRawPointerValue(forged);
+        ManagedException exception = nullptr;
+        set.InvokeVoid(&exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(GetPendingPlayerLoop(), nullptr);
+    }
+    EXPECT_EQ(GetCurrentPlayerLoop(), before);
+    ASSERT_EQ(capture.Entries().size(), 2u);
+    EXPECT_EQ(capture.Entries()[0].message,
+              "The player loop was not set: system 2 has an update function that is not a native player-loop entry.");
+}

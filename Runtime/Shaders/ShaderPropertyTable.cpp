@@ -81,6 +81,20 @@ int ShaderPropertyTable::InsertArrayProperty(FastPropertyName name, int type, in
     return p;
 }
 
+namespace
+{
+int CapArraySize(FastPropertyName name, int count)
+{
+    if (count <= kShaderPropMaxArraySize)
+        return count;
+    char message[256];
+    std::snprintf(message, sizeof(message), kPropertyArraySizeCappedMessage, name.GetName(), kShaderPropMaxArraySize,
+                  kShaderPropMaxArraySize);
+    WarningString(message);
+    return kShaderPropMaxArraySize;
+}
+} // namespace
+
 int ShaderPropertyTable::FindOrInsertVectorArray(FastPropertyName name, int count)
 {
     if (count <= 0)
@@ -88,15 +102,57 @@ int ShaderPropertyTable::FindOrInsertVectorArray(FastPropertyName name, int coun
     const int existing = FindInSection(name, kShaderPropVector);
     if (existing >= 0)
         return existing;
-    if (count > kShaderPropMaxArraySize)
+    return InsertArrayProperty(name, kShaderPropVector, CapArraySize(name, count));
+}
+
+void ShaderPropertyTable::RemoveEntry(int index)
+{
+    // The entry's value bytes stay behind unused; they go with the next copy of the table.
+    const int entryCount = GetEntryCount();
+    std::memmove(m_Names + index, m_Names + index + 1, sizeof(FastPropertyName) * (entryCount - index - 1));
+    std::memmove(m_Descriptors + index, m_Descriptors + index + 1,
+                 sizeof(ShaderPropertyDescriptor) * (entryCount - index - 1));
+    for (int k = 1; k <= kShaderPropTypeCount; ++k)
+        if (m_Bounds[k] > index)
+            --m_Bounds[k];
+}
+
+int ShaderPropertyTable::SetArrayProperty(FastPropertyName name, int type, const void* data, int count)
+{
+    if (count <= 0 || type < 0 || type >= kShaderPropTypeCount)
+        return -1;
+    count = CapArraySize(name, count);
+    int index = FindInSection(name, type);
+    if (index >= 0 && GetArraySize(index) != count)
     {
-        char message[256];
-        std::snprintf(message, sizeof(message), kPropertyArraySizeCappedMessage, name.GetName(),
-                      kShaderPropMaxArraySize, kShaderPropMaxArraySize);
-        WarningString(message);
-        count = kShaderPropMaxArraySize;
+        RemoveEntry(index);
+        index = -1;
     }
-    return InsertArrayProperty(name, kShaderPropVector, count);
+    if (index < 0)
+        index = InsertArrayProperty(name, type, count);
+    if (index < 0)
+        return -1;
+    if (data != nullptr)
+        std::memcpy(m_Values + GetDescriptorOffset(m_Descriptors[index]), data,
+                    static_cast<size_t>(count) * GetShaderPropertyElementSize(type));
+    return index;
+}
+
+void ShaderPropertyTable::CopyFrom(const ShaderPropertyTable& other)
+{
+    if (&other == this)
+        return;
+    const int entries = other.GetEntryCount();
+    Reserve(entries, other.m_ValueSize);
+    if (entries > 0)
+    {
+        std::memcpy(m_Names, other.m_Names, sizeof(FastPropertyName) * entries);
+        std::memcpy(m_Descriptors, other.m_Descriptors, sizeof(ShaderPropertyDescriptor) * entries);
+    }
+    if (other.m_ValueSize > 0)
+        std::memcpy(m_Values, other.m_Values, other.m_ValueSize);
+    std::memcpy(m_Bounds, other.m_Bounds, sizeof(m_Bounds));
+    m_ValueSize = other.m_ValueSize;
 }
 
 Vector4f* ShaderPropertyTable::GetVectorArray(int index)

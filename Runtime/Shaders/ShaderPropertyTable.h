@@ -1,6 +1,7 @@
 // ShaderPropertyTable: named shader property values in three flat arrays (names, descriptors, value bytes),
 // sections in the fixed order float, vector, matrix, texture, buffer. This holds the storage, the section
-// bounds and array insertion; typed setters, copies, hashing and the packed image come with the material code.
+// bounds, array insertion, array values and whole-table copies; the typed setters, hashing and the packed
+// image come with the material code.
 #pragma once
 
 #include <cstdint>
@@ -76,12 +77,23 @@ public:
     // elements, count capped at 1023 with a warning.
     int FindOrInsertVectorArray(FastPropertyName name, int count);
 
+    // Sets an array property to `count` elements of `data` (count capped at 1023 with a warning): an entry of
+    // that name and size is overwritten, one of another size is replaced. The entry's index, or -1 (count 0,
+    // or a value buffer that would pass its offsets).
+    int SetArrayProperty(FastPropertyName name, int type, const void* data, int count);
+    // Room for this many entries and value bytes in all, so that the adds that follow do not grow the table.
+    void ReserveProperties(int entries, uint32_t valueBytes) { Reserve(entries, valueBytes); }
+    // Everything of `other` in place of this table's entries.
+    void CopyFrom(const ShaderPropertyTable& other);
+    const uint8_t* GetValue(int index) const { return m_Values + GetDescriptorOffset(m_Descriptors[index]); }
+
     Vector4f* GetVectorArray(int index);
     const Vector4f* GetVectorArray(int index) const;
     int GetArraySize(int index) const { return GetDescriptorArraySize(m_Descriptors[index]); }
 
 private:
     bool Reserve(int entries, uint32_t valueBytes);
+    void RemoveEntry(int index);
 
     MemoryLabel m_Label;
     int32_t m_Bounds[kShaderPropTypeCount + 1];

@@ -22,11 +22,6 @@ int32_t Transform::s_RectTransformParentSystem = -1;
 
 namespace
 {
-inline bool Vector3Differs(const float stored[4], const Vector3f& v)
-{
-    return !(stored[0] == v.x && stored[1] == v.y && stored[2] == v.z);
-}
-
 inline bool RotationDiffers(const Quaternionf& a, const Quaternionf& b)
 {
     return !(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w);
@@ -162,14 +157,7 @@ void Transform::QueueChanges()
 
 bool Transform::StorePosition(const Vector3f& position)
 {
-    float* p = m_Hierarchy->localTransforms[m_HierarchyIndex].position;
-    if (!Vector3Differs(p, position))
-        return false;
-    p[0] = position.x;
-    p[1] = position.y;
-    p[2] = position.z;
-    p[3] = 0.0f;
-    return true;
+    return StoreLocalVector3(m_Hierarchy->localTransforms[m_HierarchyIndex].position, position);
 }
 
 bool Transform::StoreRotation(const Quaternionf& rotation)
@@ -184,13 +172,8 @@ bool Transform::StoreRotation(const Quaternionf& rotation)
 
 bool Transform::StoreScale(const Vector3f& scale)
 {
-    float* s = m_Hierarchy->localTransforms[m_HierarchyIndex].scale;
-    if (!Vector3Differs(s, scale))
+    if (!StoreLocalVector3(m_Hierarchy->localTransforms[m_HierarchyIndex].scale, scale))
         return false;
-    s[0] = scale.x;
-    s[1] = scale.y;
-    s[2] = scale.z;
-    s[3] = 0.0f;
     m_Hierarchy->UpdateLocalTransformType(m_HierarchyIndex);
     return true;
 }

@@ -406,9 +406,15 @@ void WorldToLocalPositionAndRotation(const TransformAccess& access, Vector3f& po
     CalculateInverseTransformRotation(*access.hierarchy, access.index, rotation);
 }
 
-namespace
+bool SetLocalPositionInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& position)
 {
-bool StoreRotationAndMark(TransformHierarchy& h, int32_t slot, const Quaternionf& rotation)
+    if (!StoreLocalVector3(h.localTransforms[slot].position, position))
+        return false;
+    h.MarkChanged(slot, h.selfChangeSystems, h.positionChangeSystems);
+    return true;
+}
+
+bool SetLocalRotationInHierarchy(TransformHierarchy& h, int32_t slot, const Quaternionf& rotation)
 {
     const Quaternionf q = NormalizeRotationSafe(rotation);
     Quaternionf& stored = h.localTransforms[slot].rotation;
@@ -418,11 +424,36 @@ bool StoreRotationAndMark(TransformHierarchy& h, int32_t slot, const Quaternionf
     h.MarkChanged(slot, h.selfChangeSystems, h.positionChangeSystems | h.rotationChangeSystems);
     return true;
 }
-} // namespace
+
+bool SetLocalScaleInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& scale)
+{
+    if (!StoreLocalVector3(h.localTransforms[slot].scale, scale))
+        return false;
+    h.UpdateLocalTransformType(slot);
+    h.MarkChanged(slot, h.selfChangeSystems, h.positionChangeSystems | h.rotationChangeSystems | h.scaleChangeSystems);
+    return true;
+}
+
+bool SetWorldPositionInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& position)
+{
+    Vector3f local = position;
+    if (slot != 0)
+        CalculateInverseTransformPoint(h, h.parentIndices[slot], local);
+    return SetLocalPositionInHierarchy(h, slot, local);
+}
+
+bool SetWorldRotationInHierarchy(TransformHierarchy& h, int32_t slot, const Quaternionf& rotation)
+{
+    Quaternionf local = rotation;
+    if (slot != 0)
+        CalculateInverseTransformRotation(h, h.parentIndices[slot], local);
+    return SetLocalRotationInHierarchy(h, slot, local);
+}
 
 bool SetLocalEulerAnglesInHierarchy(TransformHierarchy& h, int32_t slot, const float degrees[4], int order)
 {
-    return StoreRotationAndMark(h, slot, EulerDegreesToQuaternion(Vector3f(degrees[0], degrees[1], degrees[2]), order));
+    return SetLocalRotationInHierarchy(h, slot,
+                                       EulerDegreesToQuaternion(Vector3f(degrees[0], degrees[1], degrees[2]), order));
 }
 
 bool RotateAroundWorldAxisInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& axis, float angle)
@@ -451,7 +482,7 @@ bool RotateAroundWorldAxisInHierarchy(TransformHierarchy& h, int32_t slot, const
     Quaternionf r = q * CalculateWorldRotation(h, slot);
     if (slot != 0)
         CalculateInverseTransformRotation(h, h.parentIndices[slot], r);
-    return StoreRotationAndMark(h, slot, r);
+    return SetLocalRotationInHierarchy(h, slot, r);
 }
 
 bool SetWorldPositionAndRotationInHierarchy(TransformHierarchy* h, int32_t slot, const Vector3f& position,

@@ -46,6 +46,38 @@ void CalculateInverseTransformRotation(const TransformHierarchy& h, int32_t slot
 // Converts a world position and rotation, in place, into the space of the slot.
 void WorldToLocalPositionAndRotation(const TransformAccess& access, Vector3f& position, Quaternionf& rotation);
 
+// Writers of one slot as running jobs use them (no fence waited on, nothing queued): the value is stored, a
+// rotation normalised first, and the slot's change bits are marked only when the stored value changed (exact
+// float comparison); true when it did. Positions mark the self and position systems, rotations add the
+// rotation systems, scales (which also update the slot's transform type) the scale systems. The world forms
+// convert into the parent's space first, except for slot 0, the storage's root.
+// Stores x, y, z of a position or scale (and 0 in the fourth float); false when they equal the stored ones exactly.
+inline bool StoreLocalVector3(float stored[4], const Vector3f& v)
+{
+    if (stored[0] == v.x && stored[1] == v.y && stored[2] == v.z)
+        return false;
+    stored[0] = v.x;
+    stored[1] = v.y;
+    stored[2] = v.z;
+    stored[3] = 0.0f;
+    return true;
+}
+inline Vector3f GetLocalPositionInHierarchy(const TransformHierarchy& h, int32_t slot)
+{
+    const float* p = h.localTransforms[slot].position;
+    return Vector3f(p[0], p[1], p[2]);
+}
+inline Vector3f GetLocalScaleInHierarchy(const TransformHierarchy& h, int32_t slot)
+{
+    const float* s = h.localTransforms[slot].scale;
+    return Vector3f(s[0], s[1], s[2]);
+}
+bool SetLocalPositionInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& position);
+bool SetLocalRotationInHierarchy(TransformHierarchy& h, int32_t slot, const Quaternionf& rotation);
+bool SetLocalScaleInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& scale);
+bool SetWorldPositionInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& position);
+bool SetWorldRotationInHierarchy(TransformHierarchy& h, int32_t slot, const Quaternionf& rotation);
+
 // Writers: store and mark (self, position and rotation systems); true when the rotation changed. Not queued.
 bool SetLocalEulerAnglesInHierarchy(TransformHierarchy& h, int32_t slot, const float degrees[4], int order);
 bool RotateAroundWorldAxisInHierarchy(TransformHierarchy& h, int32_t slot, const Vector3f& axis, float angle);

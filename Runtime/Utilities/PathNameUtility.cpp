@@ -241,6 +241,21 @@ const char* SkipPathPrefixIgnoreCase(const char* path, const char* prefix, uint3
     return SkipPrefix(path, prefix, prefixLength, prefixAtStart, &StrNICmp, &StrIStr);
 }
 
+bool IsPathInFolder(const CoreString& path, const CoreString& folder)
+{
+    uint32_t folderLength = static_cast<uint32_t>(folder.size());
+    while (folderLength > 0 && IsPathSeparator(folder[folderLength - 1]))
+        --folderLength;
+    if (folderLength == 0)
+        return true;
+    uint32_t pathLength = static_cast<uint32_t>(path.size());
+    while (pathLength > 0 && IsPathSeparator(path[pathLength - 1]))
+        --pathLength;
+    if (pathLength < folderLength || StrNICmp(path.c_str(), folder.c_str(), folderLength) != 0)
+        return false;
+    return pathLength == folderLength || IsPathSeparator(path[folderLength]);
+}
+
 CoreStringSequence SplitString(const char* text, uint32_t length, char separator)
 {
     CoreStringSequence pieces;

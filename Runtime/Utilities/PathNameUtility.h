@@ -53,5 +53,9 @@ inline void ConvertSeparatorsToPlatform(CoreString&) {}
 const char* SkipPathPrefix(const char* path, const char* prefix, uint32_t prefixLength, bool prefixAtStart);
 const char* SkipPathPrefixIgnoreCase(const char* path, const char* prefix, uint32_t prefixLength, bool prefixAtStart);
 
+// Whether path is the folder itself or lies below it: equal, or continuing with a separator after it, ASCII
+// case ignored and a trailing separator on either side ignored. Every path lies in the empty folder.
+bool IsPathInFolder(const CoreString& path, const CoreString& folder);
+
 // The non-empty runs of text between separators, in order.
 CoreStringSequence SplitString(const char* text, uint32_t length, char separator);

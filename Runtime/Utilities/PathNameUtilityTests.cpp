@@ -130,6 +130,22 @@ TEST(PathNameUtility, SkipPathPrefix)
     EXPECT_STREQ("DATA/x", SkipPathPrefix("DATA/x", "data", 4, true));
 }
 
+TEST(PathNameUtility, IsPathInFolder)
+{
+    const struct
+    {
+        const char* path;
+        const char* folder;
+        bool expected;
+    } cases[] = {
+        {"enemies/boss", "enemies", true},  {"Enemies/Boss", "ENEMIES/", true}, {"enemies", "enemies", true},
+        {"enemies/", "enemies", true},      {"enemiesx/boss", "enemies", false}, {"enemies", "enemies/boss", false},
+        {"anything/at/all", "", true},      {"a", "/", true},                    {"", "a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, IsPathInFolder(CoreString(c.path), CoreString(c.folder))) << c.path << " in " << c.folder;
+}
+
 TEST(PathNameUtility, SplitStringDropsEmptyRuns)
 {
     const CoreStringSequence pieces = SplitString(",a,,b,", 6, ',');

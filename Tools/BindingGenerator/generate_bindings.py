@@ -50,7 +50,7 @@ class Kind:
             self.cpp = self.native
         elif self.base in ("bool", "string", "managed", "void"):
             pass
-        elif self.base in ("object", "handle", "struct", "enum", "array", "view", "list", "out"):
+        elif self.base in ("object", "handle", "struct", "enum", "array", "view", "list", "ref", "out"):
             if not cs or not IDENT.match(self.cs.split(".")[-1]) or not re.match(r"^[A-Za-z_][A-Za-z0-9_:<>]*$", self.cpp):
                 raise TableError("%s: kind '%s' needs a type, as %s:<C# type>[=<C++ type>]" % (where, text, self.base))
         else:
@@ -89,7 +89,7 @@ class Row:
             raise TableError("%s: argument names must be distinct and not 'self' or 'pending'" % where)
         self.result = Kind(fields[3], where)
         if (self.result.optional and self.result.base != "string") or self.result.base in ("view", "list", "handle",
-                                                                                            "out"):
+                                                                                           "ref", "out"):
             raise TableError("%s: result kind '%s' is not supported" % (where, fields[3]))
         for kind in [a.kind for a in self.arguments] + [self.result]:
             if kind.base == "struct" and not self.injected:
@@ -124,10 +124,13 @@ class Row:
             return ("object", parts[1], None)
         if parts[0] == "handle" and len(parts) == 3 and parts[2] in HANDLE_RULES:
             return ("handle", parts[1], parts[2])
+        if parts[0] == "handle?" and len(parts) == 2:
+            return ("handle?", parts[1], None)
         if parts[0] == "struct" and len(parts) == 2:
             cs, _, cpp = parts[1].partition("=")
             return ("struct", cpp or cs, cs)
-        raise TableError("%s: 'this' is '-', object:<C++ class>, handle:<C++ class>:<CHECK_PTR|GetRef|_tolvo_self> or "
+        raise TableError("%s: 'this' is '-', object:<C++ class>, handle:<C++ class>:<CHECK_PTR|GetRef|_tolvo_self>, "
+                         "handle?:<C++ class> or "
                          "struct:<C# type>=<C++ type>, not '%s'" % (where, text))
 
     @property
@@ -225,7 +228,8 @@ def native_parameter(kind):
         return kind.native
     return {"bool": "uint8_t", "string": "ManagedString", "managed": "ManagedObject*", "object": "ManagedObject*",
             "handle": "ManagedObject*", "enum": "int32_t", "array": "ManagedArray", "view": "ManagedArray",
-            "list": "ManagedObject*", "struct": "const %s*" % kind.cpp, "out": "%s*" % kind.cpp}[kind.base]
+            "list": "ManagedObject*", "struct": "const %s*" % kind.cpp, "ref": "%s*" % kind.cpp,
+            "out": "%s*" % kind.cpp}[kind.base]
 
 
 def native_result(kind):
@@ -246,7 +250,7 @@ def body_type(kind):
     return {"bool": "bool", "string": "const CoreString&", "managed": "ManagedObject*", "object": kind.cpp + "*",
             "handle": kind.cpp + "*", "enum": kind.cpp, "array": "BindingArray<%s>&" % kind.cpp,
             "view": "dynamic_array<%s>&" % kind.cpp, "list": "BindingList<%s>&" % kind.cpp,
-            "struct": "const %s&" % kind.cpp, "out": "%s&" % kind.cpp}[kind.base]
+            "struct": "const %s&" % kind.cpp, "ref": "%s&" % kind.cpp, "out": "%s&" % kind.cpp}[kind.base]
 
 
 def body_result_type(kind):
@@ -297,9 +301,11 @@ def emit_conversion(row, out):
             out.append("    %s* self = BindingSelfObject<%s>(_tolvo_self_arg, pending);" % (cpp, cpp))
         elif kind == "handle":
             out.append("    %s* self = BindingSelfHandle<%s>(_tolvo_self_arg, kBindingNull_%s, pending);" % (cpp, cpp, rule))
+        elif kind == "handle?":
+            out.append("    %s* self = BindingOptionalSelfHandle<%s>(_tolvo_self_arg);" % (cpp, cpp))
         else:
             out.append("    const %s& self = *_tolvo_self_arg;" % cpp)
-        if kind != "struct":
+        if kind in ("object", "handle"):
             out.append("    if (pending != nullptr)")
             out.append(leave)
     for a in row.arguments:
@@ -320,7 +326,7 @@ def emit_conversion(row, out):
             out.append("    ManagedObject* %s = %s;" % (a.name, src))
         elif k.base == "struct":
             out.append("    const %s& %s = *%s;" % (k.cpp, a.name, src))
-        elif k.base == "out":
+        elif k.base in ("ref", "out"):
             out.append("    %s& %s = *%s;" % (k.cpp, a.name, src))
         elif k.base == "object":
             fn = "BindingOptionalObject" if k.optional else "BindingRequiredObject"
@@ -477,7 +483,7 @@ def cs_parameter(kind):
     return {"bool": "bool", "string": "string", "managed": "object", "object": kind.cs, "handle": kind.cs,
             "enum": kind.cs, "array": kind.cs + "[]", "view": kind.cs + "[]",
             "list": "System.Collections.Generic.List<%s>" % kind.cs, "struct": "ref " + kind.cs,
-            "out": "out " + kind.cs}[kind.base]
+            "ref": "ref " + kind.cs, "out": "out " + kind.cs}[kind.base]
 
 
 def cs_result(kind):
@@ -496,7 +502,7 @@ def is_property_getter(row):
 
 def is_property_setter(row):
     return (row.name.startswith("set_") and len(row.name) > len("set_") and len(row.arguments) == 1
-            and row.result.base == "void" and row.arguments[0].kind.base not in ("struct", "view", "list")
+            and row.result.base == "void" and row.arguments[0].kind.base not in ("struct", "view", "list", "out", "ref")
             and (row.this is None or row.this[0] != "struct"))
 
 

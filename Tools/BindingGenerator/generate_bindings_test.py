@@ -38,6 +38,7 @@ def manifest_names(text):
 def csharp_names(text):
     """Full names of the extern declarations, from the namespace and class nesting of a generated file."""
     names = []
+    prop = None
     namespace = ""
     stack = []
     pending = None
@@ -146,6 +147,25 @@ class GeneratorTests(unittest.TestCase):
             self.assertEqual(["TolvoEngine.Sample::get_bytes", "TolvoEngine.Sample::get_Count"], csharp_names(cs))
             with open(os.path.join(out, "Sample.gen.h")) as f:
                 self.assertIn("ManagedArray Sample_get_bytes_Custom(TextAsset* self, ManagedException& pending);",
+                              f.read())
+            # ref and out arguments reach the body as the caller's variables.
+            table = self.write_table(root, self.HEADER + "Swap | - | ref:int=int32_t a, out:long=int64_t b | void | custom\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                self.assertIn("public static extern void Swap(ref int a, out long b);", f.read())
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("void Sample_Swap_Custom(int32_t& a, int64_t& b, ManagedException& pending);", f.read())
+
+    def test_out_and_ref_arguments_are_written_by_the_body(self):
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+            table = self.write_table(root, self.HEADER + "Split_Injected | - | ref:Vector3=Vector3f v, out:float=float length | void | custom\n")
+            self.assertEqual(0, run(out, [table], root).returncode)
+            with open(os.path.join(out, "Sample.gen.cs")) as f:
+                cs = f.read()
+            self.assertIn("extern void Split_Injected(ref Vector3 v, out float length);", cs)
+            self.assertEqual(["TolvoEngine.Sample::Split_Injected"], csharp_names(cs))
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("void Sample_Split_Injected_Custom(Vector3f& v, float& length, ManagedException& pending);",
                               f.read())
 
     def test_optional_strings_reach_bodies_as_pointers_and_stubs_answer_null(self):

@@ -45,6 +45,39 @@ void CloseInheritedDescriptors()
         close(static_cast<int>(fd));
 }
 
+// The exec failure of a waited-for child, formatted without allocating: "%s" takes the next of path and error
+// text, "%i" the error number; anything else is copied.
+[[noreturn]] void ReportExecFailureAndExit(int fd, const char* format, const char* path, int error)
+{
+    const char* description = strerrordesc_np(error);
+    const char* texts[2] = {path, description != nullptr ? description : ""};
+    int nextText = 0;
+    for (const char* at = format; *at != '\0'; ++at)
+    {
+        if (at[0] == '%' && at[1] == 's' && nextText < 2)
+        {
+            WriteAll(fd, texts[nextText], std::strlen(texts[nextText]));
+            ++nextText, ++at;
+        }
+        else if (at[0] == '%' && at[1] == 'i')
+        {
+            char digits[16];
+            int length = 0;
+            unsigned value = static_cast<unsigned>(error < 0 ? -error : error);
+            do
+                digits[sizeof(digits) - 1 - length++] = static_cast<char>('0' + value % 10);
+            while ((value /= 10) != 0 && length < 15);
+            if (error < 0)
+                digits[sizeof(digits) - 1 - length++] = '-';
+            WriteAll(fd, digits + sizeof(digits) - length, static_cast<size_t>(length));
+            ++at;
+        }
+        else
+            WriteAll(fd, at, 1);
+    }
+    _exit(1);
+}
+
 [[noreturn]] void RunInGrandchild(const char* application, char* const* argv, const char* failurePrefix)
 {
     execvp(application, argv);
@@ -127,4 +160,17 @@ bool OpenWithDefaultApplication(const CoreString& path)
 bool OpenWithDesktop(const CoreString& path)
 {
     return OpenWithDefaultApplication(path);
+}
+
+pid_t SpawnProcessWithOutput(const char* path, char* const* argv, int outputFd, const char* execFailureFormat)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    // Between fork and exec only async-signal-safe calls: the parent may hold any lock.
+    if (dup2(outputFd, 1) < 0 || dup2(outputFd, 2) < 0)
+        _exit(1);
+    CloseInheritedDescriptors();
+    execv(path, argv);
+    ReportExecFailureAndExit(1, execFailureFormat != nullptr ? execFailureFormat : "", path, errno);
 }

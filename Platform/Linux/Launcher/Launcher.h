@@ -1,6 +1,9 @@
-// Starting other programs without waiting for them: LaunchApplication and the desktop's default opener
-// ("xdg-open") on one process-spawn function that the URL opener reuses.
+// Starting other programs: without waiting for them (LaunchApplication and the desktop's default opener
+// "xdg-open" on one process-spawn function that the URL opener reuses), and as a child whose output the caller
+// reads and which the caller waits for (the ping tool).
 #pragma once
+
+#include <sys/types.h>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Strings/CoreString.h"
@@ -18,3 +21,10 @@ bool LaunchApplication(const CoreString& application, const dynamic_array<CoreSt
 // "xdg-open" with the path as its only argument (an empty path is still passed).
 bool OpenWithDefaultApplication(const CoreString& path);
 bool OpenWithDesktop(const CoreString& path);
+
+// Starts path (no PATH search) with argv (argv[0] first, null-terminated) in a child whose standard output and
+// standard error are outputFd and which keeps no other descriptor above 2; returns the child's id, which the
+// caller must wait for, or -1 (errno set) when the fork failed. A failed exec is written by the child to its
+// output with execFailureFormat, whose placeholders are, in order, "%s" the path, "%s" the system's error text
+// and "%i" the error number; the child then exits with status 1.
+pid_t SpawnProcessWithOutput(const char* path, char* const* argv, int outputFd, const char* execFailureFormat);

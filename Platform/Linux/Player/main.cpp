@@ -3,6 +3,7 @@
 #include "Platform/Linux/Launcher/Launcher.h"
 #include "Runtime/Logging/CleanedLogFile.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/Ping.h"
 #include "Runtime/Threads/DebuggingHooks.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/EngineVersionText.h"
@@ -18,6 +19,7 @@ int main(int, char**)
     SetNativeStackTraceProvider(&GetNativeStackTrace);
     SetCleanedLogFolderCreator(&CreateDirectoryRecursive);
     SetDefaultApplicationOpener(&OpenWithDefaultApplication);
+    SetPingProcessSpawner(&SpawnProcessWithOutput);
     ConsolePrintf(kInitializeEngineVersionFormat, GetEngineVersionWithRevision());
     return 0;
 }

@@ -7,19 +7,13 @@
 #include <cstdint>
 
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxPrimitiveType.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 
-enum MeshTopology : int32_t
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5,
-};
+// Sub-mesh topologies are the device's primitive types (the batchers hand them on unchanged).
+typedef GfxPrimitiveType MeshTopology;
 
 enum IndexFormat : int32_t
 {

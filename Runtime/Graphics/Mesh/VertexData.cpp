@@ -184,7 +184,7 @@ void VertexData::UpdateStreams()
         end += stream.stride * m_VertexCount;
     }
     m_DataSize = end;
-    m_Batchable = IsVertexLayoutBatchable(m_Channels) ? 1 : 0;
+    m_Batchable = IsBatchableVertexLayout(m_Channels) ? 1 : 0;
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t setChannels, uint32_t clearChannels,
@@ -280,7 +280,7 @@ void VertexData::AttachExternalChannel(void* data, uint32_t vertexCount, int cha
     m_DataSize = vertexCount * stride;
     m_CurrentChannels = 1u << channel;
     m_Data = static_cast<uint8_t*>(data);
-    m_Batchable = IsVertexLayoutBatchable(m_Channels) ? 1 : 0;
+    m_Batchable = IsBatchableVertexLayout(m_Channels) ? 1 : 0;
 }
 
 VertexStreamsLayout VertexData::GetStreamsLayout() const
