@@ -1,13 +1,13 @@
 #include "Runtime/Player/ApplicationBindings.h"
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
 #include <cxxabi.h>
 
 #include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Export/SceneManagerBindings.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
@@ -158,16 +158,12 @@ void CancelApplicationQuit()
 
 ManagedObject* RequestUserAuthorizationFromScript()
 {
-    EngineManagedClasses* classes = GetEngineManagedClasses();
-    ManagedClass* klass = classes != nullptr ? classes->GetClass(kEngineClass_AsyncOperation) : nullptr;
-    ManagedObject* wrapper = klass != nullptr ? CreateManagedObject(klass) : nullptr;
-    if (wrapper == nullptr)
-        return nullptr;
-    // The wrapper owns the operation's one reference. No strong handle links the operation back: a complete
-    // operation never fires its completion event, and the handle would keep the wrapper (and so the
-    // operation) alive for good.
     AsyncOperation* operation = CreateAsyncOperation<CompletedAsyncOperation>(kMemDefault);
-    std::memcpy(reinterpret_cast<char*>(wrapper) + g_BindingLayouts.firstFieldOffset, &operation, sizeof(operation));
+    ManagedObject* wrapper = WrapAsyncOperation(operation, kManagedClass_Core_AsyncOperation);
+    // The wrapper keeps the operation's one reference. A complete operation never fires its completion event,
+    // which is what gives the strong link back up: dropped now, or it would keep both alive for good.
+    if (wrapper != nullptr)
+        operation->ReleaseScriptingObject();
     return wrapper;
 }
 

@@ -66,7 +66,7 @@ void OpenURLFromScript(const CoreString& url);
 void UnloadApplicationFromScript();
 void ExternalCallFromScript(const CoreString& script);
 // A new managed AsyncOperation over an engine operation that is already complete (done, progress 0): the
-// player asks no user for anything. Null while the engine's managed classes are not loaded.
+// player asks no user for anything. Null while the managed class is not loaded.
 ManagedObject* RequestUserAuthorizationFromScript();
 // 0: the segmentation-fault signal; 1: a fatal error entry; 2: abort; 3: the pure-virtual-call handler;
 // other values: nothing.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -429,6 +430,7 @@ TEST_F(ApplicationBindingsTest, AnAuthorizationRequestIsCompleteAtOnce)
     EXPECT_EQ(0.0f, operation->GetProgress());
     EXPECT_EQ(1, operation->GetReferenceCount());
     EXPECT_FALSE(operation->HasScriptingObject());
-    // The wrapper's reference, given back as its finalizer does.
+    // The wrapper's reference, given back as its finalizer does; the wrapper then holds no operation.
+    std::memset(reinterpret_cast<char*>(wrapper) + g_BindingLayouts.firstFieldOffset, 0, sizeof(void*));
     operation->Release();
 }
