@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Tolvo. Each command does all of its own set-up on a fresh Debian 12 machine.
-#   ./project.sh play   build the player and run it on the sample game
+#   ./project.sh play   build the player, write the sample game and run it headless until its script quits
 #   ./project.sh test   check the include layers, build the test suite (AddressSanitizer + UBSan) and run it
 #                       with ctest, then build the libFuzzer targets with clang and run each briefly (about 20 s)
 #                       on seeds the project makes
@@ -62,9 +62,17 @@ fuzz() {
 case "${1:-}" in
   play)
     configure build/release -DCMAKE_BUILD_TYPE=Release -DTOLVO_BUILD_TESTS=OFF
-    cmake --build build/release --target TolvoPlayer -j "$jobs"
+    cmake --build build/release --target TolvoPlayer sample-game-writer TolvoSampleGameRuntime -j "$jobs"
     shift
-    exec build/release/Platform/Linux/Player/TolvoPlayer "$@"
+    # The sample game, written afresh: a player copy beside SampleGame_Data. It runs headless until its script
+    # quits; extra arguments go to the player.
+    rm -rf build/release/SampleGame
+    build/release/Tools/SampleGameWriter/sample-game-writer --output build/release/SampleGame \
+      --runtime build/release/SampleGameRuntime --player build/release/Platform/Linux/Player/TolvoPlayer
+    status=0
+    build/release/SampleGame/SampleGame -batchmode -nographics "$@" || status=$?
+    echo "Player.log and prefs: ${XDG_CONFIG_HOME:-$HOME/.config}/tolvo3d/Tolvo Samples/Sample Game"
+    exit $status
     ;;
   test)
     # Areas depend downwards (scripts/layers.txt); a second or less.

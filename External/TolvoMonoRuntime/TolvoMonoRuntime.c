@@ -372,7 +372,8 @@ static int ReflectionBoolProperty(MonoObject* object, const char* name)
     MonoObject* boxed = mono_runtime_invoke(getter, object, NULL, &exception);
     if (exception != NULL || boxed == NULL)
         return 0;
-    return *(mono_bool*)mono_object_unbox(boxed) != 0;
+    /* A boxed System.Boolean holds one byte: the bytes after it are not part of the value. */
+    return *(const MonoBoolean*)mono_object_unbox(boxed) != 0;
 }
 
 /* The runtime names an open definition (and a class nested in one) with its parameters right after the

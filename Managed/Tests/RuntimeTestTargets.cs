@@ -232,6 +232,16 @@ namespace TolvoTests
         public static System.Reflection.MethodInfo Reflected() { return typeof(Marked).GetMethod("MarkedMethod"); }
         public static void Generic<T>() {}
         public static System.Reflection.MethodInfo ClosedGeneric() { return typeof(Marked).GetMethod("Generic").MakeGenericMethod(typeof(int)); }
+        // Boxed values whose bytes are all ones, dropped and collected: the freed blocks are reused by the next
+        // small boxes, with those bytes still behind their values.
+        public static void LeaveOnesBehind(int count)
+        {
+            object[] boxes = new object[count];
+            for (int i = 0; i < count; ++i)
+                boxes[i] = -1L;
+            boxes = null;
+            System.GC.Collect();
+        }
     }
 }
 

@@ -76,6 +76,10 @@ namespace TolvoEngine
 
         internal static int GetDefaultExecutionOrderFor(Type klass)
         {
+            // Asked once per script class: IsDefined makes no attribute objects, so the common class without
+            // the attribute costs no allocation (and no collection).
+            if (!klass.IsDefined(typeof(DefaultExecutionOrder), true))
+                return 0;
             var attribute = (DefaultExecutionOrder)Attribute.GetCustomAttribute(klass, typeof(DefaultExecutionOrder), true);
             return attribute == null ? 0 : attribute.order;
         }

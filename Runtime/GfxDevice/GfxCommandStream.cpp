@@ -16,11 +16,6 @@ uint32_t RoundUpToWord(uint32_t length)
 }
 } // namespace
 
-uint32_t GetGfxStreamWakeThreshold(const ThreadedRingBuffer& stream)
-{
-    return stream.GetMode() == ThreadedRingBuffer::kModeThreaded ? stream.GetBufferSize() / 2 : UINT32_MAX;
-}
-
 void WriteGfxBulkData(ThreadedRingBuffer& stream, const void* data, uint32_t length)
 {
     if (length > GetGfxStreamWakeThreshold(stream))

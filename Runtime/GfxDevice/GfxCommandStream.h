@@ -50,8 +50,12 @@ const char* GetGfxStreamCommandName(uint32_t command);
 extern const char* const kGfxCommandNotHandledFormat;
 void ReportUnhandledGfxCommand(uint32_t command, uint32_t lastCommand);
 
-// Payloads longer than this are streamed in chunks.
-uint32_t GetGfxStreamWakeThreshold(const ThreadedRingBuffer& stream);
+// Payloads longer than this are streamed in chunks: half a fixed ring, unlimited for growing streams. (Read from
+// the stream's settings, not from its writer's state, which the other thread keeps changing.)
+inline uint32_t GetGfxStreamWakeThreshold(const ThreadedRingBuffer& stream)
+{
+    return stream.GetMode() == ThreadedRingBuffer::kModeThreaded ? stream.GetLargestWrite() : UINT32_MAX;
+}
 
 // Appends the payload after a command's fixed arguments and commits.
 void WriteGfxBulkData(ThreadedRingBuffer& stream, const void* data, uint32_t length);

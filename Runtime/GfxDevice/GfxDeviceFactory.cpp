@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "Runtime/GfxDevice/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -100,9 +101,10 @@ GfxDevice* CreateUnderlyingGfxDevice(int renderer)
 
 GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags)
 {
-    GfxIgnoreArguments(flags);
-    // Modes 0 and 4 hand out the real device itself. Until the threaded client exists the client modes do the
-    // same, so a player that chose them still runs (on the main thread).
+    // Modes 0 and 4 hand out the real device itself; the others put a client in front of it.
+    const GfxThreadingMode mode = GetGfxThreadingMode();
+    if (mode != kGfxThreadingModeDirect && mode != kGfxThreadingModeDirectNativeJobs)
+        return CreateGfxDeviceClientForMode(renderer, flags, mode);
     GfxDevice* device = CreateUnderlyingGfxDevice(renderer);
     if (device == nullptr)
         return nullptr;

@@ -172,8 +172,16 @@ TEST_F(GfxDeviceFactoryTest, ForcedNullDeviceSkipsTheBuildCheckAndPrintsItsCaps)
     GfxDevice* device = CreateGfxDevice();
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetRenderer(), kGfxRendererNull);
-    EXPECT_EQ(capture.All(), "Forcing GfxDevice: Null\nNullGfxDevice:\n    Version:  NULL 1.0 [1.0]\n"
-                             "    Renderer: Null Device\n    Vendor:   Tolvo Technologies\n");
+    // The chosen threading mode decides whether a client stands in front of the device.
+    const GfxThreadingMode mode = GetGfxThreadingMode();
+    std::string clientLine;
+    if (mode == kGfxThreadingModeNonThreadedClient)
+        clientLine = "GfxDevice: creating device client; threaded=0\n";
+    else if (mode == kGfxThreadingModeThreaded || mode == kGfxThreadingModeClientWorkerJobs)
+        clientLine = "GfxDevice: creating device client; threaded=1\n";
+    EXPECT_EQ(capture.All(), "Forcing GfxDevice: Null\n" + clientLine +
+                                 "NullGfxDevice:\n    Version:  NULL 1.0 [1.0]\n"
+                                 "    Renderer: Null Device\n    Vendor:   Tolvo Technologies\n");
     EXPECT_STREQ(GetGraphicsCaps().rendererString.c_str(), "Null Device");
     EXPECT_STREQ(GetGraphicsCaps().vendorString.c_str(), "Tolvo Technologies");
     EXPECT_STREQ(GetGraphicsCaps().driverVersionString.c_str(), "1.0");

@@ -88,6 +88,16 @@ struct RenderSurfaceBase
 };
 typedef RenderSurfaceBase* RenderSurfaceHandle;
 
+// A device's own back-buffer record: zeroed, one sample, two-dimensional.
+inline void InitBackBufferSurfaceRecord(RenderSurfaceBase& record, bool color)
+{
+    record = RenderSurfaceBase{};
+    record.samples = 1;
+    record.dim = 2;
+    record.colorSurface = color ? 1 : 0;
+    record.backBuffer = 1;
+}
+
 struct RenderTargetSetup
 {
     RenderSurfaceHandle color[kMaxSupportedRenderTargets] = {};

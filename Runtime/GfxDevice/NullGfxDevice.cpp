@@ -32,15 +32,6 @@ const DeviceBlendState s_BlendState = {GetNullGfxDeviceBlendState()};
 const DeviceRasterState s_RasterState = {GetNullGfxDeviceRasterState()};
 const DeviceDepthState s_DepthState = {GetNullGfxDeviceDepthState()};
 const DeviceStencilState s_StencilState = {GetNullGfxDeviceStencilState()};
-
-void PrepareBackBufferRecord(RenderSurfaceBase& record, bool color)
-{
-    std::memset(&record, 0, sizeof(record));
-    record.samples = 1;
-    record.dim = 2;
-    record.colorSurface = color ? 1 : 0;
-    record.backBuffer = 1;
-}
 } // namespace
 
 void NullGfxDevice::InitCaps()
@@ -89,8 +80,8 @@ NullGfxDevice::NullGfxDevice() : ThreadableGfxDevice(kMemGfxDevice)
 {
     GfxDevice::InvalidateState();
     GfxDevice::ResetFrameStats();
-    PrepareBackBufferRecord(m_BackBufferColorRecord, true);
-    PrepareBackBufferRecord(m_BackBufferDepthRecord, false);
+    InitBackBufferSurfaceRecord(m_BackBufferColorRecord, true);
+    InitBackBufferSurfaceRecord(m_BackBufferDepthRecord, false);
     SetBackBufferSurfaces(&m_BackBufferColorRecord, &m_BackBufferDepthRecord);
     SetRenderer(kGfxRendererNull);
     GfxDevice::SetMaxQueuedFrames(-1);

@@ -1,6 +1,9 @@
 // The loading thread, the main-thread integration steps and the blocking wait of the background loads.
 #include "Runtime/Loading/BackgroundLoadManager.h"
 
+#include "Runtime/Mono/MonoRuntimeLoader.h"
+#include "Runtime/Mono/ScriptingApi.h"
+
 #include <chrono>
 #include <climits>
 
@@ -81,6 +84,7 @@ void BackgroundLoadManager::StartThreadIfNeeded(uint32_t flags)
 void* BackgroundLoadManager::ThreadLoop(void* userData)
 {
     BackgroundLoadManager& manager = *static_cast<BackgroundLoadManager*>(userData);
+    ManagedThread* attached = nullptr;
     for (;;)
     {
         // A failed wait (reported by the semaphore) proceeds as if it returned: taking an operation from an
@@ -90,7 +94,16 @@ void* BackgroundLoadManager::ThreadLoop(void* userData)
         manager.m_PauseMutex.BlockUntilUnlocked();
         GetEngineCallbacks().preloadManagerEvent.Invoke();
         if (manager.m_Thread.IsQuitSignaled())
+        {
+            if (attached != nullptr)
+                DetachManagedThread(attached);
             return nullptr;
+        }
+        // Objects produced here may be script components whose managed instances are created at once: the
+        // thread joins the runtime's domain before its first operation once the runtime runs.
+        if (attached == nullptr && IsMonoRuntimeLoaded() && GetRootManagedDomain() != nullptr &&
+            !IsManagedDomainActive())
+            attached = AttachManagedThread(GetRootManagedDomain());
         manager.RunNextOperation();
         GetMemoryManager().ThreadTempAllocatorFrameMaintenance();
     }

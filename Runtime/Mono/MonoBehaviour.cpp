@@ -621,7 +621,8 @@ void MonoBehaviour::AddToManager()
 void MonoBehaviour::RegisterForUpdates()
 {
     const int32_t order = m_ScriptCache != nullptr ? m_ScriptCache->methodTable.executionOrder : 0;
-    if (BehaviourManagersExist())
+    const bool updates = m_ScriptCache == nullptr || !m_ScriptCache->isStateMachineBehaviour;
+    if (updates && BehaviourManagersExist())
     {
         if (GetMethod(kScriptUpdate) != nullptr)
             GetUpdateBehaviourManager().AddBehaviour(m_UpdateNode, order);

@@ -81,9 +81,24 @@ void MonoScript::ReleaseScriptCache()
     ::ReleaseScriptCache(cache);
 }
 
+void MonoScript::CleanupBeforeDestroy()
+{
+    ReleaseScriptCache();
+    TextAsset::CleanupBeforeDestroy();
+}
+
+namespace
+{
+// The marker other asset classes without references carry.
+const TypeAttribute kMonoScriptAttributes[] = {{&g_NoReferencesAttributeType, nullptr}};
+} // namespace
+
 void MonoScript::RegisterClass(const char* module)
 {
-    RegisterType(MakeTypeRegistrationInfo<MonoScript>("MonoScript", 115, module, false));
+    TypeRegistrationInfo info = MakeTypeRegistrationInfo<MonoScript>("MonoScript", 115, module, false);
+    info.attributes = kMonoScriptAttributes;
+    info.attributeCount = 1;
+    RegisterType(info);
 }
 
 CoreString MonoScript::GetFullClassName() const
@@ -155,6 +170,11 @@ MonoScript* CreateMonoScriptForClass(ManagedClass* klass)
     return script;
 }
 
+const char* const kScriptNotScriptableObjectFormat =
+    "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+const char* const kScriptNotCompiledFormat =
+    "Instance of %s couldn't be created. All script needs to successfully compile first!";
+
 MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
 {
     if (klass == nullptr)
@@ -169,13 +189,11 @@ MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
     MonoScriptCache* cache = script->GetScriptCache();
     const int32_t kind = cache != nullptr ? cache->methodTable.kind : kScriptKindUndecided;
     const char* name = GetManagedClassName(klass);
-    if (cache != nullptr && kind >= 0 && kind <= 2)
+    if (cache != nullptr && IsUsableScriptType(kind))
     {
         if (cache->klass != nullptr)
             return script;
-        ReportLogMessage(
-            Format("Instance of %s couldn't be created. All script needs to successfully compile first!", name).c_str(),
-            kLogModeError);
+        ReportLogMessage(Format(kScriptNotCompiledFormat, name).c_str(), kLogModeError);
     }
     else if (kind == kScriptKindAbstract)
     {
@@ -183,11 +201,7 @@ MonoScript* FindScriptableObjectScriptForClass(ManagedClass* klass)
     }
     else
     {
-        ReportLogMessage(Format("Instance of %s couldn't be created. The the script class needs to derive from "
-                                "ScriptableObject.",
-                                name)
-                             .c_str(),
-                         kLogModeError);
+        ReportLogMessage(Format(kScriptNotScriptableObjectFormat, name).c_str(), kLogModeError);
     }
     return nullptr;
 }

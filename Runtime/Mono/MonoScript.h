@@ -75,6 +75,9 @@ class MonoScript : public TextAsset
     // Loads with mode 2 leave the cache as it is.
     void AwakeFromLoad(int mode) override;
     void PrepareResourceData() override;
+    void CleanupBeforeDestroy() override;
+    // A script names a class; it references no other object.
+    bool SkipsReferenceScan() const override { return true; }
     // Namespace + "." + class name, or the class name alone with an empty namespace.
     CoreString GetFullClassName() const;
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
@@ -100,6 +103,9 @@ private:
     MonoScriptCache* m_ScriptCache = nullptr;
 };
 
+// Refusals of script-object creation ("%s" the class name).
+extern const char* const kScriptNotScriptableObjectFormat; // "Instance of %s couldn't be created. The the script ..."
+extern const char* const kScriptNotCompiledFormat;         // "Instance of %s couldn't be created. All script ..."
 // A run-time script for a class that has none yet (a script component added from script for that class).
 MonoScript* CreateMonoScriptForClass(ManagedClass* klass);
 // The listed script of a class that scripts may instantiate as a ScriptableObject; null (the reason logged as

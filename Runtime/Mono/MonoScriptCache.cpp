@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Serialization/ManagedTransferCommands.h"
+#include "Runtime/Startup/EngineCallbacks.h"
 
 MonoScriptCache* CreateMonoScriptCache(ManagedClass* klass, intptr_t key)
 {
@@ -52,6 +53,8 @@ MonoScriptCache* GetOrCreateScriptCache(ManagedClass* klass, Object* owner, int3
     }
     MonoScriptCache* created = CreateMonoScriptCache(klass, key);
     FillScriptMethodTable(created->methodTable, klass, executionOrder, owner);
+    if (created->methodTable.IsUsable())
+        GetEngineCallbacks().scriptCacheCreated.Invoke(created);
     if (manager != nullptr && cache == nullptr)
     {
         // The creation reference belongs to the registry.

@@ -21,6 +21,11 @@ struct alignas(16) MonoScriptCache
     intptr_t key = 0;
     std::atomic<int32_t> referenceCount{1};
     ScriptMethodTable methodTable;
+    // Set only by ScriptCacheCreated registrants (the Animator module): whether the class is a state-machine
+    // behaviour, and whether one instance is shared between animators. A behaviour whose cache has the first
+    // set is filed in none of the update lists.
+    bool isStateMachineBehaviour = false;
+    bool isSharedBetweenAnimators = false;
     // The class's command lists, built on first use and published by one compare-and-swap; freed with the cache.
     std::atomic<ClassTransferCommands*> transferCommands{nullptr};
 };
@@ -35,7 +40,8 @@ void AddScriptCacheReference(MonoScriptCache* cache);
 // holds it); the last release frees the cache.
 void ReleaseScriptCache(MonoScriptCache* cache);
 
-// The class's shared cache, made (kind decided, methods filled) and registered on first request; a non-zero
-// order replaces the order of an existing cache. The caller adds its own reference (AddScriptCacheReference).
+// The class's shared cache, made (kind decided, methods filled, RPC names reported, the EngineCallbacks event
+// scriptCacheCreated run for a usable kind) and registered on first request; a non-zero order replaces the
+// order of an existing cache. The caller adds its own reference (AddScriptCacheReference).
 // owner is the object that asks (the context of messages reported while the cache is built).
 MonoScriptCache* GetOrCreateScriptCache(ManagedClass* klass, Object* owner, int32_t executionOrder);

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Startup/EngineCallbacks.h"
 
 namespace
 {
@@ -85,6 +86,8 @@ TEST_F(MonoScriptCacheTest, ScriptKindsAndTheirTexts)
     EXPECT_EQ("The referenced script (Unknown) on this Behaviour is missing!",
               std::string(FormatScriptLoadError(-7, "").c_str()));
     EXPECT_EQ("", std::string(FormatScriptLoadError(2, "X").c_str()));
+    for (int32_t kind = -7; kind <= 3; ++kind)
+        EXPECT_EQ(kind >= 0 && kind <= 2, IsUsableScriptType(kind)) << kind;
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(Build("EmptyUpdateScript")) % 16);
 }
 
@@ -162,25 +165,60 @@ TEST_F(MonoScriptCacheTest, OnLevelWasLoadedWarnsAndStillGetsTheMethod)
 
 ManagedMethod* CheckOneEngineObject(ManagedMethod* method, ManagedClass* klass, Object* context)
 {
-    ManagedClass* const expected[] = {GetEngineManagedClasses()->GetClass(kEngineClass_Object)};
-    return CheckMethodParameterClasses(method, klass, expected, 1, context) ? method : nullptr;
+    return CheckMethodParameterClasses(method, klass, context, GetEngineManagedClasses()->GetClass(kEngineClass_Object))
+               ? method
+               : nullptr;
 }
 
 TEST_F(MonoScriptCacheTest, ModulesRegisterSlotsWithTheirCheckers)
 {
-    RegisterScriptCacheMessage(22, &CheckOneEngineObject, "OnStateEnter");
-    RegisterScriptCacheMessage(23, &CheckOneEngineObject, "OnStateExit");
-    RegisterScriptCacheMessage(27, nullptr, "OnStateMachineEnter");
+    // As the Animator module does: five state messages with one checker, the two state-machine messages here
+    // without one (so a coroutine there is refused, while a checker decides alone).
+    const char* const names[] = {"OnStateEnter", "OnStateExit", "OnStateUpdate", "OnStateMove",
+                                 "OnStateIK",    "OnStateMachineEnter", "OnStateMachineExit"};
+    for (int32_t slot = 22; slot <= 28; ++slot)
+        RegisterScriptCacheMessage(slot, slot <= 26 ? &CheckOneEngineObject : nullptr, names[slot - 22]);
     LogTestCapture capture;
     MonoScriptCache* cache = Build("CacheStateMessages");
-    for (int32_t slot : {22, 23, 27})
+    for (int32_t slot = 22; slot <= 28; ++slot)
         RegisterScriptCacheMessage(slot, nullptr, nullptr);
     EXPECT_EQ(1, cache->methodTable.kind);
-    EXPECT_NE(nullptr, cache->methodTable.Get(22));
-    EXPECT_EQ(nullptr, cache->methodTable.Get(23));
-    EXPECT_NE(nullptr, cache->methodTable.Get(27));
+    const bool filled[] = {true, false, true, true, false, true, false};
+    for (int32_t slot = 22; slot <= 28; ++slot)
+        EXPECT_EQ(filled[slot - 22], cache->methodTable.Get(slot) != nullptr) << slot;
     ExpectErrors(capture, {"Script error(CacheStateMessages): OnStateExit.\nThe function parameters have to be of "
-                           "type: Object.\nThe function will be ignored."});
+                           "type: Object.\nThe function will be ignored.",
+                           "Script error (CacheStateMessages): OnStateMachineExit() can not be a coroutine."});
+    // Unregistered again for the other tests.
+    EXPECT_EQ(nullptr, kScriptMethodSlotNames[22]);
+}
+
+TEST_F(MonoScriptCacheTest, EveryFixedMessageWithoutACheckerAsAPlainMethodAndAsACoroutine)
+{
+    const int32_t slots[] = {kScriptUpdate, kScriptLateUpdate, kScriptFixedUpdate, kScriptAwake,
+                             kScriptInternalAwake, kScriptPlainStart, kScriptPlainMain, kScriptOnRenderObject,
+                             kScriptOnEnable, kScriptOnDisable, kScriptOnDisableInternal, kScriptStart, kScriptMain,
+                             kScriptOnDrawGizmos, kScriptOnGUI, kScriptOnValidate, kScriptOnDestroy,
+                             kScriptOnDidApplyAnimationProperties};
+    LogTestCapture capture;
+    MonoScriptCache* plain = Build("CacheEveryPlainMessage");
+    for (int32_t slot : slots)
+        EXPECT_NE(nullptr, plain->methodTable.Get(slot)) << slot;
+    ExpectErrors(capture, {});
+
+    // As coroutines only Start and Main stay, in their coroutine slots; the plain slots drop them silently.
+    MonoScriptCache* coroutines = Build("CacheEveryCoroutineMessage");
+    std::vector<std::string> expected;
+    for (int32_t slot : slots)
+    {
+        const bool kept = slot == kScriptStart || slot == kScriptMain;
+        EXPECT_EQ(kept, coroutines->methodTable.Get(slot) != nullptr) << slot;
+        if (!kept && slot != kScriptPlainStart && slot != kScriptPlainMain)
+            expected.push_back(std::string("Script error (CacheEveryCoroutineMessage): ") +
+                               kScriptMethodSlotNames[slot] + "() can not be a coroutine.");
+    }
+    EXPECT_EQ(14u, expected.size());
+    ExpectErrors(capture, expected);
 }
 
 TEST_F(MonoScriptCacheTest, HoldersShareOneCacheThroughTheManager)
@@ -207,6 +245,88 @@ TEST_F(MonoScriptCacheTest, HoldersShareOneCacheThroughTheManager)
 
 namespace
 {
+std::vector<std::string> s_RPCNames;
+std::vector<MonoScriptCache*> s_Announced;
+
+void RecordRPCName(const char* name)
+{
+    s_RPCNames.push_back(name);
+}
+
+// Stands in for the Animator module: marks the caches it is told about as state-machine behaviours.
+void AnnounceAndMark(MonoScriptCache* cache)
+{
+    s_Announced.push_back(cache);
+    cache->isStateMachineBehaviour = true;
+}
+
+TEST_F(MonoScriptCacheTest, NewCachesReportTheirRPCMethodsAndAreAnnouncedOnce)
+{
+    s_RPCNames.clear();
+    s_Announced.clear();
+    SetRPCNameCallback(&RecordRPCName);
+    GetEngineCallbacks().scriptCacheCreated.Register(&AnnounceAndMark);
+    MonoScriptCache* cache = Build("CacheRPCDerived");
+    GetOrCreateScriptCache(ScriptClass("CacheRPCDerived"), m_Script, 0);
+    Build("CacheAbstract"); // unusable: neither walked nor announced
+    SetRPCNameCallback(nullptr);
+    Build("EmptyUpdateScript"); // without the callback, still announced
+    GetEngineCallbacks().scriptCacheCreated.Unregister(&AnnounceAndMark);
+    EXPECT_EQ((std::vector<std::string>{"DerivedCall", "BaseCall"}), s_RPCNames);
+    ASSERT_EQ(2u, s_Announced.size());
+    EXPECT_EQ(cache, s_Announced[0]);
+
+    // A behaviour whose cache is marked as a state-machine behaviour is filed in no update list.
+    GameObject& go = Make("marked");
+    Attach(go, "CacheRPCDerived");
+    TakeLog();
+    Frame();
+    EXPECT_EQ("", TakeLog());
+    cache->isStateMachineBehaviour = false;
+}
+
+TEST_F(MonoScriptCacheTest, MessageParametersFollowTheTypeRulesOfEngineAndPseudoTypes)
+{
+    // OnDidAddComponent's parameter is the engine class Component; OnApplicationPause's the pseudo type bool.
+    ASSERT_EQ(Component::GetClassType(), kOnDidAddComponent.m_ParameterType);
+    ManagedClass* klass = ScriptClass("CacheEngineParameters");
+    struct Case
+    {
+        const MessageDescriptor* message;
+        const char* method;
+        const char* error; // null: accepted
+    };
+    const Case cases[] = {
+        {&kOnDidAddComponent, "TakesComponent", nullptr},
+        {&kOnDidAddComponent, "TakesObject", nullptr}, // a base of the engine class
+        {&kOnDidAddComponent, "TakesAnything", nullptr},
+        {&kOnDidAddComponent, "TakesBehaviour",
+         "Script error: OnDidAddComponent\nThis message parameter has to be of type: Component\nThe message will "
+         "be ignored."},
+        {&kOnApplicationPause, "TakesBool", nullptr},
+        {&kOnApplicationPause, "TakesInt",
+         "Script error: OnApplicationPause\nThis message parameter has to be of type: bool\nThe message will be "
+         "ignored."},
+        {&kOnApplicationPause, "TakesTwo",
+         "Script error: OnApplicationPause\nThe message must have 0 or 1 parameters.\nThe message will be ignored."},
+        {&kOnBecameVisible, "TakesBool",
+         "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will be ignored."},
+        {&kOnControllerColliderHit, "TakesString", nullptr}, // any single parameter
+    };
+    std::vector<std::string> expected;
+    LogTestCapture capture;
+    for (const Case& c : cases)
+    {
+        ManagedMethod* method = FindManagedMethodInClass(klass, c.method);
+        ASSERT_NE(nullptr, method) << c.method;
+        EXPECT_EQ(c.error == nullptr, CheckMessageMethodSignature(method, *c.message, m_Script))
+            << c.message->m_Name << " " << c.method;
+        if (c.error != nullptr)
+            expected.push_back(c.error);
+    }
+    ExpectErrors(capture, expected);
+}
+
 TEST_F(MonoScriptCacheTest, ScriptsRebuildTheirCacheOnLoadExceptInModeTwoAndOnPrepare)
 {
     ManagedClass* klass = ScriptClass("CachePlainStart");

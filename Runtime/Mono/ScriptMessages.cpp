@@ -38,12 +38,20 @@ InstanceID ParentGameObjectID(GameObject& go)
 }
 } // namespace
 
+namespace
+{
+// Each (class, name) pair is searched once for the run; nameHash is the name's ScriptMethodCache hash.
+ManagedMethod* FindReceiver(MonoBehaviour& behaviour, const char* name, uint32_t nameHash)
+{
+    if (ScriptMethodCache* cache = GetScriptMethodCache())
+        return cache->FindMethod(behaviour.GetScriptClass(), name, nameHash);
+    return FindManagedMethodIncludingBases(behaviour.GetScriptClass(), name, kManagedMethodInstanceOnly);
+}
+} // namespace
+
 ManagedMethod* FindScriptMessageReceiver(MonoBehaviour& behaviour, const char* name)
 {
-    // Each (class, name) pair is searched once for the run.
-    if (ScriptMethodCache* cache = GetScriptMethodCache())
-        return cache->FindMethod(behaviour.GetScriptClass(), name);
-    return FindManagedMethodIncludingBases(behaviour.GetScriptClass(), name, kManagedMethodInstanceOnly);
+    return name != nullptr ? FindReceiver(behaviour, name, ScriptMethodCache::HashName(name)) : nullptr;
 }
 
 void CallScriptMessageReceiver(MonoBehaviour& behaviour, ManagedMethod* method, ManagedObject* argument)
@@ -59,7 +67,11 @@ bool SendMessageByName(GameObject& go, const char* name, ManagedObject* argument
     if (GetExecutionRestrictions() == kExecutionRestrictionNoSendMessage)
         ReportLogMessage("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.",
                          kLogModeWarning);
+    if (name == nullptr)
+        return false;
     const InstanceID self = go.GetInstanceID();
+    // Hashed once for all the GameObject's scripts.
+    const uint32_t nameHash = ScriptMethodCache::HashName(name);
     bool received = false;
     // The list is read afresh at every index: a receiver may add or remove components.
     for (int i = 0; i < go.GetComponentCount(); ++i)
@@ -70,7 +82,7 @@ bool SendMessageByName(GameObject& go, const char* name, ManagedObject* argument
         MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(component);
         if (behaviour.GetInstance() == nullptr)
             continue;
-        ManagedMethod* method = FindScriptMessageReceiver(behaviour, name);
+        ManagedMethod* method = FindReceiver(behaviour, name, nameHash);
         if (method == nullptr)
             continue;
         CallScriptMessageReceiver(behaviour, method, argument);

@@ -56,7 +56,14 @@ void BM_SendMessage_100Scripts(benchmark::State& state)
 {
     const MessageFixture& f = Fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(SendMessageByName(*f.go, "Empty", nullptr));
+    {
+        // A delivery that reaches nobody would measure nothing.
+        if (!SendMessageByName(*f.go, "Empty", nullptr))
+        {
+            state.SkipWithError("no script received the message");
+            break;
+        }
+    }
 }
 
 void BM_RuntimeInvoke_100Methods(benchmark::State& state)

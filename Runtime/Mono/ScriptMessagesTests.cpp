@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptMessages.h"
 
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/BehaviourTestSupport.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/ScriptGameObjectTestSupport.h"
 #include "Runtime/Transform/Transform.h"
@@ -13,11 +14,22 @@ namespace
 class ScriptMessages : public ScriptGameObjectTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ScriptGameObjectTest::SetUpTestSuite();
+        RegisterInternalCall("TolvoTests.NativeHook::Run", reinterpret_cast<const void*>(&RunScriptNativeHook));
+    }
     void SetUp() override
     {
         ScriptGameObjectTest::SetUp();
-        ManagedInvocation(TestMethod("Clear")).InvokeVoid();
+        Clear();
     }
+    void TearDown() override
+    {
+        ScriptNativeHook() = nullptr;
+        ScriptGameObjectTest::TearDown();
+    }
+    static void Clear() { ManagedInvocation(TestMethod("Clear")).InvokeVoid(); }
     static ManagedMethod* TestMethod(const char* name)
     {
         return FindManagedMethodInAssembly(kRuntimeTestsAssembly, kRuntimeTestsNamespace, "MessageReceiver", name);
@@ -103,11 +115,11 @@ TEST_F(ScriptMessages, UpwardsFollowsParentsAndBroadcastIsDepthFirstInChildOrder
     EXPECT_TRUE(BroadcastMessageByName(root, "Ping", nullptr));
     EXPECT_EQ((std::vector<ManagedObject*>{onRoot, onA, onA1, onB}), Received());
 
-    ManagedInvocation(TestMethod("Clear")).InvokeVoid();
+    Clear();
     EXPECT_TRUE(SendMessageUpwardsByName(a1, CoreString("Ping"), nullptr));
     EXPECT_EQ((std::vector<ManagedObject*>{onA1, onA, onRoot}), Received());
     // An inactive start receives nothing, its ancestors still do.
-    ManagedInvocation(TestMethod("Clear")).InvokeVoid();
+    Clear();
     EXPECT_TRUE(SendMessageUpwardsByName(inactive, CoreString("Ping"), nullptr));
     EXPECT_EQ((std::vector<ManagedObject*>{onA, onRoot}), Received());
 }
@@ -121,4 +133,53 @@ TEST_F(ScriptMessages, BroadcastWalksAHierarchyTooDeepForRecursion)
     ManagedObject* deepest = AddScript(*parent, "MessageReceiver");
     EXPECT_TRUE(BroadcastMessageByName(root, "Ping", nullptr));
     EXPECT_EQ((std::vector<ManagedObject*>{deepest}), Received());
+}
+
+TEST_F(ScriptMessages, ReceiversThatDestroyOrAddThingsAreFollowedSafely)
+{
+    // Destroying the GameObject being delivered to ends its delivery, which counts as received.
+    GameObject& go = Make("destroyed");
+    ManagedObject* first = AddScript(go, "MessageReceiver");
+    ManagedObject* hooked = AddScript(go, "HookedReceiver");
+    AddScript(go, "MessageReceiver");
+    ScriptNativeHook() = [&go](const std::string&) { DestroyObjectImmediate(&go); };
+    EXPECT_TRUE(SendMessageByName(go, "Ping", nullptr));
+    EXPECT_EQ((std::vector<ManagedObject*>{first, hooked}), Received());
+
+    // Upwards: an ancestor destroyed with the start below it still hands the walk on to its own parent.
+    Clear();
+    GameObject& top = Make("top");
+    GameObject& middle = Make("middle", &top);
+    GameObject& bottom = Make("bottom", &middle);
+    ManagedObject* onBottom = AddScript(bottom, "MessageReceiver");
+    ManagedObject* onMiddle = AddScript(middle, "HookedReceiver");
+    AddScript(middle, "MessageReceiver");
+    ManagedObject* onTop = AddScript(top, "MessageReceiver");
+    ScriptNativeHook() = [&middle](const std::string&) { DestroyObjectImmediate(&middle); };
+    EXPECT_TRUE(SendMessageUpwardsByName(bottom, CoreString("Ping"), nullptr));
+    EXPECT_EQ((std::vector<ManagedObject*>{onBottom, onMiddle, onTop}), Received());
+
+    // Broadcast: a child destroyed by an earlier receiver is skipped, its sibling is not.
+    Clear();
+    GameObject& root = Make("root");
+    GameObject& gone = Make("gone", &root);
+    GameObject& kept = Make("kept", &root);
+    ManagedObject* onRoot = AddScript(root, "HookedReceiver");
+    AddScript(gone, "MessageReceiver");
+    ManagedObject* onKept = AddScript(kept, "MessageReceiver");
+    ScriptNativeHook() = [&gone](const std::string&) { DestroyObjectImmediate(&gone); };
+    EXPECT_TRUE(BroadcastMessageByName(root, "Ping", nullptr));
+    EXPECT_EQ((std::vector<ManagedObject*>{onRoot, onKept}), Received());
+
+    // A script added after the receiver is reached in the same delivery.
+    Clear();
+    GameObject& growing = Make("growing");
+    ManagedObject* adder = AddScript(growing, "HookedReceiver");
+    ManagedObject* added = nullptr;
+    ScriptNativeHook() = [&](const std::string&) {
+        if (added == nullptr)
+            added = AddScript(growing, "MessageReceiver");
+    };
+    EXPECT_TRUE(SendMessageByName(growing, "Ping", nullptr));
+    EXPECT_EQ((std::vector<ManagedObject*>{adder, added}), Received());
 }

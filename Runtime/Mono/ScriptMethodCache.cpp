@@ -50,11 +50,10 @@ uint32_t ScriptMethodCache::HashKey(ManagedClass* klass, uint32_t nameHash)
     return XXH32(key, sizeof(key), kScriptMethodCacheSeed);
 }
 
-ManagedMethod* ScriptMethodCache::FindMethod(ManagedClass* klass, const char* name)
+ManagedMethod* ScriptMethodCache::FindMethod(ManagedClass* klass, const char* name, uint32_t nameHash)
 {
     if (name == nullptr)
         return nullptr;
-    const uint32_t nameHash = HashName(name);
     const uint32_t hash = HashKey(klass, nameHash);
     const uint32_t tag = hash & ~3u;
     uint32_t offset = hash & m_Mask;

@@ -31,7 +31,12 @@ public:
     ScriptMethodCache& operator=(const ScriptMethodCache&) = delete;
 
     // The method of the class or its bases with that name (instance methods), looked up once per key.
-    ManagedMethod* FindMethod(ManagedClass* klass, const char* name);
+    ManagedMethod* FindMethod(ManagedClass* klass, const char* name)
+    {
+        return name != nullptr ? FindMethod(klass, name, HashName(name)) : nullptr;
+    }
+    // The same with the name's hash (HashName) computed once by a caller that asks many classes.
+    ManagedMethod* FindMethod(ManagedClass* klass, const char* name, uint32_t nameHash);
     // The lookup the cache remembers; tests replace it to count searches.
     typedef ManagedMethod* (*Lookup)(ManagedClass* klass, const char* name);
     void SetLookup(Lookup lookup) { m_Lookup = lookup; }

@@ -149,6 +149,31 @@ void CollectInstanceMethods(ManagedClass* klass, MethodsByName& out)
     }
 }
 
+ScriptRPCNameCallback s_RPCNameCallback = nullptr;
+
+// Every instance method carrying the engine's RPC attribute, in the class and its bases up to the engine's
+// Object, goes to the networking module's callback.
+void ReportRPCNames(ManagedClass* klass)
+{
+    ManagedClass* rpc = EngineClass(kEngineClass_RPC);
+    if (s_RPCNameCallback == nullptr || rpc == nullptr)
+        return;
+    ManagedClass* stop = EngineClass(kEngineClass_Object);
+    dynamic_array<ManagedMethod*> methods(kMemTempAlloc);
+    for (ManagedClass* current = klass; current != nullptr; current = GetManagedClassParent(current))
+    {
+        methods.clear();
+        GetManagedClassMethods(current, methods);
+        for (ManagedMethod* method : methods)
+        {
+            if (method != nullptr && IsManagedMethodInstance(method) && ManagedMethodHasAttribute(method, rpc))
+                s_RPCNameCallback(GetManagedMethodName(method));
+        }
+        if (current == stop)
+            break;
+    }
+}
+
 ManagedMethod* Lookup(const MethodsByName& methods, const char* name)
 {
     auto it = methods.find(name);
@@ -161,6 +186,11 @@ ScriptCacheMessageChecker kScriptMethodSlotCheckers[kScriptFixedSlotCount] = {
     nullptr, &CheckOnRenderImageSignature, nullptr, nullptr, nullptr, &CheckOnSerializeNetworkViewSignature,
     &CheckOnNetworkInstantiateSignature, nullptr, &CheckOnAudioFilterReadSignature, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void SetRPCNameCallback(ScriptRPCNameCallback callback)
+{
+    s_RPCNameCallback = callback;
+}
 
 void RegisterScriptCacheMessage(int32_t slot, ScriptCacheMessageChecker checker, const char* name)
 {
@@ -315,6 +345,7 @@ void FillScriptMethodTable(ScriptMethodTable& table, ManagedClass* klass, int32_
         table.methods[kScriptFixedSlotCount + id] =
             method != nullptr && CheckMessageMethodSignature(method, *message, context) ? method : nullptr;
     }
+    ReportRPCNames(klass);
     if (table.executionOrder == 0)
         table.executionOrder = GetEngineManagedClasses()->Invoke_AttributeHelperEngine_GetDefaultExecutionOrderFor(
             MonoGetSystemTypeObject(klass));

@@ -61,12 +61,22 @@ typedef ManagedMethod* (*ScriptCacheMessageChecker)(ManagedMethod* method, Manag
 extern const char* kScriptMethodSlotNames[kScriptFixedSlotCount];
 extern ScriptCacheMessageChecker kScriptMethodSlotCheckers[kScriptFixedSlotCount];
 void RegisterScriptCacheMessage(int32_t slot, ScriptCacheMessageChecker checker, const char* name);
+// Receives the name of every RPC-attributed instance method of each script class whose table is filled
+// (installed once by the legacy networking module; null removes it).
+typedef void (*ScriptRPCNameCallback)(const char* methodName);
+void SetRPCNameCallback(ScriptRPCNameCallback callback);
 
 // The warnings a behaviour reports for an unusable kind ("%s" is the class name, "Unknown" when empty).
 extern const char* const kScriptMissingFormat;     // "The referenced script (%s) on this Behaviour is missing!"
 extern const char* const kScriptGenericFormat;     // "The class named '%s' is generic. Generic ..."
 extern const char* const kScriptAbstractFormat;    // "The class named '%s' is abstract. ..."
 extern const char* const kScriptNotDerivedFormat;  // "The class named '%s' is not derived from ..."
+
+// The kinds a behaviour can run: MonoBehaviour, ScriptableObject, and 2, which nothing makes yet.
+inline bool IsUsableScriptType(int32_t kind)
+{
+    return kind >= 0 && kind <= 2;
+}
 
 struct ScriptMethodTable
 {
@@ -76,7 +86,7 @@ struct ScriptMethodTable
     int32_t executionOrder = 0;
     dynamic_array<ManagedMethod*> methods;
 
-    bool IsUsable() const { return kind >= 0; }
+    bool IsUsable() const { return IsUsableScriptType(kind); }
     // Null for a slot the table does not have.
     ManagedMethod* Get(int32_t slot) const
     {
@@ -88,8 +98,8 @@ struct ScriptMethodTable
 // The kind of a class: missing, abstract, generic, derived from MonoBehaviour or ScriptableObject, or neither.
 int32_t DecideScriptKind(ManagedClass* klass);
 // Decides the kind and, for a usable one, fills every slot by name (the most derived instance method wins;
-// declaration errors are reported with context as the context object) and takes the default execution order
-// from the class's attribute when order is 0.
+// declaration errors are reported with context as the context object), hands the class's RPC method names to
+// the installed callback and takes the default execution order from the class's attribute when order is 0.
 void FillScriptMethodTable(ScriptMethodTable& table, ManagedClass* klass, int32_t executionOrder,
                            Object* context = nullptr);
 // Reports a script declaration error (mode 0x804, the context object, the MonoManager's id passed through).
@@ -98,6 +108,15 @@ void ReportScriptCacheError(const CoreString& message, Object* context);
 // library's object accepts anything); otherwise the refusal is reported.
 bool CheckMethodParameterClasses(ManagedMethod* method, ManagedClass* klass, ManagedClass* const* expected,
                                  int32_t count, Object* context);
+// The same with the one to four expected classes given directly (modules' checkers).
+template <class... More>
+bool CheckMethodParameterClasses(ManagedMethod* method, ManagedClass* klass, Object* context, ManagedClass* first,
+                                 More*... more)
+{
+    static_assert(sizeof...(More) <= 3, "one to four parameter classes");
+    ManagedClass* const expected[] = {first, more...};
+    return CheckMethodParameterClasses(method, klass, expected, static_cast<int32_t>(1 + sizeof...(More)), context);
+}
 // A registered engine message's method: none or one parameter of the message's type.
 bool CheckMessageMethodSignature(ManagedMethod* method, const MessageDescriptor& message, Object* context);
 // The warning text of an unusable kind for the class name; empty for usable kinds.

@@ -16,9 +16,15 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptMethodTable.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Strings/StringFormat.h"
+
+const char* const kNoScriptWithThatNameFormat =
+    "Instance of %s couldn't be created because there is no script with that name.";
+const char* const kScriptableObjectMadeWithNewFormat =
+    "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.";
 
 namespace
 {
@@ -38,11 +44,43 @@ void DisableBehaviours(GameObject& go)
     }
 }
 
-// A MonoBehaviour without a GameObject: a script object (ScriptableObject instance).
+// A script object: a MonoBehaviour whose script is of the ScriptableObject kind (or the kind 2 that nothing
+// makes yet).
 bool IsScriptObject(Object* object)
 {
-    return object->IsDerivedFrom(MonoBehaviour::GetClassType()) &&
-           static_cast<MonoBehaviour*>(object)->GetGameObjectPtr() == nullptr;
+    if (!object->IsDerivedFrom(MonoBehaviour::GetClassType()))
+        return false;
+    const int32_t kind = static_cast<MonoBehaviour*>(object)->GetScriptKind();
+    return kind == kScriptKindScriptableObject || kind == 2;
+}
+
+// A MonoBehaviour made for a script, under the engine objects' label, with a new run-time id.
+MonoBehaviour* NewScriptObject()
+{
+    const Type* type = MonoBehaviour::GetClassType();
+    if (type->GetFactory() == nullptr)
+        return nullptr;
+    auto* behaviour = static_cast<MonoBehaviour*>(type->GetFactory()(kMemBaseObject, kCreateObjectDefault));
+    if (behaviour != nullptr)
+        Object::AssignNewInstanceID(behaviour);
+    return behaviour;
+}
+
+// After the script was bound (its constructor ran): awakens the object and gives its script instance. An object
+// that got no instance (an unusable class) is unreachable from script and is destroyed again; script code may
+// also have destroyed it, so it is found again by id after each step.
+ManagedObject* FinishScriptObject(MonoBehaviour* behaviour, InstanceID id, bool awake)
+{
+    if (FindInstanceIDInObjectMap(id) != behaviour)
+        return nullptr;
+    if (behaviour->GetInstance() == nullptr)
+    {
+        DestroyObjectImmediate(behaviour);
+        return nullptr;
+    }
+    if (awake)
+        behaviour->ResetAndAwake(true);
+    return FindInstanceIDInObjectMap(id) == behaviour ? behaviour->GetInstance() : nullptr;
 }
 
 bool IsKeptInMode(Object* object, FindAllObjectsOfTypeMode mode)
@@ -134,7 +172,78 @@ void UnloadAssetFromScripting(Object* object)
                  object);
         return;
     }
+    if (IsScriptObject(object))
+    {
+        // OnDisable may destroy the object itself: it is looked up again by id before the unload.
+        const InstanceID id = object->GetInstanceID();
+        static_cast<MonoBehaviour*>(object)->CallDisableForScriptableKind();
+        object = FindInstanceIDInObjectMap(id);
+        if (object == nullptr)
+            return;
+    }
     DeleteObjectNotPersistent(object);
+}
+
+ManagedObject* CreateScriptableObjectFromType(ManagedObject* systemType, bool awake)
+{
+    ManagedClass* klass = systemType != nullptr ? GetManagedClassFromSystemType(systemType) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return nullptr;
+    const InstanceID id = behaviour->GetInstanceID();
+    behaviour->AssignScriptByClass(klass);
+    return FinishScriptObject(behaviour, id, awake);
+}
+
+ManagedObject* CreateScriptableObjectFromName(const CoreString& className)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoScript* script = manager != nullptr ? manager->GetScriptList().FindByFullName(className) : nullptr;
+    const char* name = className.c_str();
+    if (script == nullptr)
+    {
+        LogError(Format(kNoScriptWithThatNameFormat, name).c_str());
+        return nullptr;
+    }
+    // A script without a class has the missing-class kind, so its class is asked for first: otherwise it would
+    // be refused as not deriving from ScriptableObject and the compile message could never be given.
+    if (script->GetClass() == nullptr)
+    {
+        LogError(Format(kScriptNotCompiledFormat, name).c_str());
+        return nullptr;
+    }
+    if (script->GetScriptKind() != kScriptKindScriptableObject)
+    {
+        LogError(Format(kScriptNotScriptableObjectFormat, name).c_str());
+        return nullptr;
+    }
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return nullptr;
+    const InstanceID id = behaviour->GetInstanceID();
+    behaviour->AssignScript(script->GetInstanceID());
+    return FinishScriptObject(behaviour, id, true);
+}
+
+void BindScriptableObjectCreatedWithNew(ManagedObject* instance)
+{
+    if (instance == nullptr || GetManagedWrapperCachedPtr(instance) != nullptr)
+        return;
+    ManagedClass* klass = GetManagedObjectClass(instance);
+    const char* nameSpace = GetManagedClassNamespace(klass);
+    const char* name = GetManagedClassName(klass);
+    const bool hasNamespace = nameSpace != nullptr && nameSpace[0] != '\0';
+    const CoreString warning = Format(kScriptableObjectMadeWithNewFormat, hasNamespace ? nameSpace : "",
+                                      hasNamespace ? "." : "", name, name);
+    ReportLogMessage(warning.c_str(), kLogModeWarning, "", 0, 0);
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return;
+    const InstanceID id = behaviour->GetInstanceID();
+    behaviour->AssignScriptByClass(klass, instance);
+    FinishScriptObject(behaviour, id, true);
 }
 
 ManagedArray FindAllObjectsOfType(ManagedObject* systemType, FindAllObjectsOfTypeMode mode)
@@ -200,9 +309,10 @@ ManagedObject* FindComponentByName(GameObject& go, const CoreString& name)
             Component* component = go.GetComponentPtrAtIndex(i);
             if (component == nullptr || !component->IsDerivedFrom(MonoBehaviour::GetClassType()))
                 continue;
-            MonoScript* script = static_cast<MonoBehaviour*>(component)->GetScript();
-            if (script != nullptr && script->GetFullClassName() == name)
-                klass = static_cast<MonoBehaviour*>(component)->GetScriptClass();
+            // The script's name, or the bound class's when the behaviour has no script object.
+            auto* behaviour = static_cast<MonoBehaviour*>(component);
+            if (behaviour->GetScriptFullClassName() == name)
+                klass = behaviour->GetScriptClass();
         }
     }
     if (klass == nullptr)

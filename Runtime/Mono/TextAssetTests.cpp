@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Mono/ManagedGCHandleServices.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoTestSupport.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Serialize/TypeTreeBuildSerializer.h"
+#include "Tools/SerializedFileWriter/GameManagerFixtures.h"
 
 namespace
 {
@@ -123,6 +127,7 @@ TEST_F(TextAssetSerialization, ScriptFieldsFollowTheNameWithoutTheTextAndRoundTr
     script->SetNamespace("Game");
     script->SetAssemblyName("Assembly-CSharp.dll");
     script->SetEditorScript(true);
+    EXPECT_TRUE(script->SkipsReferenceScan());
 
     const std::vector<uint8_t> bytes = WriteObjectBytes(*script);
     std::vector<uint8_t> hashBytes(hash.hashData.bytes, hash.hashData.bytes + 16);
@@ -269,4 +274,58 @@ TEST_F(MonoScriptFromClass, ScriptableObjectScriptsAreFoundOnlyForUsableListedCl
     EXPECT_EQ(expected, capture.Messages());
     DeleteObject(usable);
     DeleteObject(refused);
+}
+
+TEST_F(MonoScriptFromClass, TextAssetsAndScriptsWrittenByTheFixtureWriterLoadBack)
+{
+    auto* asset = static_cast<TextAsset*>(ProduceObject(TextAsset::GetClassType(), TextAsset::GetClassType(), 0,
+                                                        kMemBaseObject, kCreateObjectDefault));
+    asset->SetName("notes");
+    const char content[] = {'a', 'b', '\0', 'c', 'd'};
+    asset->SetScriptText(CoreString(content, sizeof(content)));
+    auto* script = static_cast<MonoScript*>(ProduceObject(MonoScript::GetClassType(), MonoScript::GetClassType(), 0,
+                                                          kMemBaseObject, kCreateObjectDefault));
+    script->SetName("CreatedAsset");
+    script->SetExecutionOrder(12);
+    Hash128 hash;
+    for (int i = 0; i < 16; ++i)
+        hash.hashData.bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    script->SetPropertiesHash(hash);
+    script->SetClassName("CreatedAsset");
+    script->SetNamespace(kRuntimeTestsNamespace);
+    script->SetAssemblyName(kRuntimeTestsAssembly);
+    script->SetEditorScript(true);
+
+    const CoreString path((MonoTestFixtureFolder() + "/text-and-script.assets").c_str());
+    const bool written = WriteObjectsFile(path, {{1, asset}, {2, script}});
+    DeleteObject(asset);
+    DeleteObject(script);
+    ASSERT_TRUE(written);
+    SerializedObjectManager& manager = GetSerializedObjectManager();
+    // A wrapper asked for by id loads the object first.
+    const InstanceID assetID = manager.PathAndLocalIDToInstanceID(path, 1);
+    ASSERT_EQ(nullptr, FindInstanceIDInObjectMap(assetID));
+    ManagedObject* wrapper = GetManagedWrapperForInstanceID(assetID);
+    ASSERT_NE(nullptr, wrapper);
+    Object* loadedAsset = FindInstanceIDInObjectMap(assetID);
+    EXPECT_EQ(loadedAsset, GetManagedWrapperCachedPtr(wrapper));
+    Object* loadedScript = LoadObjectForInstanceID(manager.PathAndLocalIDToInstanceID(path, 2));
+    ASSERT_NE(nullptr, loadedAsset);
+    ASSERT_NE(nullptr, loadedScript);
+    ASSERT_EQ(TextAsset::GetClassType(), loadedAsset->GetType());
+    ASSERT_EQ(MonoScript::GetClassType(), loadedScript->GetType());
+    const CoreString& text = static_cast<TextAsset*>(loadedAsset)->GetScriptText();
+    EXPECT_EQ(std::string(content, sizeof(content)), std::string(text.data(), text.size()));
+    EXPECT_STREQ("notes", loadedAsset->GetName());
+
+    auto* read = static_cast<MonoScript*>(loadedScript);
+    EXPECT_EQ(12, read->GetExecutionOrder());
+    EXPECT_EQ(hash, read->GetPropertiesHash());
+    EXPECT_TRUE(read->IsEditorScript());
+    EXPECT_EQ("TolvoTests.CreatedAsset", std::string(read->GetFullClassName().c_str()));
+    // Loading resolved the class and took its cache.
+    EXPECT_EQ(TestClass("CreatedAsset"), read->GetClass());
+    EXPECT_EQ(1, read->GetScriptKind());
+    DestroyObjectImmediate(loadedAsset);
+    DestroyObjectImmediate(loadedScript);
 }

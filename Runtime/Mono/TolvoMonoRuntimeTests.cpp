@@ -91,6 +91,24 @@ TEST_F(TolvoMonoRuntime, GenericMethodsAndReflectedMethods)
     EXPECT_FALSE(gMono.tolvo_mono_method_is_generic(inflated));
 }
 
+TEST_F(TolvoMonoRuntime, AReflectedBoolIsReadAsOneByteWhateverFollowsIt)
+{
+    ManagedObject* reflected = ManagedInvocation(TestMethod("Marked", "Reflected")).InvokeObject();
+    MonoMethod* plain = gMono.tolvo_mono_reflection_method_get_method(reinterpret_cast<MonoReflectionMethod*>(reflected));
+    ASSERT_NE(nullptr, plain);
+    ManagedInvocation garbage(TestMethod("Marked", "LeaveOnesBehind"));
+    garbage.Arguments().AddInt32(20000);
+    for (int round = 0; round < 20; ++round)
+    {
+        garbage.InvokeVoid();
+        for (int i = 0; i < 50; ++i)
+        {
+            ASSERT_FALSE(gMono.tolvo_mono_method_is_generic(plain)) << round << " " << i;
+            ASSERT_FALSE(gMono.tolvo_mono_method_is_inflated(plain)) << round << " " << i;
+        }
+    }
+}
+
 TEST_F(TolvoMonoRuntime, HandlesDomainsAndTheRemainingEntryPoints)
 {
     MonoObject* object = gMono.mono_object_new(gMono.mono_domain_get(), gMono.mono_get_object_class());

@@ -6,7 +6,6 @@
 
 #include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Export/SceneManagerBindings.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/SceneManager.h"
@@ -86,18 +85,6 @@ CoreString GetApplicationBuildGUID()
     return GUIDToString(settings != nullptr ? settings->buildGUID : GUID());
 }
 
-bool GetRunInBackground()
-{
-    const PlayerSettings* settings = GetPlayerSettingsOrNull();
-    return settings != nullptr && settings->runInBackground;
-}
-
-void SetRunInBackground(bool value)
-{
-    if (PlayerSettings* settings = GetPlayerSettingsOrNull())
-        settings->runInBackground = value;
-}
-
 int32_t GetScriptStackTraceLogType(int32_t logType)
 {
     return IsScriptLogType(logType) ? static_cast<int32_t>(GetStackTraceLogType(static_cast<LogType>(logType))) : 0;
@@ -107,12 +94,6 @@ void SetScriptStackTraceLogType(int32_t logType, int32_t stackTraceType)
 {
     if (IsScriptLogType(logType))
         SetStackTraceLogType(static_cast<LogType>(logType), static_cast<StackTraceLogType>(stackTraceType));
-}
-
-bool IsApplicationFocused()
-{
-    ScreenManager* screen = GetScreenManagerOrNull();
-    return screen == nullptr || screen->GetIsFocused();
 }
 
 bool IsBuildSceneIndex(int32_t index)
@@ -142,18 +123,6 @@ void DontDestroyOnLoadFromScript(Object* object)
 {
     if (object != nullptr)
         GetSceneManager().DontDestroyOnLoad(object);
-}
-
-void RequestApplicationQuit()
-{
-    if (InputManager* input = GetInputManager())
-        input->RequestQuit();
-}
-
-void CancelApplicationQuit()
-{
-    if (InputManager* input = GetInputManager())
-        input->CancelQuit();
 }
 
 ManagedObject* RequestUserAuthorizationFromScript()

@@ -9,9 +9,10 @@
 #include "Runtime/Export/BindingMarshalling.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/ApplicationPaths.h"
+#include "Runtime/Player/ApplicationPause.h"
 #include "Runtime/Player/PlayerLoopCoreCallbacks.h"
 #include "Runtime/Player/RuntimePlatform.h"
-#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/EngineVersionText.h"
@@ -38,28 +39,17 @@ bool GetApplicationSubmitAnalytics();
 // The build settings' GUID as 32 lower-case hexadecimal digits (the all-zero GUID's text without settings).
 CoreString GetApplicationBuildGUID();
 
-// The player settings' runInBackground; false without player settings, where the setter keeps nothing.
-bool GetRunInBackground();
-void SetRunInBackground(bool value);
-
 // The stack-trace setting of a script log type: only the five script types 0 (Error) to 4 (Exception) are
 // reachable; outside them the getter answers 0 and the setter changes nothing.
 int32_t GetScriptStackTraceLogType(int32_t logType);
 void SetScriptStackTraceLogType(int32_t logType, int32_t stackTraceType);
 
-// The screen manager's focus flag; focused while there is no screen manager.
-bool IsApplicationFocused();
 // Whether 0 <= index < the build's scene count.
 bool IsBuildSceneIndex(int32_t index);
 // In the build by name or path, or a scene of a loaded asset bundle whose files are both known.
 bool CanStreamedLevelBeLoadedByName(const CoreString& name);
 // Moves the root of a live object into the scene that survives loads; null is ignored.
 void DontDestroyOnLoadFromScript(Object* object);
-
-// Sets (Quit) or clears (CancelQuit) both quit-request flags of the input manager; the frame loop ends the
-// player when it sees them. Nothing without an input manager.
-void RequestApplicationQuit();
-void CancelApplicationQuit();
 
 // Hands the URL to the desktop opener (argv, no shell); a URL starting with '-' is refused there.
 void OpenURLFromScript(const CoreString& url);

@@ -20,6 +20,7 @@
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoTestSupport.h"
+#include "Runtime/Player/ApplicationPause.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -87,8 +88,13 @@ TEST_F(ApplicationBindingsTest, ConstantsOfTheDesktopPlayer)
 TEST_F(ApplicationBindingsTest, QuitSetsBothFlagsAndCancelQuitClearsThem)
 {
     Object* saved = GetGameManagerByIndex(kInputManagerSlot);
+    // Before an input manager is loaded the player keeps the flags itself.
     SetGameManagerByIndex(kInputManagerSlot, nullptr);
-    EXPECT_EQ("", Run("quit")); // without an input manager nothing is requested, nothing fails
+    EXPECT_EQ("", Run("quit"));
+    EXPECT_TRUE(IsQuitRequested() && IsQuitting());
+    EXPECT_EQ("", Run("cancelQuit"));
+    EXPECT_FALSE(IsQuitRequested() || IsQuitting());
+
     InputManager* input = m_Managers.Make<InputManager>();
     SetGameManagerByIndex(kInputManagerSlot, input);
     ASSERT_EQ(input, GetInputManager());
@@ -217,12 +223,12 @@ TEST_F(ApplicationBindingsTest, RunInBackgroundIsThePlayerSettingsFlag)
 {
     Object* saved = GetGameManagerByIndex(kPlayerSettingsSlot);
     SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
-    EXPECT_EQ("False,False,False,True", Run("runInBackground", "on")); // nothing to keep it in
+    EXPECT_EQ("False,False,False,False", Run("runInBackground", "on")); // nothing to keep it in
     PlayerSettings* settings = m_Managers.Make<PlayerSettings>();
     SetGameManagerByIndex(kPlayerSettingsSlot, settings);
-    EXPECT_EQ("False,True,False,True", Run("runInBackground", "on"));
+    EXPECT_EQ("False,True,False,False", Run("runInBackground", "on"));
     EXPECT_TRUE(settings->runInBackground);
-    EXPECT_EQ("True,False,False,True", Run("runInBackground", "off"));
+    EXPECT_EQ("True,False,False,False", Run("runInBackground", "off"));
     SetGameManagerByIndex(kPlayerSettingsSlot, saved);
 }
 

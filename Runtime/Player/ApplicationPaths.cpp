@@ -4,8 +4,12 @@
 
 #include <cstring>
 
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
 
 namespace
 {
@@ -77,14 +81,77 @@ void SanitizeApplicationName(CoreString& name, int form)
     }
 }
 
+namespace
+{
+void CompanyAndProduct(CoreString& company, CoreString& product)
+{
+    if (const PlayerSettings* player = GetPlayerSettingsOrNull())
+    {
+        company = player->GetCompanyName();
+        product = player->GetProductName();
+        return;
+    }
+    Mutex::AutoLock lock(s_NamesMutex);
+    company = StoredName(s_CompanyName);
+    product = StoredName(s_ProductName);
+}
+
+bool LeavesItsFolder(const CoreString& name)
+{
+    return name == "." || name == ".." || std::strchr(name.c_str(), '/') != nullptr;
+}
+
+CoreString PerGameFolder(const CoreString& root)
+{
+    if (root.empty())
+        return CoreString();
+    CoreString folder;
+    if (FindCompanyProductFolder(root, folder))
+        return folder;
+    return CreateDirectoryRecursive(folder) ? folder : CoreString();
+}
+} // namespace
+
+CoreString GetCompanyProductPath(int form)
+{
+    CoreString company, product;
+    CompanyAndProduct(company, product);
+    SanitizeApplicationName(company, form);
+    if (form != 2)
+        SanitizeApplicationName(product, form);
+    return company + "/" + product;
+}
+
+bool FindCompanyProductFolder(const CoreString& root, CoreString& out)
+{
+    for (int form = 0; form < 3; ++form)
+    {
+        if (form == 2)
+        {
+            CoreString company, product;
+            CompanyAndProduct(company, product);
+            if (LeavesItsFolder(product))
+                continue;
+        }
+        const CoreString candidate = AppendPathName(root, GetCompanyProductPath(form));
+        if (IsDirectoryCreated(candidate))
+        {
+            out = candidate;
+            return true;
+        }
+    }
+    out = AppendPathName(root, GetCompanyProductPath(3));
+    return false;
+}
+
+CoreString GetDataPath() { return GetDataFolder(); }
+CoreString GetPersistentDataPath() { return PerGameFolder(GetUserConfigFolder()); }
+CoreString GetTemporaryCachePath() { return PerGameFolder(GetUserCacheFolder()); }
+
 CoreString GetCompanyProductCacheName(int form)
 {
     CoreString company, product;
-    {
-        Mutex::AutoLock lock(s_NamesMutex);
-        company = StoredName(s_CompanyName);
-        product = StoredName(s_ProductName);
-    }
+    CompanyAndProduct(company, product);
     SanitizeApplicationName(company, form);
     if (form != 2)
         SanitizeApplicationName(product, form);

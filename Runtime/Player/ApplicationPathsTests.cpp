@@ -2,6 +2,14 @@
 
 #include "Runtime/Player/ApplicationPaths.h"
 
+#include <filesystem>
+#include <string>
+
+#include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/VirtualFileSystem/PlayerDataFolder.h"
+#include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
+#include "Runtime/VirtualFileSystem/UserFolders.h"
+
 TEST(ApplicationPathsTest, NamingFormsFollowTheirRules)
 {
     struct Case
@@ -31,4 +39,67 @@ TEST(ApplicationPathsTest, CacheNameJoinsCompanyAndProductWithoutSeparator)
     EXPECT_STREQ("Acme_CoMy_Game", FindCompanyProductCacheName().c_str());
     SetApplicationCompanyAndProductName(CoreString(), CoreString());
     EXPECT_STREQ("", GetDefaultCacheName().c_str());
+}
+
+namespace
+{
+class ApplicationFoldersTest : public TestTemporaryFolder
+{
+protected:
+    void TearDown() override
+    {
+        SetApplicationCompanyAndProductName(CoreString(), CoreString());
+        SetDataFolder(CoreString());
+        ForgetUserFolders();
+        TestTemporaryFolder::TearDown();
+    }
+    static std::string S(const CoreString& text) { return text.c_str(); }
+};
+} // namespace
+
+TEST_F(ApplicationFoldersTest, PersistentAndCacheFoldersAreFoundOrCreated)
+{
+    ForgetUserFolders();
+    SetApplicationCompanyAndProductName(CoreString("Acme Inc."), CoreString("Space:Game"));
+    const std::string config = m_Root + "/xdg-config/tolvo3d";
+    EXPECT_EQ(S(GetCompanyProductPath(3)), "Acme Inc_/Space_Game");
+    EXPECT_EQ(S(GetPersistentDataPath()), config + "/Acme Inc_/Space_Game");
+    EXPECT_TRUE(std::filesystem::is_directory(config + "/Acme Inc_/Space_Game"));
+    EXPECT_EQ(S(GetTemporaryCachePath()), m_Root + "/xdg-cache/tolvo3d/Acme Inc_/Space_Game");
+
+    // An existing form-1 folder is taken as it is and nothing is created.
+    SetApplicationCompanyAndProductName(CoreString("Acme-Co"), CoreString("Game!"));
+    std::filesystem::create_directories(config + "/Acme_Co/Game_");
+    CoreString found;
+    EXPECT_TRUE(FindCompanyProductFolder(CoreString(config.c_str()), found));
+    EXPECT_EQ(S(found), config + "/Acme_Co/Game_");
+    EXPECT_EQ(S(GetPersistentDataPath()), config + "/Acme_Co/Game_");
+    EXPECT_FALSE(std::filesystem::exists(config + "/Acme-Co/Game!"));
+
+    SetDataFolder(CoreString("/games/x_Data"));
+    EXPECT_EQ(S(GetDataPath()), "/games/x_Data");
+}
+
+// Form 2 leaves the product name as it is: a product that names a folder elsewhere is never taken.
+TEST_F(ApplicationFoldersTest, AProductNameNeverLeadsOutOfItsCompanyFolder)
+{
+    ForgetUserFolders();
+    const std::string config = m_Root + "/xdg-config/tolvo3d";
+    std::filesystem::create_directories(config + "/Acme");
+    SetApplicationCompanyAndProductName(CoreString("Acme"), CoreString(".."));
+    CoreString found;
+    EXPECT_FALSE(FindCompanyProductFolder(CoreString(config.c_str()), found));
+    EXPECT_EQ(S(found), config + "/Acme/__");
+    SetApplicationCompanyAndProductName(CoreString("Acme"), CoreString("../../.."));
+    EXPECT_EQ(S(GetPersistentDataPath()), config + "/Acme/________");
+}
+
+TEST_F(ApplicationFoldersTest, NoHomeMeansNoFolder)
+{
+    SetVariable("XDG_CONFIG_HOME", std::nullopt);
+    SetVariable("HOME", std::nullopt);
+    ForgetUserFolders();
+    SetApplicationCompanyAndProductName(CoreString("A"), CoreString("B"));
+    LogTestCapture capture;
+    EXPECT_EQ(S(GetPersistentDataPath()), "");
 }

@@ -8,11 +8,15 @@ extern const char* const kInstanceLockFileName;          // "Lock"
 extern const char* const kInstanceLockOpenErrorMessage;  // "Error opening %s: %s\n"
 extern const char* const kInstanceLockAcquireErrorMessage; // "Error acquiring lock on %s: %s\n"
 
+// The lock of one game: "Lock-" and 16 lower-case hex digits of a 64-bit hash of the resolved data-folder
+// path, so two games of one user never refuse each other while two copies of one game do.
+CoreString GetInstanceLockFileName(const CoreString& dataFolder);
+
 class InstanceLockFile
 {
 public:
-    // Opens (creating, never truncating) folder/"Lock" with mode 0600, refusing to follow a symbolic link.
-    explicit InstanceLockFile(const CoreString& folder);
+    // Opens (creating, never truncating) folder/fileName with mode 0600, refusing to follow a symbolic link.
+    explicit InstanceLockFile(const CoreString& folder, const CoreString& fileName = CoreString(kInstanceLockFileName));
     virtual ~InstanceLockFile();
     InstanceLockFile(const InstanceLockFile&) = delete;
     InstanceLockFile& operator=(const InstanceLockFile&) = delete;

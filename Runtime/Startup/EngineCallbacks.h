@@ -10,6 +10,7 @@ class GameObject;
 class LoadedScene;
 class AwakeQueue;
 struct UnloadMarkingState;
+struct MonoScriptCache;
 // The splash screen's states (the splash defines the values).
 enum SplashScreenState : int32_t;
 
@@ -34,7 +35,7 @@ typedef FixedCallbackArray<LoadedScene*, LoadedScene*> SceneChangeCallbackArray;
     X(7, sceneRootAdded, FixedCallbackArray<GameObject*>)          /* the new root's GameObject */              \
     X(8, splashScreenStateChanged, FixedCallbackArray<SplashScreenState>) /* the new state */             \
     X(9, unusedAssetsUnload, UnloadRootsCallbackArray)            /* marks the unload's extra roots */        \
-    X(10, scriptingRuntimeEvent, FixedCallbackArray<>)             /* parameters open */                        \
+    X(10, scriptCacheCreated, FixedCallbackArray<MonoScriptCache*>) /* each new script cache, once built */    \
     X(11, afterSceneLoadCleanup, FixedCallbackArray<>)                                                           \
     X(12, unused12, FixedCallbackArray<>)                                                                        \
     X(13, initializeEngineNoGraphics, FixedCallbackArray<>)        /* parameters open */                        \

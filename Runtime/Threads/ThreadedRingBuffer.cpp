@@ -18,20 +18,21 @@ static inline uint32_t RoundUp(uint64_t value, uint32_t multiple)
     return static_cast<uint32_t>((value + multiple - 1) / multiple * multiple);
 }
 
-static inline uint32_t LoadPosition(const uint32_t* position)
+static inline uint64_t LoadPosition(const uint64_t* position)
 {
     return __atomic_load_n(position, __ATOMIC_SEQ_CST);
 }
 
-static inline void StorePosition(uint32_t* position, uint32_t value)
+static inline void StorePosition(uint64_t* position, uint64_t value)
 {
     __atomic_store_n(position, value, __ATOMIC_SEQ_CST);
 }
 
-// Distance in the 32-bit position space, clamped to 0..size (positions only grow and wrap after 4 GB).
-static inline uint32_t ClampedDistance(uint32_t from, uint32_t to, uint32_t size)
+// Distance between two stream positions, clamped to 0..size. Positions are 64-bit running totals, so a stream
+// that has carried more than 4 GiB still compares correctly.
+static inline uint32_t ClampedDistance(uint64_t from, uint64_t to, uint32_t size)
 {
-    const int32_t distance = static_cast<int32_t>(to - from);
+    const int64_t distance = static_cast<int64_t>(to - from);
     if (distance < 0)
         return 0;
     return static_cast<uint32_t>(distance) > size ? size : static_cast<uint32_t>(distance);
@@ -175,7 +176,7 @@ uint32_t ThreadedRingBuffer::GetCurrentSize() const
 
 bool ThreadedRingBuffer::HasDataToRead() const
 {
-    return static_cast<int32_t>(LoadPosition(&m_PublishedWrite) - m_Reader.offset - m_Reader.consumedBase) > 0;
+    return static_cast<int64_t>(LoadPosition(&m_PublishedWrite) - m_Reader.offset - m_Reader.consumedBase) > 0;
 }
 
 void ThreadedRingBuffer::SendReadSignal()
@@ -289,7 +290,7 @@ bool ThreadedRingBuffer::WaitForSpace(uint32_t& begin, uint32_t& end)
     int passes = 0;
     for (;;)
     {
-        const uint32_t published = LoadPosition(&m_PublishedRead);
+        const uint64_t published = LoadPosition(&m_PublishedRead);
         const uint32_t limit = ClampedDistance(m_Writer.producedBase, published + size, size);
         m_Writer.limit = limit;
         if (limit >= end)
@@ -335,7 +336,7 @@ void ThreadedRingBuffer::WaitForPublished(uint32_t end)
     int passes = 0;
     for (;;)
     {
-        const uint32_t published = LoadPosition(&m_PublishedWrite);
+        const uint64_t published = LoadPosition(&m_PublishedWrite);
         const uint32_t limit = ClampedDistance(m_Reader.consumedBase, published, m_Reader.size);
         m_Reader.limit = limit;
         if (limit >= end)

@@ -65,9 +65,28 @@ public:
         if (void* slot = WriteReserve(sizeof(T), alignof(T)))
             __builtin_memcpy(slot, &value, sizeof(T));
     }
+    // The same for a field of whole words (4-byte alignment), inline while it fits the region already granted.
+    void* WriteReserveWords(uint32_t length)
+    {
+        const uint64_t end = uint64_t(m_Writer.offset) + ((uint64_t(length) + 3) & ~uint64_t(3));
+        if (end > m_Writer.limit)
+            return WriteReserve(length, 4);
+        void* field = m_Writer.data + m_Writer.offset;
+        m_Writer.offset = static_cast<uint32_t>(end);
+        return field;
+    }
     // Reader side: reserve (null when no data can ever come), then release.
     const void* ReadReserve(uint32_t length, uint32_t alignment = 4);
     void ReadRelease();
+    const void* ReadReserveWords(uint32_t length)
+    {
+        const uint64_t end = uint64_t(m_Reader.offset) + ((uint64_t(length) + 3) & ~uint64_t(3));
+        if (end > m_Reader.limit)
+            return ReadReserve(length, 4);
+        const void* field = m_Reader.data + m_Reader.offset;
+        m_Reader.offset = static_cast<uint32_t>(end);
+        return field;
+    }
     template <class T>
     T ReadValue()
     {
@@ -114,7 +133,7 @@ protected:
         uint32_t offset = 0;
         uint32_t limit = 0;
         uint32_t size = 0;
-        uint32_t consumedBase = 0;
+        uint64_t consumedBase = 0;
         uint32_t writerWaiting = 0; // set by the writer before it sleeps, cleared by the reader's signal
     };
     struct alignas(64) WriterState
@@ -123,7 +142,7 @@ protected:
         uint32_t offset = 0;
         uint32_t limit = 0;
         uint32_t size = 0;
-        uint32_t producedBase = 0;
+        uint64_t producedBase = 0;
         uint32_t readerWaiting = 0;
     };
 
@@ -133,8 +152,9 @@ protected:
     MemoryLabel m_Label;
     Semaphore* m_WriterSemaphore = nullptr;
     Semaphore* m_ReaderSemaphore = nullptr;
-    alignas(64) uint32_t m_PublishedRead = 0;
-    alignas(64) uint32_t m_PublishedWrite = 0;
+    // Running totals of bytes consumed and produced: 64-bit, so they never wrap.
+    alignas(64) uint64_t m_PublishedRead = 0;
+    alignas(64) uint64_t m_PublishedWrite = 0;
     ReaderState m_Reader;
     WriterState m_Writer;
 

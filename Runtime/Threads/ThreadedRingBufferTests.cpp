@@ -244,3 +244,37 @@ TEST(GrowableThreadedRingBuffer, WakeReaderRunsThePollHookOfASleepingReader)
     reader.join();
     EXPECT_EQ(value, 77u);
 }
+
+namespace
+{
+class PositionProbe : public ThreadedRingBuffer
+{
+public:
+    PositionProbe() : ThreadedRingBuffer(kModeThreaded, 0x10000, kMemGfxThread) {}
+    uint64_t PublishedWrite() const { return __atomic_load_n(&m_PublishedWrite, __ATOMIC_SEQ_CST); }
+    uint64_t PublishedRead() const { return __atomic_load_n(&m_PublishedRead, __ATOMIC_SEQ_CST); }
+};
+} // namespace
+
+TEST(ThreadedRingBuffer, PositionsKeepCountingPast4GiB)
+{
+    PositionProbe ring;
+    const uint32_t piece = 0x8000;
+    const uint64_t total = (uint64_t(1) << 32) + 3 * uint64_t(piece);
+    for (uint64_t done = 0; done < total; done += piece)
+    {
+        ASSERT_NE(ring.WriteReserve(piece, 4), nullptr);
+        ring.WriteSubmit();
+        ASSERT_NE(ring.ReadReserve(piece, 4), nullptr);
+        ring.ReadRelease();
+    }
+    EXPECT_EQ(ring.PublishedWrite(), total);
+    EXPECT_EQ(ring.PublishedRead(), total);
+    EXPECT_FALSE(ring.HasDataToRead());
+    uint32_t* word = static_cast<uint32_t*>(ring.WriteReserve(4, 4));
+    ASSERT_NE(word, nullptr);
+    *word = 0x1234;
+    ring.WriteSubmit();
+    EXPECT_TRUE(ring.HasDataToRead());
+    EXPECT_EQ(ring.ReadValue<uint32_t>(), 0x1234u);
+}

@@ -319,9 +319,11 @@ void WriteObjectBytes(Object& object, uint32_t flags, std::vector<uint8_t>& out)
     out.assign(bytes.begin(), bytes.end());
 }
 
-// Turns little-endian object data into big-endian data in place, guided by the object's type tree: every
-// leaf of 2, 4 or 8 bytes is reversed, array sizes included. False when the data does not fit the tree.
-bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& position)
+// Walks object data as its type tree describes it and hands every leaf and array size to visit (offset, size);
+// aligned: the data carries the tree's 4-byte alignment padding. False when the data does not fit the tree.
+template <class Visit>
+bool WalkTreeData(const TypeTreeIterator& node, const std::vector<uint8_t>& data, size_t& position, bool aligned,
+                  Visit& visit)
 {
     const TypeTreeNode& fields = node.GetNode();
     if (fields.m_IsArray)
@@ -332,13 +334,13 @@ bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& 
             return false;
         int32_t count = 0;
         std::memcpy(&count, &data[position], 4);
-        std::reverse(data.begin() + static_cast<std::ptrdiff_t>(position), data.begin() + static_cast<std::ptrdiff_t>(position + 4));
+        visit(position, size_t(4));
         position += 4;
         if (count < 0 || static_cast<size_t>(count) > data.size())
             return false;
         for (int32_t i = 0; i < count; ++i)
         {
-            if (!SwapNode(element, data, position))
+            if (!WalkTreeData(element, data, position, aligned, visit))
                 return false;
         }
     }
@@ -346,22 +348,49 @@ bool SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& data, size_t& 
     {
         if (fields.m_ByteSize < 0 || position + static_cast<size_t>(fields.m_ByteSize) > data.size())
             return false;
-        if (fields.m_ByteSize == 2 || fields.m_ByteSize == 4 || fields.m_ByteSize == 8)
-            std::reverse(data.begin() + static_cast<std::ptrdiff_t>(position),
-                         data.begin() + static_cast<std::ptrdiff_t>(position + static_cast<size_t>(fields.m_ByteSize)));
+        visit(position, static_cast<size_t>(fields.m_ByteSize));
         position += static_cast<size_t>(fields.m_ByteSize);
     }
     else
     {
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
-            if (!SwapNode(child, data, position))
+            if (!WalkTreeData(child, data, position, aligned, visit))
                 return false;
         }
     }
-    if ((fields.m_MetaFlag & kFieldAlignBytes) != 0)
+    if (aligned && (fields.m_MetaFlag & kFieldAlignBytes) != 0)
         position = (position + 3) & ~static_cast<size_t>(3);
     return true;
+}
+
+// Copies object data written with alignment padding without it: format version 3 stores trees without
+// alignment flags, so a reader following such a tree expects every field right after the previous one.
+bool StripAlignment(const TypeTree& tree, std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> packed;
+    auto copy = [&](size_t offset, size_t size) {
+        packed.insert(packed.end(), data.begin() + static_cast<std::ptrdiff_t>(offset),
+                      data.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    };
+    size_t position = 0;
+    if (!WalkTreeData(tree.Root(), data, position, true, copy) || position != data.size())
+        return false;
+    data = std::move(packed);
+    return true;
+}
+
+// Turns little-endian object data into big-endian data in place: every leaf of 2, 4 or 8 bytes is reversed,
+// array sizes included.
+bool SwapToBigEndian(const TypeTree& tree, std::vector<uint8_t>& data, bool aligned)
+{
+    auto swap = [&](size_t offset, size_t size) {
+        if (size == 2 || size == 4 || size == 8)
+            std::reverse(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                         data.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    };
+    size_t position = 0;
+    return WalkTreeData(tree.Root(), data, position, aligned, swap) && position == data.size();
 }
 
 Hash128 HashTree(const TypeTree& tree)
@@ -439,9 +468,11 @@ bool SerializedFileWriter::BuildLayout()
         entry.typeIndex = typeSlot->second;
         entry.scriptTypeIndex = scriptTypeIndex;
         WriteObjectBytes(object, flags, entry.data);
-        size_t position = 0;
-        if (m_Layout.bigEndian && (!SwapNode(m_Layout.types[entry.typeIndex].tree.Root(), entry.data, position) ||
-                                   position != entry.data.size()))
+        const TypeTree& tree = m_Layout.types[entry.typeIndex].tree;
+        const bool aligned = m_Layout.version != 3;
+        if (!aligned && !StripAlignment(tree, entry.data))
+            succeeded = false;
+        if (m_Layout.bigEndian && !SwapToBigEndian(tree, entry.data, aligned))
             succeeded = false;
         m_Layout.objects.push_back(std::move(entry));
     }

@@ -142,6 +142,33 @@ bool SpawnDetachedProcess(const char* application, const char* const* arguments,
     return true;
 }
 
+int RunProcessAndWait(const char* application, const char* const* arguments, int argumentCount)
+{
+    if (application == nullptr || argumentCount < 0 || (argumentCount > 0 && arguments == nullptr))
+        return -1;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(application));
+    for (int i = 0; i < argumentCount; ++i)
+        argv.push_back(const_cast<char*>(arguments[i] != nullptr ? arguments[i] : ""));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+    {
+        CloseInheritedDescriptors();
+        execvp(application, argv.data());
+        _exit(kExecFailedStatus);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool LaunchApplication(const CoreString& application, const dynamic_array<CoreString>& arguments)
 {
     std::vector<const char*> pointers;

@@ -17,6 +17,9 @@ extern const char* const kLaunchExecFailedFormat;         // "Error: execv(%s): 
 // only descriptors 0 to 2, and a failed exec is written to descriptor 2 by the child itself. Children are
 // detached (double fork): nothing is left for the caller to reap.
 bool SpawnDetachedProcess(const char* application, const char* const* arguments, int argumentCount);
+// Runs application (looked up in PATH) with argv = {application, arguments...}, no shell, and waits for it:
+// its exit status, or -1 when it could not be started (127 when the program is missing).
+int RunProcessAndWait(const char* application, const char* const* arguments, int argumentCount);
 bool LaunchApplication(const CoreString& application, const dynamic_array<CoreString>& arguments);
 // "xdg-open" with the path as its only argument (an empty path is still passed).
 bool OpenWithDefaultApplication(const CoreString& path);

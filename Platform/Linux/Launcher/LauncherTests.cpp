@@ -119,3 +119,15 @@ TEST_F(LauncherTest, AMissingProgramIsReportedByTheChildOnly)
     close(pipeEnds[0]);
     EXPECT_EQ(text, "Error: execv(tolvo-no-such-program): No such file or directory\n");
 }
+
+// Waiting for a program: its exit status, 127 for a program that is not there; the arguments reach it as they
+// are (no shell reads them).
+TEST(RunProcessAndWait, ExitStatusesAndVerbatimArguments)
+{
+    EXPECT_EQ(0, RunProcessAndWait("true", nullptr, 0));
+    EXPECT_EQ(1, RunProcessAndWait("false", nullptr, 0));
+    EXPECT_EQ(127, RunProcessAndWait("tolvo-no-such-program", nullptr, 0));
+    const char* arguments[] = {"-c", "test \"$0\" = '--text=a; b $(x)'", "--text=a; b $(x)"};
+    EXPECT_EQ(0, RunProcessAndWait("sh", arguments, 3));
+    EXPECT_EQ(-1, RunProcessAndWait(nullptr, nullptr, 0));
+}

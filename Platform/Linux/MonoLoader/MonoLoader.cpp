@@ -7,10 +7,13 @@
 
 #include "Platform/Linux/Diagnostics/NativeStackTrace.h"
 #include "Runtime/Export/CoreBindingsRegistration.h"
+#include "Runtime/Loading/NativePluginRegistry.h"
+#include "Runtime/Player/PlayerBindingsInstall.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedAttributeHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeLoader.h"
+#include "Runtime/Strings/StringComparison.h"
 #include "Runtime/Strings/StringFormat.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
@@ -19,6 +22,8 @@
 
 const char* const kFailedToLoadMonoMessage = "Failed to load mono\n";
 const char* const kPluginsCouldNotOpenFormat = "Plugins: Couldn't open %s, error: %s";
+const char* const kPluginNameRefusedFormat =
+    "Plugins: refusing the plug-in name '%s': a plug-in is named by its file name alone";
 const char* const kMonoLegacyLibraryName = "libmono.so";
 const char* const kMonoLatestLibraryName = "libmonobdwgc-2.0.so";
 const char* const kMonoArchitectureFolder = "x86";
@@ -26,7 +31,8 @@ const char* const kMonoArchitectureFolder = "x86";
 namespace
 {
 Mutex s_PluginMutex;
-NativePluginRegistrar s_Registrar = nullptr;
+NativePluginRegistrar s_Registrar = &RegisterNativePluginEntryPoints;
+NativePluginPathFinder s_PathFinder = nullptr;
 
 // Requested name to resolved path; entries live for the process, so returned texts stay valid.
 std::map<CoreString, CoreString, CoreStringLessFunctor>& ResolvedPlugins()
@@ -42,17 +48,20 @@ CoreString DataFolderOrDefault()
 }
 } // namespace
 
-MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder)
+namespace
 {
-    MonoRuntimePaths paths;
-    paths.baseFolder = dataFolder.empty() ? AppendPathName(GetApplicationFolder(), CoreString("Data")) : dataFolder;
+CoreString MonoBaseFolder(const CoreString& dataFolder)
+{
+    return dataFolder.empty() ? AppendPathName(GetApplicationFolder(), CoreString("Data")) : dataFolder;
+}
+} // namespace
+
+void FindMonoPaths(const CoreString& dataFolder, CoreString& libraryPath, CoreString& monoFolder)
+{
     const bool latest = GetScriptingRuntimeVersion() == kScriptingRuntimeVersionLatest;
-    const CoreString folderName(latest ? "MonoBleedingEdge" : "Mono");
-    const CoreString libraryName(latest ? kMonoLatestLibraryName : kMonoLegacyLibraryName);
-    paths.runtimeFolder = AppendPathName(paths.baseFolder, folderName);
-    paths.libraryPath =
-        AppendPathName(AppendPathName(paths.runtimeFolder, CoreString(kMonoArchitectureFolder)), libraryName);
-    return paths;
+    monoFolder = AppendPathName(MonoBaseFolder(dataFolder), CoreString(latest ? "MonoBleedingEdge" : "Mono"));
+    libraryPath = AppendPathName(AppendPathName(monoFolder, CoreString(kMonoArchitectureFolder)),
+                                 CoreString(latest ? kMonoLatestLibraryName : kMonoLegacyLibraryName));
 }
 
 CoreString GetMonoNativeLibraryFolder()
@@ -60,6 +69,46 @@ CoreString GetMonoNativeLibraryFolder()
     const CoreString mono = AppendPathName(DataFolderOrDefault(), CoreString("Mono"));
     const CoreString x86 = AppendPathName(mono, CoreString(kMonoArchitectureFolder));
     return IsDirectoryCreated(x86) ? x86 : mono;
+}
+
+bool IsPluginNameRefused(const char* name)
+{
+    const bool refused = name == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr ||
+                         std::strstr(name, "..") != nullptr;
+    if (!refused)
+        return false;
+    // The runtime asks the same callback for the compiled image of every assembly it opens (an absolute
+    // "<assembly>.dll.so"): never a plug-in, refused without a report.
+    const CoreString text(name != nullptr ? name : "");
+    const bool runtimeImageProbe = !text.empty() && text[0] == '/' &&
+                                   (EndsWith(CoreStringView(text), CoreStringView(".dll.so")) ||
+                                    EndsWith(CoreStringView(text), CoreStringView(".exe.so")));
+    if (!runtimeImageProbe)
+        LogString(Format(kPluginNameRefusedFormat, text.c_str()).c_str());
+    return true;
+}
+
+void SetNativePluginPathFinder(NativePluginPathFinder finder)
+{
+    s_PathFinder = finder;
+}
+
+void RegisterNativePluginEntryPoints(void* library)
+{
+    NativePluginEntryPoints entries;
+    entries.setGraphicsDevice = reinterpret_cast<decltype(entries.setGraphicsDevice)>(dlsym(library, "TolvoSetGraphicsDevice"));
+    entries.renderEvent = reinterpret_cast<decltype(entries.renderEvent)>(dlsym(library, "TolvoRenderEvent"));
+    entries.getAudioEffectDefinitions = reinterpret_cast<decltype(entries.getAudioEffectDefinitions)>(
+        dlsym(library, "TolvoGetAudioEffectDefinitions"));
+    entries.pluginLoad = reinterpret_cast<decltype(entries.pluginLoad)>(dlsym(library, "TolvoPluginLoad"));
+    entries.pluginUnload = reinterpret_cast<decltype(entries.pluginUnload)>(dlsym(library, "TolvoPluginUnload"));
+    entries.renderingExtEvent =
+        reinterpret_cast<decltype(entries.renderingExtEvent)>(dlsym(library, "TolvoRenderingExtEvent"));
+    entries.renderingExtQuery =
+        reinterpret_cast<decltype(entries.renderingExtQuery)>(dlsym(library, "TolvoRenderingExtQuery"));
+    entries.shaderCompilerExtEvent =
+        reinterpret_cast<decltype(entries.shaderCompilerExtEvent)>(dlsym(library, "TolvoShaderCompilerExtEvent"));
+    NativePluginRegistry::Register(library, entries);
 }
 
 void SetNativePluginRegistrar(NativePluginRegistrar registrar)
@@ -73,6 +122,8 @@ const char* LoadNativePlugin(const char* name, void** handle)
         *handle = nullptr;
     if (name == nullptr)
         return nullptr;
+    if (IsPluginNameRefused(name))
+        return "";
     const char* path;
     {
         Mutex::AutoLock lock(s_PluginMutex);
@@ -87,6 +138,11 @@ const char* LoadNativePlugin(const char* name, void** handle)
             const CoreString candidate = AppendPathName(AppendPathName(monoFolder, CoreString("x86")),
                                                         GetLastPathNameComponent(CoreString(name)));
             CoreString resolvedPath = IsFileCreated(candidate) ? candidate : CoreString(name);
+            if (!IsFileCreated(candidate) && s_PathFinder != nullptr)
+            {
+                CoreString storage;
+                resolvedPath = CoreString(s_PathFinder(name, storage));
+            }
             found = resolved.emplace(CoreString(name), resolvedPath).first;
         }
         path = found->second.c_str();
@@ -129,22 +185,22 @@ void InstallMonoPlatformServices()
     SetMonoJitFrameLookup(&LookupMonoJitFrame);
 }
 
-bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv)
+int LoadMono(const CoreString& dataFolder, int argc, const char** argv)
 {
     ReadScriptingRuntimeVersionOption();
-    const MonoRuntimePaths paths = GetMonoRuntimePaths(dataFolder);
+    CoreString libraryPath, monoFolder;
+    FindMonoPaths(dataFolder, libraryPath, monoFolder);
     dynamic_array<CoreString> assemblyFolders(kMemMono);
-    const CoreString managed = AppendPathName(paths.baseFolder, CoreString("Managed"));
+    const CoreString managed = AppendPathName(MonoBaseFolder(dataFolder), CoreString("Managed"));
     assemblyFolders.push_back(managed);
-    CoreString configFolder = paths.runtimeFolder;
-    configFolder += "/etc";
     InstallMonoPlatformServices();
-    // The core's binding files are registered inside the domain set-up.
-    InstallCoreBindings();
-    if (!InitializeMonoRuntime(assemblyFolders, configFolder, managed, paths.libraryPath, argc, argv, nullptr))
+    // The core's and the player's binding files are registered inside the domain set-up.
+    InstallPlayerBindings();
+    if (!InitializeMonoRuntime(assemblyFolders, AppendPathName(monoFolder, CoreString("etc")), managed, libraryPath,
+                               argc, argv, nullptr))
     {
         ConsolePrintf("%s", kFailedToLoadMonoMessage);
-        return true;
+        return 1;
     }
-    return false;
+    return 0;
 }

@@ -12,21 +12,28 @@ extern const char* const kMonoLegacyLibraryName;  // "libmono.so"
 extern const char* const kMonoLatestLibraryName;  // "libmonobdwgc-2.0.so"
 extern const char* const kMonoArchitectureFolder; // "x86"
 
-struct MonoRuntimePaths
-{
-    CoreString baseFolder;    // the data folder, or the application folder joined with "Data"
-    CoreString runtimeFolder; // base + "MonoBleedingEdge" (latest) or "Mono" (legacy)
-    CoreString libraryPath;   // base / runtime folder name / "x86" / "libmonobdwgc-2.0.so" or "libmono.so"
-};
-// dataFolder empty: the application folder joined with "Data".
-MonoRuntimePaths GetMonoRuntimePaths(const CoreString& dataFolder);
+// The runtime library and its folder in a data folder (empty: the application folder joined with "Data"):
+// <base>/"MonoBleedingEdge" with "x86/libmonobdwgc-2.0.so" for the latest runtime, <base>/"Mono" with
+// "x86/libmono.so" for the legacy one. The player passes the data folder it found.
+void FindMonoPaths(const CoreString& dataFolder, CoreString& libraryPath, CoreString& monoFolder);
 
 // The data folder joined with "Mono" and "x86" when that folder exists, otherwise with "Mono".
 CoreString GetMonoNativeLibraryFolder();
 
+extern const char* const kPluginNameRefusedFormat; // "Plugins: refusing the plug-in name '%s': ..."
+// A name a data file or a managed import gives: refused (and logged) when it is empty, absolute, or holds a
+// '/' or "..": a plug-in is named by its file name alone and never opened from elsewhere.
+bool IsPluginNameRefused(const char* name);
+
+// The platform's plug-in search asked when the Mono folder does not hold the library; the text lives in storage.
+typedef const char* (*NativePluginPathFinder)(const char* name, CoreString& storage);
+void SetNativePluginPathFinder(NativePluginPathFinder finder);
+// Looks the eight entry points up and hands the library to the plug-in registry.
+void RegisterNativePluginEntryPoints(void* library);
+
 // Resolves a plug-in name once (the Mono folder's x86 folder holding the file's name, else the name itself)
 // and opens the resolved file; the resolved path, or the name when nothing was found or it failed to open
-// (reported). handle (may be null) receives the library.
+// (reported). handle (may be null) receives the library. A refused name gives an empty text and no handle.
 const char* LoadNativePlugin(const char* name, void** handle);
 // Called with each library opened, for the plug-in registry; null until the registry exists.
 typedef void (*NativePluginRegistrar)(void* library);
@@ -40,5 +47,5 @@ struct MonoJitFrameInfo;
 bool LookupMonoJitFrame(const void* address, MonoJitFrameInfo& info);
 
 // ReadScriptingRuntimeVersionOption, the paths, then InitializeMonoRuntime with the "Managed" folder, the
-// runtime's "etc" folder and the process arguments. True on failure, after printing kFailedToLoadMonoMessage.
-bool LoadMonoForPlayer(const CoreString& dataFolder, int argc, const char** argv);
+// runtime's "etc" folder and the process arguments. 0 on success; 1 after printing kFailedToLoadMonoMessage.
+int LoadMono(const CoreString& dataFolder, int argc, const char** argv);

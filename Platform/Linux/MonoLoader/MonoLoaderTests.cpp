@@ -1,4 +1,4 @@
-// The Linux start-up of the scripting runtime: the runtime's paths, LoadMonoForPlayer's console lines on each
+// The Linux start-up of the scripting runtime: the runtime's paths, LoadMono's console lines on each
 // failure and on success (one runtime per test process), the native library folder and the plug-in lookup.
 #include <gtest/gtest.h>
 
@@ -59,23 +59,24 @@ void CountRegistration(void*)
 
 TEST_F(MonoLoader, RuntimePathsFollowTheScriptingRuntimeVersion)
 {
-    MonoRuntimePaths legacy = GetMonoRuntimePaths(CoreString("/game/Data"));
-    EXPECT_STREQ("/game/Data", legacy.baseFolder.c_str());
-    EXPECT_STREQ("/game/Data/Mono", legacy.runtimeFolder.c_str());
-    EXPECT_STREQ("/game/Data/Mono/x86/libmono.so", legacy.libraryPath.c_str());
+    CoreString library, folder;
+    FindMonoPaths(CoreString("/game/Data"), library, folder);
+    EXPECT_STREQ("/game/Data/Mono", folder.c_str());
+    EXPECT_STREQ("/game/Data/Mono/x86/libmono.so", library.c_str());
     SetScriptingRuntimeVersion(kScriptingRuntimeVersionLatest);
-    MonoRuntimePaths latest = GetMonoRuntimePaths(CoreString("/game/Data"));
-    EXPECT_STREQ("/game/Data/MonoBleedingEdge", latest.runtimeFolder.c_str());
-    EXPECT_STREQ("/game/Data/MonoBleedingEdge/x86/libmonobdwgc-2.0.so", latest.libraryPath.c_str());
+    FindMonoPaths(CoreString("/game/Data"), library, folder);
+    EXPECT_STREQ("/game/Data/MonoBleedingEdge", folder.c_str());
+    EXPECT_STREQ("/game/Data/MonoBleedingEdge/x86/libmonobdwgc-2.0.so", library.c_str());
     SetApplicationPath(CoreString((m_Root + "/Player").c_str()));
-    EXPECT_EQ(m_Root + "/Data", GetMonoRuntimePaths(CoreString()).baseFolder.c_str());
+    FindMonoPaths(CoreString(), library, folder);
+    EXPECT_EQ(m_Root + "/Data/MonoBleedingEdge", folder.c_str());
 }
 
 TEST_F(MonoLoader, MissingLibraryStopsWithTheTwoLines)
 {
     const std::string data = MakeFolder("Data");
     LogTestCapture capture;
-    EXPECT_TRUE(LoadMonoForPlayer(CoreString(data.c_str()), 0, nullptr));
+    EXPECT_EQ(1, LoadMono(CoreString(data.c_str()), 0, nullptr));
     EXPECT_EQ("Unable to load mono library from " + data + "/Mono/x86/libmono.so\nFailed to load mono\n",
               capture.Text());
 }
@@ -88,7 +89,7 @@ TEST_F(MonoLoader, MissingCorlibFailsInsteadOfEndingTheProcess)
     std::filesystem::create_directory_symlink(StagedDataFolder() + "/MonoBleedingEdge", data + "/MonoBleedingEdge");
     GetBootConfig().Set("scripting-runtime-version", "latest");
     LogTestCapture capture;
-    EXPECT_TRUE(LoadMonoForPlayer(CoreString(data.c_str()), 0, nullptr));
+    EXPECT_EQ(1, LoadMono(CoreString(data.c_str()), 0, nullptr));
     EXPECT_EQ("Mono path[0] = '" + data + "/Managed'\n" + "Mono config path = '" + data +
                   "/MonoBleedingEdge/etc'\n" + "mono: mscorlib.dll not found in '" + data + "/Managed'\n" +
                   "mono: initialization failed\n" + "Failed to load mono\n",
@@ -106,7 +107,7 @@ TEST_F(MonoLoader, LegacyDataFolderStartsTheRootDomainInOrder)
     SetupCommandLine(3, argv);
     LogTestCapture capture;
     EXPECT_FALSE(IsManagedRuntimeSetUp());
-    EXPECT_FALSE(LoadMonoForPlayer(CoreString(data.c_str()), 3, const_cast<const char**>(argv)));
+    EXPECT_EQ(0, LoadMono(CoreString(data.c_str()), 3, const_cast<const char**>(argv)));
     SetupCommandLine(1, argv);
     // The override folder comes first; the legacy runtime's configuration folder is Mono/etc.
     EXPECT_EQ("Mono path[0] = '" + override + "'\n" + "Mono path[1] = '" + data + "/Managed'\n" +
@@ -152,9 +153,6 @@ TEST_F(MonoLoader, PluginsResolveOnceFromTheMonoFolder)
     EXPECT_EQ(handle, again);
     EXPECT_EQ(2, m_Registered); // offered on each request; the registry ignores a library it holds
 
-    // Only the file-name part is looked for in the folder.
-    EXPECT_EQ(x86 + "/libgameplugin.so", std::string(LoadNativePlugin("../../libgameplugin.so", nullptr)));
-
     const char* unknown = "libnowhere.so";
     handle = reinterpret_cast<void*>(1);
     EXPECT_EQ(std::string(unknown), LoadNativePlugin(unknown, &handle));
@@ -165,5 +163,31 @@ TEST_F(MonoLoader, PluginsResolveOnceFromTheMonoFolder)
     EXPECT_EQ(nullptr, handle);
     ASSERT_EQ(1u, capture.Entries().size());
     EXPECT_EQ(0u, capture.Entries()[0].message.rfind("Plugins: Couldn't open " + x86 + "/libbroken.so, error: ", 0));
-    SetNativePluginRegistrar(nullptr);
+    SetNativePluginRegistrar(&RegisterNativePluginEntryPoints);
+}
+
+// A name from a data file or a managed import that reaches elsewhere is refused before any lookup: logged, an
+// empty result (the runtime's callback finds nothing) and no handle, even when the file exists there. The
+// runtime's own probes for compiled assembly images are refused without a report.
+TEST_F(MonoLoader, PluginNamesReachingOutsideAreRefused)
+{
+    SetApplicationPath(CoreString((m_Root + "/Player").c_str()));
+    const std::string x86 = MakeFolder("Player_Data/Mono/x86");
+    std::filesystem::copy_file(TOLVO_IMPORT_FIXTURE, x86 + "/libgameplugin.so");
+    std::filesystem::copy_file(TOLVO_IMPORT_FIXTURE, m_Root + "/libgameplugin.so");
+    const std::string absolute = m_Root + "/libgameplugin.so";
+    for (const std::string& name : {std::string("../../libgameplugin.so"), std::string("sub/libgameplugin.so"),
+                                    absolute, std::string("lib..gameplugin.so"), std::string("")})
+    {
+        LogTestCapture capture;
+        void* handle = reinterpret_cast<void*>(1);
+        EXPECT_STREQ("", LoadNativePlugin(name.c_str(), &handle)) << name;
+        EXPECT_EQ(nullptr, handle);
+        ASSERT_EQ(1u, capture.Entries().size()) << name;
+        EXPECT_EQ("Plugins: refusing the plug-in name '" + name + "': a plug-in is named by its file name alone",
+                  capture.Entries()[0].message);
+    }
+    LogTestCapture quiet;
+    EXPECT_STREQ("", LoadNativePlugin((m_Root + "/Managed/mscorlib.dll.so").c_str(), nullptr));
+    EXPECT_TRUE(quiet.Entries().empty());
 }

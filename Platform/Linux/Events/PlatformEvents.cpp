@@ -1,0 +1,65 @@
+// Quit signals of the headless player.
+#include "Platform/Linux/Events/PlatformEvents.h"
+
+#include <csignal>
+#include <cstring>
+
+#include "Runtime/Player/ApplicationPause.h"
+
+namespace
+{
+// Written by the handler only; sig_atomic_t is the one type a handler may store to.
+volatile sig_atomic_t s_SignalCount = 0;
+bool s_FirstSignalHandled = false;
+bool s_ForcedQuit = false;
+
+void OnQuitSignal(int)
+{
+    // Saturates: a storm of signals cannot wrap the count back to "none".
+    if (s_SignalCount < 2)
+        s_SignalCount = s_SignalCount + 1;
+}
+} // namespace
+
+bool StartPlatform()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+void ShutdownPlatform()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void PumpPlatformEvents()
+{
+    const int count = s_SignalCount;
+    if (count >= 1 && !s_FirstSignalHandled)
+    {
+        s_FirstSignalHandled = true;
+        SetQuitFlags(true, true);
+    }
+    if (count >= 2)
+        s_ForcedQuit = true;
+}
+
+bool IsForcedQuitRequested() { return s_ForcedQuit; }
+int GetReceivedQuitSignalCount() { return s_SignalCount; }
+
+void ResetPlatformEventsForTests()
+{
+    s_SignalCount = 0;
+    s_FirstSignalHandled = false;
+    s_ForcedQuit = false;
+}
