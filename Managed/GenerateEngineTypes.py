@@ -45,6 +45,7 @@ FIELDS = {
     "Matrix4x4": "float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33",
     "Plane": "Vector3 m_Normal; float m_Distance", "LayerMask": "int m_Mask", "PropertyName": "int id",
     "Hash128": "uint m_u32_0, m_u32_1, m_u32_2, m_u32_3",
+    "CacheIndex": "string name; int bytesUsed; int expires",
     "Keyframe": "float m_Time, m_Value, m_InTangent, m_OutTangent; int m_WeightedMode; float m_InWeight, m_OutWeight",
     "BoneWeight": "float m_Weight0, m_Weight1, m_Weight2, m_Weight3; int m_BoneIndex0, m_BoneIndex1, m_BoneIndex2, m_BoneIndex3",
     "GradientColorKey": "Color color; float time", "GradientAlphaKey": "float alpha, time",

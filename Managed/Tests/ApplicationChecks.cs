@@ -75,10 +75,16 @@ namespace TolvoTests
                 return Join(Application.HasARGV(argument), "[" + Application.GetValueForARGV(argument) + "]");
             case "settings":
                 return Join(Application.productName, Application.companyName, Application.version,
-                            Application.buildGUID, Application.dataPath);
+                            Application.buildGUID, Application.dataPath, Application.streamingAssetsPath);
             case "openURL":
                 Application.OpenURL(argument);
                 return "";
+            case "runInBackground":
+            {
+                bool before = Application.runInBackground;
+                Application.runInBackground = argument == "on";
+                return Join(before, Application.runInBackground, Application.isBatchmode, Application.isFocused);
+            }
             case "unload":
                 Application.Unload();
                 return "";
@@ -98,6 +104,17 @@ namespace TolvoTests
             case "prefsSave":
                 PlayerPrefs.Save();
                 return "";
+            case "crashReports":
+            {
+                double time = 5.0;
+                string data = CrashReport.GetReportData(argument, out time);
+                string[] reports = CrashReport.GetReports();
+                return Join(reports == null ? -1 : reports.Length, data, time, CrashReport.RemoveReport(argument));
+            }
+            case "splash":
+                TolvoEngine.Rendering.SplashScreen.Begin();
+                TolvoEngine.Rendering.SplashScreen.Draw();
+                return Join(TolvoEngine.Rendering.SplashScreen.isFinished);
             case "quit":
                 Application.Quit();
                 return "";

@@ -6,7 +6,8 @@
 
 #include "Runtime/BaseClasses/AssetBundleModuleInterface.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Input/InputManager.h"
+#include "Runtime/Export/SceneManagerBindings.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/SceneManager.h"
 #include "Runtime/Mono/EngineManagedClasses.h"
 #include "Runtime/Mono/ManagedClassLookup.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Player/Application.gen.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SplashScreen.gen.h"
 #include "Runtime/Serialize/SerializedObjectManager.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Strings/StringFormat.h"
@@ -36,6 +38,15 @@ bool IsScriptLogType(int32_t logType)
 {
     return logType >= 0 && logType < kScriptLogTypeCount;
 }
+
+// The answer to an authorization request: complete from the start.
+class CompletedAsyncOperation : public AsyncOperation
+{
+public:
+    explicit CompletedAsyncOperation(MemoryLabel label) : AsyncOperation(label) {}
+    bool IsDone() const override { return true; }
+    float GetProgress() const override { return 0.0f; }
+};
 } // namespace
 
 CoreString GetApplicationProductName()
@@ -85,12 +96,6 @@ void SetScriptStackTraceLogType(int32_t logType, int32_t stackTraceType)
         SetStackTraceLogType(static_cast<LogType>(logType), static_cast<StackTraceLogType>(stackTraceType));
 }
 
-bool IsApplicationFocused()
-{
-    ScreenManager* screen = GetScreenManagerOrNull();
-    return screen == nullptr || screen->GetIsFocused();
-}
-
 bool IsBuildSceneIndex(int32_t index)
 {
     const BuildSettings* settings = GetBuildSettingsOrNull();
@@ -120,16 +125,15 @@ void DontDestroyOnLoadFromScript(Object* object)
         GetSceneManager().DontDestroyOnLoad(object);
 }
 
-void RequestApplicationQuit()
+ManagedObject* RequestUserAuthorizationFromScript()
 {
-    if (InputManager* input = GetInputManager())
-        input->RequestQuit();
-}
-
-void CancelApplicationQuit()
-{
-    if (InputManager* input = GetInputManager())
-        input->CancelQuit();
+    AsyncOperation* operation = CreateAsyncOperation<CompletedAsyncOperation>(kMemDefault);
+    ManagedObject* wrapper = WrapAsyncOperation(operation, kManagedClass_Core_AsyncOperation);
+    // The wrapper keeps the operation's one reference. A complete operation never fires its completion event,
+    // which is what gives the strong link back up: dropped now, or it would keep both alive for good.
+    if (wrapper != nullptr)
+        operation->ReleaseScriptingObject();
+    return wrapper;
 }
 
 void OpenURLFromScript(const CoreString& url)
@@ -158,7 +162,8 @@ void ForceCrash(int32_t mode)
         break;
     case 1:
         ReportLogMessage(kIntentionalFatalErrorMessage, kLogModeOutOfMemory, __FILE__, __LINE__);
-        break;
+        // The entry is the report; a log without a fatal-error handler would let the process go on.
+        abort();
     case 2:
         abort();
     case 3:
@@ -233,4 +238,9 @@ void Application_SetBuildTags_Custom(BindingArray<ManagedString>& buildTags, Man
     for (uint32_t i = 0; i < buildTags.Length(); ++i)
         tags.push_back(ManagedStringRefToUtf8(*buildTags.At(i, pending)));
     settings->buildTags = tags;
+}
+
+ManagedArray CrashReport_GetReports_Custom(ManagedException& pending)
+{
+    return CreateBindingArray(GetCorlibManagedClasses().string, sizeof(ManagedString), 0, pending);
 }

@@ -9,9 +9,10 @@
 #include "Runtime/Export/BindingMarshalling.h"
 #include "Runtime/Loading/BackgroundLoadManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/ApplicationPaths.h"
+#include "Runtime/Player/ApplicationPause.h"
 #include "Runtime/Player/PlayerLoopCoreCallbacks.h"
 #include "Runtime/Player/RuntimePlatform.h"
-#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Strings/CoreString.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/EngineVersionText.h"
@@ -43,8 +44,6 @@ CoreString GetApplicationBuildGUID();
 int32_t GetScriptStackTraceLogType(int32_t logType);
 void SetScriptStackTraceLogType(int32_t logType, int32_t stackTraceType);
 
-// The screen manager's focus flag; focused while there is no screen manager.
-bool IsApplicationFocused();
 // Whether 0 <= index < the build's scene count.
 bool IsBuildSceneIndex(int32_t index);
 // In the build by name or path, or a scene of a loaded asset bundle whose files are both known.
@@ -52,15 +51,13 @@ bool CanStreamedLevelBeLoadedByName(const CoreString& name);
 // Moves the root of a live object into the scene that survives loads; null is ignored.
 void DontDestroyOnLoadFromScript(Object* object);
 
-// Sets (Quit) or clears (CancelQuit) both quit-request flags of the input manager; the frame loop ends the
-// player when it sees them. Nothing without an input manager.
-void RequestApplicationQuit();
-void CancelApplicationQuit();
-
 // Hands the URL to the desktop opener (argv, no shell); a URL starting with '-' is refused there.
 void OpenURLFromScript(const CoreString& url);
 void UnloadApplicationFromScript();
 void ExternalCallFromScript(const CoreString& script);
+// A new managed AsyncOperation over an engine operation that is already complete (done, progress 0): the
+// player asks no user for anything. Null while the managed class is not loaded.
+ManagedObject* RequestUserAuthorizationFromScript();
 // 0: the segmentation-fault signal; 1: a fatal error entry; 2: abort; 3: the pure-virtual-call handler;
 // other values: nothing.
 void ForceCrash(int32_t mode);

@@ -5,8 +5,10 @@
 #include "Runtime/Player/ApplicationBindings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,12 +16,15 @@
 
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Mono/ManagedInvocation.h"
 #include "Runtime/Mono/MonoTestSupport.h"
+#include "Runtime/Player/ApplicationPause.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/SplashScreen.h"
 #include "Runtime/Startup/EngineCallbacks.h"
 #include "Runtime/Utilities/OpenURL.h"
 #include "Tools/SerializedFileWriter/SettingsManagerFixtures.h"
@@ -83,8 +88,13 @@ TEST_F(ApplicationBindingsTest, ConstantsOfTheDesktopPlayer)
 TEST_F(ApplicationBindingsTest, QuitSetsBothFlagsAndCancelQuitClearsThem)
 {
     Object* saved = GetGameManagerByIndex(kInputManagerSlot);
+    // Before an input manager is loaded the player keeps the flags itself.
     SetGameManagerByIndex(kInputManagerSlot, nullptr);
-    EXPECT_EQ("", Run("quit")); // without an input manager nothing is requested, nothing fails
+    EXPECT_EQ("", Run("quit"));
+    EXPECT_TRUE(IsQuitRequested() && IsQuitting());
+    EXPECT_EQ("", Run("cancelQuit"));
+    EXPECT_FALSE(IsQuitRequested() || IsQuitting());
+
     InputManager* input = m_Managers.Make<InputManager>();
     SetGameManagerByIndex(kInputManagerSlot, input);
     ASSERT_EQ(input, GetInputManager());
@@ -194,7 +204,9 @@ TEST_F(ApplicationBindingsTest, CommandLineOptionsAndTheirValues)
 TEST_F(ApplicationBindingsTest, SettingsReadsAreNeutralWithoutSettings)
 {
     SetGameManagerByIndex(kBuildSettingsSlot, nullptr);
-    const std::string expected = ",,," + std::string(32, '0') + "," + GetDataFolder().c_str();
+    const CoreString savedFolder = GetDataFolder();
+    SetDataFolder(CoreString("/games/Demo_Data"));
+    const std::string expected = ",,," + std::string(32, '0') + ",/games/Demo_Data,/games/Demo_Data/StreamingAssets";
     if (GetPlayerSettingsOrNull() == nullptr)
     {
         EXPECT_EQ(expected, Run("settings"));
@@ -204,6 +216,20 @@ TEST_F(ApplicationBindingsTest, SettingsReadsAreNeutralWithoutSettings)
     settings->buildGUID.data[3] = 0xffffffffu;
     EXPECT_EQ(32u, GetApplicationBuildGUID().size());
     EXPECT_EQ(GUIDToString(settings->buildGUID), GetApplicationBuildGUID());
+    SetDataFolder(savedFolder);
+}
+
+TEST_F(ApplicationBindingsTest, RunInBackgroundIsThePlayerSettingsFlag)
+{
+    Object* saved = GetGameManagerByIndex(kPlayerSettingsSlot);
+    SetGameManagerByIndex(kPlayerSettingsSlot, nullptr);
+    EXPECT_EQ("False,False,False,False", Run("runInBackground", "on")); // nothing to keep it in
+    PlayerSettings* settings = m_Managers.Make<PlayerSettings>();
+    SetGameManagerByIndex(kPlayerSettingsSlot, settings);
+    EXPECT_EQ("False,True,False,False", Run("runInBackground", "on"));
+    EXPECT_TRUE(settings->runInBackground);
+    EXPECT_EQ("True,False,False,False", Run("runInBackground", "off"));
+    SetGameManagerByIndex(kPlayerSettingsSlot, saved);
 }
 
 TEST_F(ApplicationBindingsTest, UnloadAndExternalCallOnlyLog)
@@ -226,7 +252,11 @@ TEST_F(ApplicationBindingsTest, ForceCrashWithAnUnknownModeDoesNothing)
 TEST(ApplicationForceCrash, EndsTheProcessByTheModesSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ForceCrash(0), ::testing::KilledBySignal(SIGSEGV), "");
+    // The console is the standard output: the child sends it to the standard error the death test reads.
+    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), ForceCrash(0)), ::testing::KilledBySignal(SIGSEGV),
+                "Forcing a crash -- Intentionally Dereferencing NULL pointer");
+    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), ForceCrash(1)), ::testing::KilledBySignal(SIGABRT),
+                "Intentionally caused fatal error");
     EXPECT_EXIT(ForceCrash(2), ::testing::KilledBySignal(SIGABRT), "");
     EXPECT_EXIT(ForceCrash(3), ::testing::KilledBySignal(SIGABRT), "");
 }
@@ -377,4 +407,36 @@ TEST_F(ApplicationBindingsTest, DeleteAllTellsTheListenersBeforeAndAfter)
     EXPECT_EQ("0+ 1- ", g_DeletedCalls);
     GetPlayerPrefsDeletedCallbacks().Unregister(&OnPrefsDeleted);
     PlayerPrefs::DestroyStore();
+}
+
+TEST_F(ApplicationBindingsTest, CrashReportsAreAlwaysAnEmptyStore)
+{
+    for (const char* id : {"report-1", "", static_cast<const char*>(nullptr)})
+        EXPECT_EQ("0,null,0,False", Run("crashReports", id));
+}
+
+TEST_F(ApplicationBindingsTest, ASplashBegunByAScriptRunsUntilStopped)
+{
+    SplashScreen::ResetState();
+    // Without logos the first drawn frame already fades out; it is not finished yet.
+    EXPECT_EQ("False", Run("splash"));
+    EXPECT_NE(kSplashScreenNotStarted, SplashScreen::GetState());
+    SplashScreen::Stop();
+    EXPECT_TRUE(SplashScreen::IsFinished());
+    SplashScreen::ResetState();
+}
+
+TEST_F(ApplicationBindingsTest, AnAuthorizationRequestIsCompleteAtOnce)
+{
+    ManagedObject* wrapper = RequestUserAuthorizationFromScript();
+    ASSERT_NE(nullptr, wrapper);
+    AsyncOperation* operation = static_cast<AsyncOperation*>(BindingReadFirstField(wrapper));
+    ASSERT_NE(nullptr, operation);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(0.0f, operation->GetProgress());
+    EXPECT_EQ(1, operation->GetReferenceCount());
+    EXPECT_FALSE(operation->HasScriptingObject());
+    // The wrapper's reference, given back as its finalizer does; the wrapper then holds no operation.
+    std::memset(reinterpret_cast<char*>(wrapper) + g_BindingLayouts.firstFieldOffset, 0, sizeof(void*));
+    operation->Release();
 }

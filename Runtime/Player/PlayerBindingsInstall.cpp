@@ -8,6 +8,8 @@
 #include "Runtime/Player/Debug.gen.h"
 #include "Runtime/Player/PlayerLoop.gen.h"
 #include "Runtime/Player/PlayerPrefs.gen.h"
+#include "Runtime/Player/SplashScreen.gen.h"
+#include "Runtime/Player/SystemInfo.gen.h"
 
 void InstallPlayerBindings()
 {
@@ -19,5 +21,7 @@ void InstallPlayerBindings()
         RegisterPlayerPrefsBindings();
         RegisterDebugBindings();
         RegisterCursorBindings();
+        RegisterSplashScreenBindings();
+        RegisterSystemInfoBindings();
     };
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Startup/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
@@ -32,4 +33,9 @@ void SetDataFolder(const CoreString& folder)
         s_DataFolder = TOLVO_NEW(CoreString, kMemString)(folder);
     else
         *s_DataFolder = folder;
+}
+
+CoreString GetStreamingAssetsPath()
+{
+    return AppendPathName(GetDataFolder(), CoreString("StreamingAssets"));
 }

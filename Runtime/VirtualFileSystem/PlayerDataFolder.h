@@ -7,3 +7,5 @@
 // Empty until the player's start-up has stored it.
 CoreString GetDataFolder();
 void SetDataFolder(const CoreString& folder);
+// The data folder joined with "StreamingAssets" (files shipped as they are, beside the serialized data).
+CoreString GetStreamingAssetsPath();

@@ -172,7 +172,8 @@ class GeneratorTests(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
             table = self.write_table(root, self.HEADER + "Set | - | string? key, string value | void | custom\n"
                                                          "Name | - | - | string? | stub\n"
-                                                         "Values | - | - | array:int=int32_t | stub\n")
+                                                         "Values | - | - | array:int=int32_t | stub\n"
+                                                         "Data | - | out:double=double time | string? | custom\n")
             self.assertEqual(0, run(out, [table], root).returncode)
             with open(os.path.join(out, "Sample.gen.h")) as f:
                 self.assertIn("void Sample_Set_Custom(const CoreString* key, const CoreString& value, "
@@ -183,7 +184,12 @@ class GeneratorTests(unittest.TestCase):
             self.assertIn("return BindingReturnNullableString(std::optional<CoreString>{});", cpp)
             self.assertIn("return ManagedArray{};", cpp)
             with open(os.path.join(out, "Sample.gen.cs")) as f:
-                self.assertIn("public static extern void Set(string key, string value);", f.read())
+                cs = f.read()
+            self.assertIn("public static extern void Set(string key, string value);", cs)
+            self.assertIn("public static extern string Data(out double time);", cs)
+            with open(os.path.join(out, "Sample.gen.h")) as f:
+                self.assertIn("std::optional<CoreString> Sample_Data_Custom(double& time, ManagedException& pending);",
+                              f.read())
 
     def test_setters_join_their_getter_in_one_property(self):
         with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
