@@ -135,7 +135,10 @@ size_t FormatBacktraceLine(char* out, size_t capacity, int frame, uintptr_t addr
     return line.used;
 }
 
-void PrintNativeBacktrace()
+// The report runs on whichever signal stack the thread has (the runtime's is 16 KB) in a process that is already
+// broken: the address sanitizer's large, redzoned frames are kept out of it, as they made sanitizer builds
+// report their own frames and die before the report was written.
+__attribute__((no_sanitize("address"))) void PrintNativeBacktrace()
 {
     unw_context_t& context = s_Context;
     unw_cursor_t& cursor = s_Cursor;
@@ -184,7 +187,7 @@ void PrintNativeBacktrace()
     }
 }
 
-void HandleCrashSignal(int signal, siginfo_t*, void*)
+__attribute__((no_sanitize("address"))) void HandleCrashSignal(int signal, siginfo_t*, void*)
 {
     if (s_Crashing.exchange(1) != 0)
     {
