@@ -49,21 +49,22 @@ void VKCommandBuffer::CreatePool()
 VkCommandBuffer VKCommandBuffer::AcquireVkCommandBuffer()
 {
     VkCommandBuffer buffer = VK_NULL_HANDLE;
-    if (!m_FreeBuffers.empty())
+    const int level = m_Mode != kVKRecordPrimary ? 1 : 0;
+    if (!m_FreeBuffers[level].empty())
     {
-        buffer = m_FreeBuffers.back();
-        m_FreeBuffers.pop_back();
+        buffer = m_FreeBuffers[level].back();
+        m_FreeBuffers[level].pop_back();
     }
     else
     {
         VkCommandBufferAllocateInfo info = {};
         info.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
         info.commandPool = m_Pool;
-        info.level = m_Mode != kVKRecordPrimary ? VK_COMMAND_BUFFER_LEVEL_SECONDARY : VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        info.level = level != 0 ? VK_COMMAND_BUFFER_LEVEL_SECONDARY : VK_COMMAND_BUFFER_LEVEL_PRIMARY;
         info.commandBufferCount = 1;
         vulkan.vkAllocateCommandBuffers(m_Device, &info, &buffer);
     }
-    m_UsedBuffers.push_back(buffer);
+    m_UsedBuffers[level].push_back(buffer);
     return buffer;
 }
 
@@ -90,10 +91,12 @@ void VKCommandBuffer::Reset(uint64_t frameStamp)
     else
     {
         vulkan.vkResetCommandPool(m_Device, m_Pool, 0);
-        for (VkCommandBuffer buffer : m_UsedBuffers)
-            m_FreeBuffers.push_back(buffer);
+        for (int level = 0; level < 2; ++level)
+            for (VkCommandBuffer buffer : m_UsedBuffers[level])
+                m_FreeBuffers[level].push_back(buffer);
     }
-    m_UsedBuffers.clear();
+    m_UsedBuffers[0].clear();
+    m_UsedBuffers[1].clear();
     m_Stream.used = 0;
     m_FrameStamp = frameStamp;
     m_Current = VK_NULL_HANDLE;
@@ -482,6 +485,7 @@ void VKCommandBuffer::FlushBarrierRequests()
         for (const BufferRequests* table : {&m_BufferReads, &m_BufferWrites})
         {
             writer.Put(table->size());
+            writer.AlignFor<VKStreamBufferRequest>();
             for (const auto& entry : *table)
                 writer.Put(VKStreamBufferRequest{entry.key, entry.value.state, entry.value.stages,
                                                  entry.value.accesses});
@@ -489,6 +493,7 @@ void VKCommandBuffer::FlushBarrierRequests()
         for (const ImageRequests* table : {&m_ImageReads, &m_ImageWrites})
         {
             writer.Put(table->size());
+            writer.AlignFor<VKStreamImageRequest>();
             for (const auto& entry : *table)
                 writer.Put(VKStreamImageRequest{entry.key, entry.value.stages, entry.value.accesses,
                                                 entry.value.layout});

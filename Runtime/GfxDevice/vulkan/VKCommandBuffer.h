@@ -98,8 +98,9 @@ public:
     VkCommandPool GetPool() const { return m_Pool; }
     const GrowableBuffer& GetStream() const { return m_Stream; }
     GrowableBuffer& GetStream() { return m_Stream; }
-    const dynamic_array<VkCommandBuffer>& GetFreeBuffers() const { return m_FreeBuffers; }
-    const dynamic_array<VkCommandBuffer>& GetUsedBuffers() const { return m_UsedBuffers; }
+    // Per level (0 primary, 1 secondary): a buffer is only ever reused at the level it was allocated with.
+    const dynamic_array<VkCommandBuffer>& GetFreeBuffers(int level = 0) const { return m_FreeBuffers[level]; }
+    const dynamic_array<VkCommandBuffer>& GetUsedBuffers(int level = 0) const { return m_UsedBuffers[level]; }
     const BufferRequests& GetBufferReads() const { return m_BufferReads; }
     const BufferRequests& GetBufferWrites() const { return m_BufferWrites; }
     const ImageRequests& GetImageReads() const { return m_ImageReads; }
@@ -111,7 +112,12 @@ private:
     {
         return m_Current != VK_NULL_HANDLE && (m_Mode == kVKRecordPrimary || m_Mode == kVKRecordSecondaryDirect);
     }
-    bool AppliesAtOnce() const { return m_Current != VK_NULL_HANDLE && !m_InRenderPass; }
+    // Only the primary buffers' owner changes access records at once; a secondary buffer's requests reach them
+    // through the submission thread's replay.
+    bool AppliesAtOnce() const
+    {
+        return m_Current != VK_NULL_HANDLE && !m_InRenderPass && m_Mode == kVKRecordPrimary;
+    }
     void ReleaseRequests();
 
     VkCommandBuffer m_Current = VK_NULL_HANDLE;
@@ -119,8 +125,10 @@ private:
     VkDevice m_Device;
     uint32_t m_QueueFamily;
     VKRecordingMode m_Mode = kVKRecordIdle;
-    dynamic_array<VkCommandBuffer> m_FreeBuffers{kMemGfxDevice};
-    dynamic_array<VkCommandBuffer> m_UsedBuffers{kMemGfxDevice};
+    dynamic_array<VkCommandBuffer> m_FreeBuffers[2] = {dynamic_array<VkCommandBuffer>(kMemGfxDevice),
+                                                       dynamic_array<VkCommandBuffer>(kMemGfxDevice)};
+    dynamic_array<VkCommandBuffer> m_UsedBuffers[2] = {dynamic_array<VkCommandBuffer>(kMemGfxDevice),
+                                                       dynamic_array<VkCommandBuffer>(kMemGfxDevice)};
     VkCommandPool m_Pool = VK_NULL_HANDLE;
     GrowableBuffer m_Stream;
     bool m_InRenderPass = false;

@@ -87,6 +87,12 @@ public:
         Put(count);
         PutElements(count, items);
     }
+    // Moves to where the elements of an array of T start (after its count), for arrays written one by one.
+    template <class T>
+    void AlignFor()
+    {
+        Space(VKStreamAlignment<T>(), 0);
+    }
     template <class T>
     void PutElements(uint32_t count, const T* items)
     {
