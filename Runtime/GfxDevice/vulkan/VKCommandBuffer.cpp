@@ -3,6 +3,8 @@
 
 #include <xxhash.h>
 
+#include <type_traits>
+
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/vulkan/VKGraphicsCaps.h"
 
@@ -414,60 +416,56 @@ void VKCommandBuffer::RecordMarker()
         VKStreamWriter(m_Stream).Op(kVKOpMarker);
 }
 
+namespace
+{
+// A request merges into its table entry: stages and accesses accumulate, the last state or layout wins.
+template <class Table, class Key, class Last>
+void MergeRequest(Table& table, const Key& key, VkPipelineStageFlags stage, VkAccessFlags access, Last last)
+{
+    auto& request = table.FindOrInsert(key);
+    request.stages |= stage;
+    request.accesses |= access;
+    if constexpr (std::is_pointer_v<Last>)
+        request.state = last;
+    else
+        request.layout = last;
+}
+} // namespace
+
 void VKCommandBuffer::RequestBufferRead(VkBuffer buffer, VKAccessState* state, VkPipelineStageFlags stage,
                                         VkAccessFlags access, VKBarrierBatch* batch)
 {
     if (AppliesAtOnce())
-    {
         ApplyBufferReadBarrier(*this, m_Current, buffer, state, stage, access, batch);
-        return;
-    }
-    BufferRequest& request = m_BufferReads.FindOrInsert(buffer);
-    request.stages |= stage;
-    request.accesses |= access;
-    request.state = state;
+    else
+        MergeRequest(m_BufferReads, buffer, stage, access, state);
 }
 
 void VKCommandBuffer::RequestBufferWrite(VkBuffer buffer, VKAccessState* state, VkPipelineStageFlags stage,
                                          VkAccessFlags access, VKBarrierBatch* batch)
 {
     if (AppliesAtOnce())
-    {
         ApplyBufferWriteBarrier(*this, m_Current, buffer, state, stage, access, batch);
-        return;
-    }
-    BufferRequest& request = m_BufferWrites.FindOrInsert(buffer);
-    request.stages |= stage;
-    request.accesses |= access;
-    request.state = state;
+    else
+        MergeRequest(m_BufferWrites, buffer, stage, access, state);
 }
 
 void VKCommandBuffer::RequestImageRead(const VKImageRange* range, VkImageLayout layout, VkPipelineStageFlags stage,
                                        VkAccessFlags access, VKBarrierBatch* batch)
 {
     if (AppliesAtOnce())
-    {
         ApplyImageReadBarrier(*this, m_Current, range, layout, stage, access, batch);
-        return;
-    }
-    ImageRequest& request = m_ImageReads.FindOrInsert(*range);
-    request.stages |= stage;
-    request.accesses |= access;
-    request.layout = layout;
+    else
+        MergeRequest(m_ImageReads, *range, stage, access, layout);
 }
 
 void VKCommandBuffer::RequestImageWrite(const VKImageRange* range, VkImageLayout layout, VkPipelineStageFlags stage,
                                         VkAccessFlags access, VKBarrierBatch* batch)
 {
     if (AppliesAtOnce())
-    {
         ApplyImageWriteBarrier(*this, m_Current, range, layout, stage, access, batch);
-        return;
-    }
-    ImageRequest& request = m_ImageWrites.FindOrInsert(*range);
-    request.stages |= stage;
-    request.accesses |= access;
-    request.layout = layout;
+    else
+        MergeRequest(m_ImageWrites, *range, stage, access, layout);
 }
 
 bool VKCommandBuffer::HasPendingRequests() const
@@ -518,7 +516,12 @@ void VKCommandBuffer::FlushBarrierRequests()
         if (batch.GetPairCount() != 0)
             batch.Submit(target != VK_NULL_HANDLE ? target : GetPrologueCommandBuffer());
     }
-    ReleaseRequests();
+    // Emptied but kept: a frame flushes around every pass, and regrowing the tables each time costs more than
+    // the merge itself. Reset releases them.
+    m_BufferReads.Clear();
+    m_BufferWrites.Clear();
+    m_ImageReads.Clear();
+    m_ImageWrites.Clear();
 }
 
 void VKCommandBuffer::ReleaseRequests()

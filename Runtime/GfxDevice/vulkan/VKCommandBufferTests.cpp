@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/vulkan/VKCommandBuffer.h"
+#include "Runtime/GfxDevice/vulkan/VKCommandBufferTestSupport.h"
 #include "Runtime/GfxDevice/vulkan/VKGraphicsCaps.h"
 
 namespace
@@ -12,16 +13,8 @@ namespace
 template <class T>
 T H(uintptr_t value)
 {
-    return RecordingVulkanTable::Handle<T>(value);
+    return FakeVkHandle<T>(value);
 }
-
-struct Barrier
-{
-    VkCommandBuffer target;
-    VkPipelineStageFlags src, dst;
-    std::vector<VkBufferMemoryBarrier> buffers;
-    std::vector<VkImageMemoryBarrier> images;
-};
 
 class VKCommandBufferTest : public ::testing::Test
 {
@@ -35,30 +28,12 @@ protected:
             *out = H<VkCommandPool>(0x500 + ++m_Pools);
             return VK_SUCCESS;
         };
-        m_Table.vkAllocateCommandBuffers = [this](VkDevice, const VkCommandBufferAllocateInfo* info,
-                                                  VkCommandBuffer* out) {
-            levels.push_back(info->level);
-            *out = H<VkCommandBuffer>(0x1000 + ++m_Buffers);
-            return VK_SUCCESS;
-        };
+        RecordCommandBuffersAndBarriers(m_Table, barriers, &levels);
         m_Table.vkBeginCommandBuffer = [this](VkCommandBuffer, const VkCommandBufferBeginInfo* info) {
             beginFlags.push_back(info->flags);
             if (info->pInheritanceInfo != nullptr)
                 inheritance.push_back(*info->pInheritanceInfo);
             return VK_SUCCESS;
-        };
-        m_Table.vkCmdPipelineBarrier = [this](VkCommandBuffer target, VkPipelineStageFlags src,
-                                              VkPipelineStageFlags dst, VkDependencyFlags flags, uint32_t memoryCount,
-                                              const VkMemoryBarrier* memory, uint32_t bufferCount,
-                                              const VkBufferMemoryBarrier* buffers, uint32_t imageCount,
-                                              const VkImageMemoryBarrier* images) {
-            EXPECT_EQ(0u, flags);
-            EXPECT_EQ(0u, memoryCount);
-            EXPECT_EQ(nullptr, memory);
-            EXPECT_EQ(bufferCount == 0, buffers == nullptr);
-            EXPECT_EQ(imageCount == 0, images == nullptr);
-            barriers.push_back({target, src, dst, std::vector<VkBufferMemoryBarrier>(buffers, buffers + bufferCount),
-                                std::vector<VkImageMemoryBarrier>(images, images + imageCount)});
         };
     }
     void TearDown() override { GetGraphicsCaps().vulkan.workarounds = m_Workarounds; }
@@ -85,9 +60,8 @@ protected:
     std::vector<VkCommandBufferLevel> levels;
     std::vector<VkCommandBufferUsageFlags> beginFlags;
     std::vector<VkCommandBufferInheritanceInfo> inheritance;
-    std::vector<Barrier> barriers;
+    std::vector<RecordedBarrier> barriers;
     int m_Pools = 0;
-    int m_Buffers = 0;
 };
 
 // Walks a stream written by the command buffer, skipping every payload by its layout: a reader that knows

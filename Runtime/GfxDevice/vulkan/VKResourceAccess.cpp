@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/GfxDevice/vulkan/VKCommandBuffer.h"
 
@@ -26,30 +27,27 @@ VkBufferMemoryBarrier BufferBarrier(VkBuffer buffer, VkAccessFlags srcAccess, Vk
     return barrier;
 }
 
-void EmitBuffer(VKCommandBuffer& cmd, VkCommandBuffer target, VKBarrierBatch* batch, VkPipelineStageFlags src,
-                VkPipelineStageFlags dst, const VkBufferMemoryBarrier& barrier)
+// With a batch, the barrier joins its stage pair; without, it is issued alone on target (the prologue buffer
+// when target is null).
+template <class Barrier>
+void Emit(VKCommandBuffer& cmd, VkCommandBuffer target, VKBarrierBatch* batch, VkPipelineStageFlags src,
+          VkPipelineStageFlags dst, const Barrier& barrier)
 {
+    constexpr bool isBuffer = std::is_same_v<Barrier, VkBufferMemoryBarrier>;
     if (batch != nullptr)
     {
-        batch->For(src, dst).buffers.push_back(barrier);
+        if constexpr (isBuffer)
+            batch->For(src, dst).buffers.push_back(barrier);
+        else
+            batch->For(src, dst).images.push_back(barrier);
         return;
     }
     if (target == VK_NULL_HANDLE)
         target = cmd.GetPrologueCommandBuffer();
-    vulkan.vkCmdPipelineBarrier(target, src, dst, 0, 0, nullptr, 1, &barrier, 0, nullptr);
-}
-
-void EmitImage(VKCommandBuffer& cmd, VkCommandBuffer target, VKBarrierBatch* batch, VkPipelineStageFlags src,
-               VkPipelineStageFlags dst, const VkImageMemoryBarrier& barrier)
-{
-    if (batch != nullptr)
-    {
-        batch->For(src, dst).images.push_back(barrier);
-        return;
-    }
-    if (target == VK_NULL_HANDLE)
-        target = cmd.GetPrologueCommandBuffer();
-    vulkan.vkCmdPipelineBarrier(target, src, dst, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+    vulkan.vkCmdPipelineBarrier(target, src, dst, 0, 0, nullptr, isBuffer ? 1 : 0,
+                                isBuffer ? reinterpret_cast<const VkBufferMemoryBarrier*>(&barrier) : nullptr,
+                                isBuffer ? 0 : 1,
+                                isBuffer ? nullptr : reinterpret_cast<const VkImageMemoryBarrier*>(&barrier));
 }
 
 VkImageMemoryBarrier ImageBarrier(const VKTrackedImage& image, VkAccessFlags srcAccess, VkAccessFlags dstAccess,
@@ -84,7 +82,7 @@ void ForEachState(VKCommandBuffer& cmd, VkCommandBuffer target, const VKImageRan
     if (!image.perSubresource)
     {
         if (rule(image.states[0], src, srcAccess, oldLayout))
-            EmitImage(cmd, target, batch, src, dstStage,
+            Emit(cmd, target, batch, src, dstStage,
                       ImageBarrier(image, srcAccess, dstAccess, oldLayout, newLayout, 0, image.mipCount, 0,
                                    image.layerCount));
         return;
@@ -101,7 +99,7 @@ void ForEachState(VKCommandBuffer& cmd, VkCommandBuffer target, const VKImageRan
     for (uint32_t layer = baseLayer; layer < baseLayer + layers; ++layer)
         for (uint32_t mip = baseMip; mip < baseMip + mips; ++mip)
             if (rule(image.states[mip + layer * image.mipCount], src, srcAccess, oldLayout))
-                EmitImage(cmd, target, batch, src, dstStage,
+                Emit(cmd, target, batch, src, dstStage,
                           ImageBarrier(image, srcAccess, dstAccess, oldLayout, newLayout, mip, 1, layer, 1));
 }
 } // namespace
@@ -172,7 +170,7 @@ void ApplyBufferReadBarrier(VKCommandBuffer& cmd, VkCommandBuffer target, VkBuff
     if ((dstStage & state->pendingStages) != 0)
     {
         const VkPipelineStageFlags src = state->writeStage != 0 ? state->writeStage : dstStage;
-        EmitBuffer(cmd, target, batch, src, dstStage, BufferBarrier(buffer, state->writeAccess, dstAccess));
+        Emit(cmd, target, batch, src, dstStage, BufferBarrier(buffer, state->writeAccess, dstAccess));
         state->pendingStages &= ~dstStage;
     }
     state->readStages |= dstStage;
@@ -192,7 +190,7 @@ void ApplyBufferWriteBarrier(VKCommandBuffer& cmd, VkCommandBuffer target, VkBuf
         srcAccess |= state->writeAccess;
     }
     if (src != 0)
-        EmitBuffer(cmd, target, batch, src, dstStage, BufferBarrier(buffer, srcAccess, dstAccess));
+        Emit(cmd, target, batch, src, dstStage, BufferBarrier(buffer, srcAccess, dstAccess));
     *state = {0, 0, dstStage, dstAccess & kVKAccessWrite, kVKAllPendingStages};
 }
 

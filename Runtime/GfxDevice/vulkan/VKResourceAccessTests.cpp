@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/vulkan/VKCommandBuffer.h"
+#include "Runtime/GfxDevice/vulkan/VKCommandBufferTestSupport.h"
 
 namespace
 {
@@ -22,16 +23,8 @@ const VkAccessFlags kShaderRead = VK_ACCESS_SHADER_READ_BIT;
 template <class T>
 T H(uintptr_t value)
 {
-    return RecordingVulkanTable::Handle<T>(value);
+    return FakeVkHandle<T>(value);
 }
-
-struct Emitted
-{
-    VkCommandBuffer target;
-    VkPipelineStageFlags src, dst;
-    std::vector<VkBufferMemoryBarrier> buffers;
-    std::vector<VkImageMemoryBarrier> images;
-};
 
 // A primary command buffer recording directly: every declaration outside a pass resolves at once.
 class VKResourceAccessTest : public ::testing::Test
@@ -39,18 +32,7 @@ class VKResourceAccessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Table.vkAllocateCommandBuffers = [this](VkDevice, const VkCommandBufferAllocateInfo*, VkCommandBuffer* out) {
-            *out = H<VkCommandBuffer>(0x1000 + ++m_Buffers);
-            return VK_SUCCESS;
-        };
-        m_Table.vkCmdPipelineBarrier = [this](VkCommandBuffer target, VkPipelineStageFlags src,
-                                              VkPipelineStageFlags dst, VkDependencyFlags, uint32_t,
-                                              const VkMemoryBarrier*, uint32_t bufferCount,
-                                              const VkBufferMemoryBarrier* buffers, uint32_t imageCount,
-                                              const VkImageMemoryBarrier* images) {
-            emitted.push_back({target, src, dst, std::vector<VkBufferMemoryBarrier>(buffers, buffers + bufferCount),
-                               std::vector<VkImageMemoryBarrier>(images, images + imageCount)});
-        };
+        RecordCommandBuffersAndBarriers(m_Table, emitted);
         m_Cmd.Reset(1);
         m_Cmd.Begin(kVKRecordPrimary, VK_NULL_HANDLE, VK_NULL_HANDLE, 0);
     }
@@ -78,11 +60,10 @@ protected:
     }
 
     RecordingVulkanTable m_Table;
-    int m_Buffers = 0;
     VKCommandBuffer m_Cmd{H<VkDevice>(0x3000), 0, true};
     VkBuffer m_Buffer = H<VkBuffer>(0x900);
     VKAccessState m_State = {};
-    std::vector<Emitted> emitted;
+    std::vector<RecordedBarrier> emitted;
 };
 } // namespace
 
@@ -200,7 +181,7 @@ TEST_F(VKResourceAccessTest, PerSubresourceRangesCoverTheirMipsAndLayers)
         const VKImageRange range = MakeVKImageRange(&image, c.baseMip, c.mipCount, c.baseLayer, c.layerCount);
         m_Cmd.RequestImageRead(&range, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kShaders, kShaderRead);
         std::vector<std::pair<uint32_t, uint32_t>> covered;
-        for (const Emitted& e : emitted)
+        for (const RecordedBarrier& e : emitted)
             for (const VkImageMemoryBarrier& b : e.images)
             {
                 EXPECT_EQ(1u, b.subresourceRange.levelCount);
