@@ -12,6 +12,7 @@
 #include "Platform/Linux/MonoLoader/MonoLoader.h"
 #include "Platform/Linux/Player/DebuggerDialog.h"
 #include "Platform/Linux/Plugins/NativePluginSearch.h"
+#include "Platform/Linux/SDL/SDLFacade.h"
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
 #include "Runtime/BaseClasses/BootConfig.h"
 #include "Runtime/BaseClasses/EngineShutdown.h"
@@ -108,6 +109,13 @@ bool ApplyStartupResolution()
     {
         width = screen.GetCurrentResolution().width;
         height = screen.GetCurrentResolution().height;
+    }
+    // The window opens at the stored size; the mode is applied right after.
+    ScreenManagerLinux& linuxScreen = static_cast<ScreenManagerLinux&>(screen);
+    if (linuxScreen.GetMainWindow() == nullptr)
+    {
+        const int32_t monitor = GetPlayerStartupSettings().requestedMonitor;
+        linuxScreen.Initialize(false, width, height, ScreenManager::IsFullscreenMode(mode), monitor, monitor, false);
     }
     const bool result = screen.SetResolutionImmediate(width, height, mode, 0);
     screen.SetCursorVisible(true);
@@ -206,10 +214,12 @@ int RunPlayer(int argc, char** argv)
     if (settings.batchMode || settings.noGraphics)
     {
         if (screen != nullptr)
-            screen->SetupHeadless();
+            screen->InitializeWithoutWindow();
     }
     else
     {
+        // Only a player with graphics starts SDL: batch and no-graphics runs need no display.
+        InitializePlatformSDL();
         if (!ApplyStartupResolution())
             GetScreenManager().SetResolutionImmediate(1024, 768, 0, 0);
         if (settings.requestedQualityLevel >= 0)
@@ -229,6 +239,7 @@ int RunPlayer(int argc, char** argv)
     hooks.quitEnded = [] { Phase(kPlayerPhaseQuitEnd); };
     RunPlayerFrameLoop(settings.batchMode, hooks);
     ShutdownPlatform();
+    ShutdownPlatformSDL();
     PlayerPrefs::Sync();
     return kPlayerExitNormal;
 }

@@ -303,13 +303,7 @@ protected:
         TestTemporaryFolder::SetUp();
         ASSERT_TRUE(XvfbEnvironment::Ensure()) << "Xvfb did not start";
         SetVariable("SDL_VIDEODRIVER", std::string("x11"));
-        // The libraries SDL and Mesa open at run time stay mapped after they are closed, so the sanitizer can
-        // still name their frames (the suppression file matches them by module).
-        for (const char* library : {"libdbus-1.so.3", "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6",
-                                    "libXrandr.so.2", "libXss.so.1", "libXfixes.so.3", "libxkbcommon.so.0",
-                                    "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libEGL.so.1", "libudev.so.1",
-                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+        XvfbEnvironment::KeepWindowLibrariesLoaded();
         ASSERT_TRUE(InitializePlatformSDL());
     }
     void TearDown() override

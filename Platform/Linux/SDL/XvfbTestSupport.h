@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,6 +31,17 @@ public:
     }
 
     void TearDown() override { Stop(); }
+
+    // The libraries SDL and Mesa open at run time stay mapped after they are closed, so the sanitizer can still
+    // name their frames at exit (the window tests' suppression file matches them by module).
+    static void KeepWindowLibrariesLoaded()
+    {
+        for (const char* library : {"libdbus-1.so.3", "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6",
+                                    "libXrandr.so.2", "libXss.so.1", "libXfixes.so.3", "libxkbcommon.so.0",
+                                    "libudev.so.1", "libEGL.so.1", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
+                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    }
 
 private:
     bool Start()
