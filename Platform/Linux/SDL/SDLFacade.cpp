@@ -416,6 +416,12 @@ CoreString GetClipboardText()
     SDL().SDL_free(text);
     return result;
 }
+CoreString GetClipboardString() { return AreSDLFunctionsLoaded() ? GetClipboardText() : CoreString(); }
+void SetClipboardString(const CoreString& text)
+{
+    if (AreSDLFunctionsLoaded())
+        SetClipboardText(text.c_str());
+}
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window) { return SDL().SDL_CreateRenderer(window, -1, 0); }
 void SetRenderDrawColor(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {

@@ -116,6 +116,9 @@ void FreeSDLCursor(SDL_Cursor* cursor);
 void SetClipboardText(const char* text);
 // The clipboard's text, empty when there is none.
 CoreString GetClipboardText();
+// The system clipboard for scripts: empty (and nothing set) while SDL is not loaded.
+CoreString GetClipboardString();
+void SetClipboardString(const CoreString& text);
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
 void SetRenderDrawColor(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 void RenderClear(SDL_Renderer* renderer);

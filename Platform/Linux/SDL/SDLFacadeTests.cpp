@@ -383,7 +383,9 @@ TEST_F(SDLWindowTest, ClipboardRoundTrip)
 {
     SDL_Window* window = CreateCenteredWindow("Tolvo", 32, 32);
     ASSERT_NE(nullptr, window);
-    SetClipboardText("Tolvo clipboard \xC3\xA9");
-    EXPECT_STREQ("Tolvo clipboard \xC3\xA9", GetClipboardText().c_str());
+    SetClipboardString(CoreString(""));
+    EXPECT_STREQ("", GetClipboardString().c_str());
+    SetClipboardString(CoreString("Tolvo clipboard \xC3\xA9"));
+    EXPECT_STREQ("Tolvo clipboard \xC3\xA9", GetClipboardString().c_str());
     DestroySDLWindow(window);
 }
