@@ -266,8 +266,10 @@ void ScreenManagerLinux::SetCurrentDisplay(int32_t displayIndex)
 
 bool ScreenManagerLinux::ActivateFirstDisplay(int32_t firstDisplayWidth, int32_t firstDisplayHeight)
 {
-    if (m_FirstDisplayActivated)
-        return true;
+    // Once only: later calls answer the first result.
+    if (m_FirstDisplayTried)
+        return m_FirstDisplayActivated;
+    m_FirstDisplayTried = true;
     m_FirstDisplayActivated = SetResolutionImmediate(firstDisplayWidth, firstDisplayHeight, kFullscreenWindow, 0);
     return m_FirstDisplayActivated;
 }

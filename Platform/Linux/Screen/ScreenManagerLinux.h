@@ -103,6 +103,7 @@ private:
     bool m_NativeResolution = false;
     bool m_Stereoscopic = false;
     bool m_FirstDisplayActivated = false;
+    bool m_FirstDisplayTried = false;
     bool m_Downscaled = false;
     bool m_Headless = true;
 };
