@@ -19,7 +19,7 @@
     X(SDL_SetRelativeMouseMode) X(SDL_CaptureMouse) X(SDL_CreateColorCursor) X(SDL_GetCursor) X(SDL_SetCursor)        \
     X(SDL_FreeCursor) X(SDL_SetClipboardText) X(SDL_GetClipboardText) X(SDL_CreateRenderer) X(SDL_DestroyRenderer)    \
     X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderPresent) X(SDL_PollEvent) X(SDL_PumpEvents)              \
-    X(SDL_PeepEvents) X(SDL_FlushEvent) X(SDL_GetTicks) X(SDL_GetVersion)
+    X(SDL_PeepEvents) X(SDL_FlushEvent) X(SDL_GetTicks) X(SDL_GetVersion) X(SDL_PushEvent)
 
 struct SDLFunctions
 {
