@@ -13,7 +13,9 @@
 #include "Platform/Linux/Player/DebuggerDialog.h"
 #include "Platform/Linux/Plugins/NativePluginSearch.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
+#include "Platform/Linux/Screen/Cursor.h"
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
+#include "Runtime/Player/CursorBindings.h"
 #include "Runtime/BaseClasses/BootConfig.h"
 #include "Runtime/BaseClasses/EngineShutdown.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -66,6 +68,7 @@ void InstallPlatformServices()
     SetLogPlayerSettingsQuery([] { return GetPlayerSettingsOrNull() != nullptr; });
     ModuleRegistry::InstallModuleList(&ModuleRegistry::RegisterAllModules);
     InstallLinuxScreenManager();
+    SetPlatformCursorSetter(&SetCursor);
     InstallNativePluginSearch();
     InstallMonoPlatformServices();
     InstallDebuggerDialog();
@@ -239,6 +242,7 @@ int RunPlayer(int argc, char** argv)
     hooks.quitEnded = [] { Phase(kPlayerPhaseQuitEnd); };
     RunPlayerFrameLoop(settings.batchMode, hooks);
     ShutdownPlatform();
+    CleanupCursors();
     ShutdownPlatformSDL();
     PlayerPrefs::Sync();
     return kPlayerExitNormal;
