@@ -14,6 +14,8 @@
 #include "Platform/Linux/Plugins/NativePluginSearch.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
 #include "Platform/Linux/Screen/Cursor.h"
+#include "Platform/Linux/Screen/DisplayTable.h"
+#include "Platform/Linux/Screen/RendererContext.h"
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
 #include "Runtime/Player/CursorBindings.h"
 #include "Runtime/BaseClasses/BootConfig.h"
@@ -229,6 +231,9 @@ int RunPlayer(int argc, char** argv)
             if (QualitySettings* quality = GetQualitySettingsOrNull())
                 quality->SetCurrentIndex(settings.requestedQualityLevel, true);
     }
+    if (!settings.noGraphics)
+        InitializeDisplays();
+    ApplyAutomationOptions();
     // The splash needs a window: every headless run, and this window-less player, loads the scene at once.
     PlayerLoadFirstScene(false);
     SendStartupApplicationMessages();
