@@ -6,7 +6,7 @@
 
 #include "Platform/Linux/SDL/SDLFacade.h"
 #include "Platform/Linux/SDL/SDLFunctions.h"
-#include "Platform/Linux/SDL/XvfbTestSupport.h"
+#include "Platform/Linux/SDL/SDLWindowTestSupport.h"
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
 #include "Runtime/Player/ApplicationPause.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
@@ -45,24 +45,15 @@ TEST(PlatformEvents, FirstSignalAsksTheGameSecondForcesTheQuit)
 }
 
 // With a window on the test's own Xvfb: a size change reaches the screen manager, a close asks the game to quit.
-class PlatformWindowEventsTest : public TestTemporaryFolder
+class PlatformWindowEventsTest : public SDLWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        TestTemporaryFolder::SetUp();
-        ASSERT_TRUE(XvfbEnvironment::Ensure()) << "Xvfb did not start";
-        SetVariable("SDL_VIDEODRIVER", std::string("x11"));
-        XvfbEnvironment::KeepWindowLibrariesLoaded();
-        ASSERT_TRUE(InitializePlatformSDL());
-    }
     void TearDown() override
     {
         ReleaseScreenManager();
         SetScreenManagerFactory(nullptr);
-        ShutdownPlatformSDL();
         SetQuitFlags(false, false);
-        TestTemporaryFolder::TearDown();
+        SDLWindowTest::TearDown();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Platform/Linux/SDL/SDLFacade.h"
 
 #include "Platform/Linux/SDL/DecodeImageFile.h"
+#include "Platform/Linux/SDL/GraphicsContextScope.h"
 #include "Platform/Linux/SDL/SDLFunctions.h"
 #include <SDL2/SDL_syswm.h>
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -23,37 +24,27 @@ const char* const kSystemWindowInfoErrorFormat = "Error getting system window in
 const char* const kUnsupportedBackendFormat = "Unsupported backend %d";
 const char* const kGameControllerDatabaseName = "gamecontrollerdb.txt";
 
+GraphicsContextScope::GraphicsContextScope()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr && !IsMainGfxDeviceCurrent())
+    {
+        m_Device = device;
+        m_Device->AcquireContextOwnership();
+    }
+}
+
+GraphicsContextScope::~GraphicsContextScope()
+{
+    if (m_Device != nullptr)
+        m_Device->ReleaseContextOwnership();
+}
+
 namespace
 {
 SDLFunctions& SDL() { return GetSDLFunctions(); }
 
 int g_MaxSwapInterval = 1;
-
-// Holds the graphics context while the platform touches the window or a GL context from a thread that does not
-// own the device.
-class ContextOwnershipScope
-{
-public:
-    ContextOwnershipScope()
-    {
-        GfxDevice* device = GetGfxDevicePtr();
-        if (device != nullptr && !IsMainGfxDeviceCurrent())
-        {
-            m_Device = device;
-            m_Device->AcquireContextOwnership();
-        }
-    }
-    ~ContextOwnershipScope()
-    {
-        if (m_Device != nullptr)
-            m_Device->ReleaseContextOwnership();
-    }
-    ContextOwnershipScope(const ContextOwnershipScope&) = delete;
-    ContextOwnershipScope& operator=(const ContextOwnershipScope&) = delete;
-
-private:
-    GfxDevice* m_Device = nullptr;
-};
 
 void SetMinimizeOnFocusLossHint() { SDL().SDL_SetHint("SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS", "0"); }
 
@@ -329,7 +320,7 @@ void* GetGLProcAddress(const char* name) { return SDL().SDL_GL_GetProcAddress(na
 
 GLContextRecord* CreateGLContextRecord(SDL_Window* window)
 {
-    ContextOwnershipScope ownership;
+    GraphicsContextScope ownership;
     void* context = CreateGLContext(window);
     if (context == nullptr)
         return nullptr;

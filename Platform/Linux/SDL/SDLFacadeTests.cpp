@@ -1,7 +1,7 @@
 #include "Platform/Linux/SDL/DecodeImageFile.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
 #include "Platform/Linux/SDL/SDLFunctions.h"
-#include "Platform/Linux/SDL/XvfbTestSupport.h"
+#include "Platform/Linux/SDL/SDLWindowTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/VirtualFileSystem/TestTemporaryFolder.h"
 
@@ -295,23 +295,6 @@ TEST_F(GameControllerMappingTest, VariableIsReadOnlyWithTheFileAndSplitAtCrLf)
 }
 
 // Window tests: SDL on the test process's own Xvfb, with llvmpipe behind GLX.
-class SDLWindowTest : public TestTemporaryFolder
-{
-protected:
-    void SetUp() override
-    {
-        TestTemporaryFolder::SetUp();
-        ASSERT_TRUE(XvfbEnvironment::Ensure()) << "Xvfb did not start";
-        SetVariable("SDL_VIDEODRIVER", std::string("x11"));
-        XvfbEnvironment::KeepWindowLibrariesLoaded();
-        ASSERT_TRUE(InitializePlatformSDL());
-    }
-    void TearDown() override
-    {
-        ShutdownPlatformSDL();
-        TestTemporaryFolder::TearDown();
-    }
-};
 
 TEST_F(SDLWindowTest, WindowIsCentredWithItsFlagsAndIcon)
 {

@@ -1,6 +1,8 @@
 #include "Platform/Linux/Screen/DisplayTable.h"
 
+#include "Platform/Linux/SDL/GraphicsContextScope.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
+#include "Platform/Linux/SDL/SDLFunctions.h"
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -19,7 +21,7 @@ bool InRange(int32_t index) { return index >= 0 && index < g_DisplayCount; }
 
 bool InitializeDisplays()
 {
-    if (GetForcedGfxRenderer() == kRendererNull)
+    if (GetForcedGfxRenderer() == kRendererNull || !AreSDLFunctionsLoaded())
         return false;
     ResetDisplays();
     g_DisplayCount = std::clamp(GetVideoDisplayCount(), 0, kMaxDisplayCount);
@@ -97,12 +99,8 @@ bool ActivateDisplay(int32_t index)
         GfxDevice* device = GetGfxDevicePtr();
         if (device != nullptr)
         {
-            const bool foreign = !IsMainGfxDeviceCurrent();
-            if (foreign)
-                device->AcquireContextOwnership();
+            GraphicsContextScope context;
             g_Displays[index].active = device->ActivateDisplay(g_Displays[index].platformIndex);
-            if (foreign)
-                device->ReleaseContextOwnership();
         }
         return true;
     }

@@ -1,4 +1,4 @@
-#include "Platform/Linux/SDL/XvfbTestSupport.h"
+#include "Platform/Linux/SDL/SDLWindowTestSupport.h"
 #include "Platform/Linux/Screen/DisplayTable.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
 #include "Platform/Linux/SDL/SDLFunctions.h"
@@ -81,24 +81,15 @@ TEST_F(DisplayTableStubTest, NoGraphicsLeavesTheTableEmpty)
     EXPECT_FALSE(IsDisplayActive(1));
 }
 
-class DisplayTableWindowTest : public TestTemporaryFolder
+class DisplayTableWindowTest : public SDLWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        TestTemporaryFolder::SetUp();
-        ASSERT_TRUE(XvfbEnvironment::Ensure()) << "Xvfb did not start";
-        SetVariable("SDL_VIDEODRIVER", std::string("x11"));
-        XvfbEnvironment::KeepWindowLibrariesLoaded();
-        ASSERT_TRUE(InitializePlatformSDL());
-    }
     void TearDown() override
     {
         ReleaseScreenManager();
         SetScreenManagerFactory(nullptr);
         ResetDisplays();
-        ShutdownPlatformSDL();
-        TestTemporaryFolder::TearDown();
+        SDLWindowTest::TearDown();
     }
 };
 

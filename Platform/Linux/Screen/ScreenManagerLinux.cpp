@@ -1,6 +1,8 @@
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
 
+#include "Platform/Linux/SDL/GraphicsContextScope.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
+#include "Platform/Linux/SDL/SDLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -43,31 +45,6 @@ bool IsOpenGLCoreDevice()
     GfxDevice* device = GetGfxDevicePtr();
     return device != nullptr && static_cast<int32_t>(device->GetRenderer()) == static_cast<int32_t>(kRendererOpenGLCore);
 }
-
-// Holds the graphics context while the window changes on a thread that does not own the device.
-class GraphicsContextScope
-{
-public:
-    GraphicsContextScope()
-    {
-        GfxDevice* device = GetGfxDevicePtr();
-        if (device != nullptr && !IsMainGfxDeviceCurrent())
-        {
-            m_Device = device;
-            m_Device->AcquireContextOwnership();
-        }
-    }
-    ~GraphicsContextScope()
-    {
-        if (m_Device != nullptr)
-            m_Device->ReleaseContextOwnership();
-    }
-    GraphicsContextScope(const GraphicsContextScope&) = delete;
-    GraphicsContextScope& operator=(const GraphicsContextScope&) = delete;
-
-private:
-    GfxDevice* m_Device = nullptr;
-};
 } // namespace
 
 ScreenManagerLinux::~ScreenManagerLinux()
@@ -85,6 +62,9 @@ bool ScreenManagerLinux::Initialize(bool startFlag, int32_t width, int32_t heigh
                                     int32_t monitorArgument, int32_t displayIndex, bool flag)
 {
     (void)monitorArgument;
+    // Without the SDL library there is no window to open: the screen stays as a player without graphics has it.
+    if (!AreSDLFunctionsLoaded())
+        return InitializeWithoutWindow();
     m_DisplayIndex = displayIndex;
     m_StartFlag = flag;
     m_Headless = false;

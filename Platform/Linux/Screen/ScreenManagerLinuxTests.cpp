@@ -1,4 +1,4 @@
-#include "Platform/Linux/SDL/XvfbTestSupport.h"
+#include "Platform/Linux/SDL/SDLWindowTestSupport.h"
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
 #include "Runtime/Logging/LogTestCapture.h"
@@ -51,24 +51,19 @@ TEST(ScreenManagerLinux, ResolutionListHoldsTheStandardSizesThatFitTheDesktop)
 }
 
 // The screen manager with a real window on the test process's own Xvfb (1920 x 1080).
-class ScreenManagerWindowTest : public TestTemporaryFolder
+class ScreenManagerWindowTest : public SDLWindowTest
 {
 protected:
     void SetUp() override
     {
-        TestTemporaryFolder::SetUp();
-        ASSERT_TRUE(XvfbEnvironment::Ensure()) << "Xvfb did not start";
-        SetVariable("SDL_VIDEODRIVER", std::string("x11"));
-        XvfbEnvironment::KeepWindowLibrariesLoaded();
-        ASSERT_TRUE(InitializePlatformSDL());
+        SDLWindowTest::SetUp();
         m_Capture = std::make_unique<LogTestCapture>();
     }
     void TearDown() override
     {
         m_Screen.reset();
         m_Capture.reset();
-        ShutdownPlatformSDL();
-        TestTemporaryFolder::TearDown();
+        SDLWindowTest::TearDown();
     }
     ScreenManagerLinux& Open(int32_t width, int32_t height, bool fullscreen)
     {
