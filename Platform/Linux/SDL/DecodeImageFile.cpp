@@ -3,7 +3,7 @@
 
 #include "Platform/Linux/SDL/SDLFacade.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengles/GLContextRecord.h"
+#include "Runtime/GfxDevice/GLContextRecord.h"
 #include "Runtime/Graphics/Image/PngReader.h"
 
 #include <cstdlib>

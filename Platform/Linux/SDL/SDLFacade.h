@@ -2,7 +2,7 @@
 // screen manager, displays, cursors, clipboard, the GL device's context hooks) goes through these functions.
 #pragma once
 
-#include "Runtime/GfxDevice/opengles/GLContextRecord.h"
+#include "Runtime/GfxDevice/GLContextRecord.h"
 #include "Runtime/Strings/CoreString.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the window object the devices open on an extra display. Display 0 is the player's own window.
 #pragma once
 
-#include "Runtime/GfxDevice/opengles/GLContextRecord.h"
+#include "Runtime/GfxDevice/GLContextRecord.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Linux/SDL/DecodeImageFile.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
-#include "Runtime/GfxDevice/vulkan/VKContext.h"
+#include "Runtime/GfxDevice/GfxDeviceFactory.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -30,7 +30,7 @@ bool TryInitializeRendererContext(int32_t renderer, int32_t glContextLevel, SDL_
         return exists;
     }
     case kRendererVulkan:
-        return DetectVulkan() == 2;
+        return IsVulkanRendererAvailable();
     case kRendererNull:
         return true;
     default:
