@@ -24,6 +24,9 @@ PACKAGES=(
   iputils-ping
   # native texture registry (sparsehash dense_hash_map, headers only)
   libsparsehash-dev
+  # window, GL contexts and the window icon: SDL2 (opened at run time), libpng, Mesa's llvmpipe through GLX and
+  # EGL; the window tests run under their own Xvfb
+  libsdl2-dev libpng-dev libgl1-mesa-dri libglx-mesa0 libgl-dev libegl-dev xvfb
   # geometry (polygon tessellation)
   libglu1-mesa-dev
   # Vulkan: headers and the loader (opened at run time, never linked), Mesa's lavapipe driver and the validation

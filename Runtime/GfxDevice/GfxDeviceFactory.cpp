@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/vulkan/VKContext.h"
 #include "Runtime/GfxDevice/vulkan/VKDeviceCreation.h"
 #include "Runtime/Loading/NativePluginRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -225,4 +226,9 @@ void PlayerLoop_PreLateUpdate_EndGraphicsJobsLate()
     device->AdvanceDynamicBuffersFrame(
         services.getDynamicBuffersFrameNumber != nullptr ? services.getDynamicBuffersFrameNumber() : 0);
     CallService(services.processGpuFences);
+}
+
+bool IsVulkanRendererAvailable()
+{
+    return DetectVulkan() == 2;
 }

@@ -13,6 +13,8 @@ GfxDevice* CreateUnderlyingGfxDevice(int renderer);
 GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags);
 // The forced renderer, else the build settings' list in order, else OpenGL core; null when none is created.
 GfxDevice* CreateGfxDevice();
+// Whether a Vulkan instance can be made here and lists at least one physical device.
+bool IsVulkanRendererAvailable();
 void DestroyGfxDevice();
 void DestroyUnderlyingGfxDevice();
 // Bit 4: textures upload again; bit 2: shaders cannot be reloaded (an error); bit 1: render targets bound again.

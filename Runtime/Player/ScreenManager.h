@@ -131,6 +131,9 @@ public:
     int32_t GetAppliedCursorLockMode() const { return m_AppliedCursorLockMode; }
     int32_t GetCursorLockSuspendMask() const { return m_CursorLockSuspendMask; }
     bool GetAllowCursorHide() const { return m_AllowCursorHide; }
+    // Whether a hidden cursor stays hidden in a window; the player clears it on pause and at quit.
+    void SetWindowedCursorHiding(bool hiding) { m_WindowedCursorHiding = hiding; }
+    bool GetWindowedCursorHiding() const { return m_WindowedCursorHiding; }
     int32_t GetRequestedOrientation() const { return m_RequestedOrientation; }
     int32_t GetEnabledOrientations() const { return m_EnabledOrientations; }
 
@@ -153,6 +156,7 @@ protected:
     int32_t m_AppliedCursorLockMode = 0;
     int32_t m_CursorLockSuspendMask = 0;
     bool m_AllowCursorHide = true;
+    bool m_WindowedCursorHiding = false;
     bool m_MouseInsideWindow = false;
     int32_t m_FullscreenMode = -1;
     int32_t m_EnabledOrientations = 0;

@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "Platform/Linux/SDL/SDLFacade.h"
+#include "Platform/Linux/SDL/SDLFunctions.h"
+#include "Platform/Linux/Screen/ScreenManagerLinux.h"
 #include "Runtime/Player/ApplicationPause.h"
 
 namespace
@@ -42,8 +45,30 @@ void ShutdownPlatform()
     sigaction(SIGINT, &action, nullptr);
 }
 
+// The window's events while SDL runs: a close asks the game to quit, size changes and display moves reach the
+// screen manager. Nothing happens in a player without graphics, where SDL never started.
+static void PumpWindowEvents()
+{
+    if (!AreSDLFunctionsLoaded())
+        return;
+    ScreenManagerLinux* screen = static_cast<ScreenManagerLinux*>(GetScreenManagerOrNull());
+    if (screen == nullptr || screen->GetMainWindow() == nullptr)
+        return;
+    SDL_Event event;
+    while (PollSDLEvent(&event))
+    {
+        if (event.type == SDL_QUIT)
+            SetQuitFlags(true, true);
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            screen->OnWindowResized(event.window.data1, event.window.data2);
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED)
+            screen->SetCurrentDisplay(GetSDLWindowDisplayIndex(screen->GetMainWindow()));
+    }
+}
+
 void PumpPlatformEvents()
 {
+    PumpWindowEvents();
     const int count = s_SignalCount;
     if (count >= 1 && !s_FirstSignalHandled)
     {

@@ -6,7 +6,7 @@
 // Installs the signal handlers; always succeeds (its result is ignored by main, as the SDL start's will be).
 bool StartPlatform();
 void ShutdownPlatform();
-// Reads the signal count: the first signal sets the input manager's quit flags once.
+// Pumps the window's events (when SDL runs), then reads the signal count: the first signal sets the input manager's quit flags once.
 void PumpPlatformEvents();
 // True once a second signal arrived: the loop quits without asking the game.
 bool IsForcedQuitRequested();

@@ -178,6 +178,34 @@ bool LaunchApplication(const CoreString& application, const dynamic_array<CoreSt
     return SpawnDetachedProcess(application.c_str(), pointers.data(), static_cast<int>(pointers.size()));
 }
 
+bool LaunchApplication(const CoreString& application, const dynamic_array<CoreString>& arguments, bool quoteArgs,
+                       bool waitForExit)
+{
+    (void)quoteArgs;
+    if (!waitForExit)
+        return LaunchApplication(application, arguments);
+    std::vector<const char*> pointers;
+    pointers.reserve(arguments.size());
+    for (const CoreString& argument : arguments)
+        pointers.push_back(argument.c_str());
+    const int status = RunProcessAndWait(application.c_str(), pointers.data(), static_cast<int>(pointers.size()));
+    if (status < 0 || status == kExecFailedStatus)
+    {
+        CoreString message(kLaunchApplicationFailedMessage);
+        message.append(application.c_str());
+        ErrorString(message.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool LaunchApplication(const CoreString& argument, const CoreString& application)
+{
+    dynamic_array<CoreString> arguments;
+    arguments.push_back(argument);
+    return LaunchApplication(application, arguments);
+}
+
 bool OpenWithDefaultApplication(const CoreString& path)
 {
     const char* arguments[] = {path.c_str()};

@@ -21,6 +21,13 @@ bool SpawnDetachedProcess(const char* application, const char* const* arguments,
 // its exit status, or -1 when it could not be started (127 when the program is missing).
 int RunProcessAndWait(const char* application, const char* const* arguments, int argumentCount);
 bool LaunchApplication(const CoreString& application, const dynamic_array<CoreString>& arguments);
+// The list form with its two switches. Each argument is one argv entry, so an argument with spaces already
+// reaches the program whole: quoteArgs adds no quote characters (they would reach the program literally).
+// With waitForExit the call returns after the program ended: true when it could be started.
+bool LaunchApplication(const CoreString& application, const dynamic_array<CoreString>& arguments, bool quoteArgs,
+                       bool waitForExit);
+// The one-argument form: never waits.
+bool LaunchApplication(const CoreString& argument, const CoreString& application);
 // "xdg-open" with the path as its only argument (an empty path is still passed).
 bool OpenWithDefaultApplication(const CoreString& path);
 bool OpenWithDesktop(const CoreString& path);

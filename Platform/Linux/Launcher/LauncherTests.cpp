@@ -131,3 +131,21 @@ TEST(RunProcessAndWait, ExitStatusesAndVerbatimArguments)
     EXPECT_EQ(0, RunProcessAndWait("sh", arguments, 3));
     EXPECT_EQ(-1, RunProcessAndWait(nullptr, nullptr, 0));
 }
+
+// The list form: an argument with a space arrives whole and without quote characters, also with quoteArgs; with
+// waitForExit the program has ended when the call returns.
+TEST_F(LauncherTest, ListFormKeepsArgumentsWholeAndWaitsWhenAsked)
+{
+    dynamic_array<CoreString> arguments;
+    arguments.push_back(CoreString("a b"));
+    arguments.push_back(CoreString("c"));
+    EXPECT_TRUE(LaunchApplication(CoreString("xdg-open"), arguments, true, true));
+    // Waited for: the record is complete already.
+    ASSERT_TRUE(std::filesystem::exists(m_Record));
+    EXPECT_EQ(WaitForRecord(), "2\n[a b]\n[c]\n");
+    EXPECT_TRUE(LaunchApplication(CoreString("x y"), CoreString("xdg-open")));
+    EXPECT_EQ(WaitForRecord(), "1\n[x y]\n");
+    EXPECT_FALSE(LaunchApplication(CoreString("tolvo-no-such-program"), arguments, false, true));
+    // Nothing is left to reap.
+    EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG));
+}

@@ -12,7 +12,12 @@
 #include "Platform/Linux/MonoLoader/MonoLoader.h"
 #include "Platform/Linux/Player/DebuggerDialog.h"
 #include "Platform/Linux/Plugins/NativePluginSearch.h"
+#include "Platform/Linux/SDL/SDLFacade.h"
+#include "Platform/Linux/Screen/Cursor.h"
+#include "Platform/Linux/Screen/DisplayTable.h"
+#include "Platform/Linux/Screen/RendererContext.h"
 #include "Platform/Linux/Screen/ScreenManagerLinux.h"
+#include "Runtime/Player/CursorBindings.h"
 #include "Runtime/BaseClasses/BootConfig.h"
 #include "Runtime/BaseClasses/EngineShutdown.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -65,6 +70,7 @@ void InstallPlatformServices()
     SetLogPlayerSettingsQuery([] { return GetPlayerSettingsOrNull() != nullptr; });
     ModuleRegistry::InstallModuleList(&ModuleRegistry::RegisterAllModules);
     InstallLinuxScreenManager();
+    SetPlatformCursorSetter(&SetCursor);
     InstallNativePluginSearch();
     InstallMonoPlatformServices();
     InstallDebuggerDialog();
@@ -108,6 +114,13 @@ bool ApplyStartupResolution()
     {
         width = screen.GetCurrentResolution().width;
         height = screen.GetCurrentResolution().height;
+    }
+    // The window opens at the stored size; the mode is applied right after.
+    ScreenManagerLinux& linuxScreen = static_cast<ScreenManagerLinux&>(screen);
+    if (linuxScreen.GetMainWindow() == nullptr)
+    {
+        const int32_t monitor = GetPlayerStartupSettings().requestedMonitor;
+        linuxScreen.Initialize(false, width, height, ScreenManager::IsFullscreenMode(mode), monitor, monitor, false);
     }
     const bool result = screen.SetResolutionImmediate(width, height, mode, 0);
     screen.SetCursorVisible(true);
@@ -206,16 +219,21 @@ int RunPlayer(int argc, char** argv)
     if (settings.batchMode || settings.noGraphics)
     {
         if (screen != nullptr)
-            screen->SetupHeadless();
+            screen->InitializeWithoutWindow();
     }
     else
     {
+        // Only a player with graphics starts SDL: batch and no-graphics runs need no display.
+        InitializePlatformSDL();
         if (!ApplyStartupResolution())
             GetScreenManager().SetResolutionImmediate(1024, 768, 0, 0);
         if (settings.requestedQualityLevel >= 0)
             if (QualitySettings* quality = GetQualitySettingsOrNull())
                 quality->SetCurrentIndex(settings.requestedQualityLevel, true);
     }
+    if (!settings.noGraphics)
+        InitializeDisplays();
+    ApplyAutomationOptions();
     // The splash needs a window: every headless run, and this window-less player, loads the scene at once.
     PlayerLoadFirstScene(false);
     SendStartupApplicationMessages();
@@ -229,6 +247,8 @@ int RunPlayer(int argc, char** argv)
     hooks.quitEnded = [] { Phase(kPlayerPhaseQuitEnd); };
     RunPlayerFrameLoop(settings.batchMode, hooks);
     ShutdownPlatform();
+    CleanupCursors();
+    ShutdownPlatformSDL();
     PlayerPrefs::Sync();
     return kPlayerExitNormal;
 }
