@@ -6,12 +6,14 @@
 
 #include "External/TextureCompressors/Crunch/tests/CrunchTestWriter.h"
 #include "Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/ImageSize.h"
 #include "Runtime/Graphics/Image/BitmapView.h"
 #include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/Logging/LogTestCapture.h"
 #include "Runtime/Serialize/SerializeTestSupport.h"
+#include "Tools/SerializedFileWriter/TextureFixtures.h"
 
 namespace
 {
@@ -220,33 +222,16 @@ TEST_F(Texture2DTest, HostileLoadsAreRefusedBeforeAllocating)
     };
     for (const Case& c : cases)
     {
-        OldTexture2D stored; // written as version 2 fields by hand: m_MipCount in place of m_MipMap
+        Texture2DFixture fixture;
+        fixture.width = c.width;
+        fixture.height = c.height;
+        fixture.completeImageSize = c.imageSize;
+        fixture.format = static_cast<TextureFormat>(c.format);
+        fixture.mipCount = c.mips;
+        fixture.imageCount = c.images;
+        fixture.imageData.assign(size_t(std::max(c.bytes, 0)), 1);
+        const std::vector<uint8_t> bytes = WriteTexture2DFixtureBytes(fixture);
         Texture2D* texture = Make();
-        std::vector<uint8_t> body(size_t(std::max(c.bytes, 0)), 1);
-        const std::vector<uint8_t> bytes = WriteBytesWith([&](BinaryWriteSerializer& s) {
-            CoreString name;
-            int32_t fallback = 4, zero = 0;
-            bool flag = false, readable = true;
-            s.Transfer(name, "m_Name");
-            s.Transfer(fallback, "f");
-            s.Transfer(flag, "d");
-            s.Align();
-            int32_t fields[] = {c.width, c.height, c.imageSize, c.format, c.mips};
-            for (int32_t& f : fields)
-                s.Transfer(f, "x");
-            s.Transfer(readable, "r");
-            s.Align();
-            int32_t images = c.images, dimension = 2;
-            s.Transfer(images, "i");
-            s.Transfer(dimension, "d");
-            s.Transfer(stored.settings, "m_TextureSettings");
-            s.Transfer(zero, "u");
-            s.Transfer(zero, "c");
-            int32_t count = int32_t(body.size());
-            s.SerializeTypelessSize(count, "image data");
-            s.SerializeTypelessBytes(count, body.data());
-            s.SerializeStreamingInfo("m_StreamData", stored.stream);
-        });
         LogTestCapture log;
         EXPECT_FALSE(ReadObjectBytes(*texture, bytes)) << c.width << " " << c.mips;
         EXPECT_EQ(texture->GetImageData(), nullptr);
@@ -482,4 +467,51 @@ TEST_F(Texture2DTest, EmptyImageDataIsZeroOrComesFromTheStream)
     EXPECT_EQ(TextureIdMap::FindTexture(streamed->GetUnderlyingTextureID()), streamed);
     EXPECT_EQ(streamed->GetImageData(), nullptr);
     EXPECT_EQ(device.uploads.size(), 1u);
+}
+
+TEST_F(Texture2DTest, TexturesLoadFromSerializedFilesAndSaveByteExactly)
+{
+    EnsureSerializedFileTests();
+    Texture2DFixture crunched;
+    crunched.name = CoreString("crunched");
+    crunched.width = 16;
+    crunched.height = 8;
+    crunched.format = kTexFormatDXT5Crunched;
+    crunched.imageData = MakeCrunchBlob(cCRNFmtDXT5, 16, 8, 1);
+    const Texture2DFixture fixtures[] = {
+        MakePatternTexture2DFixture("rgba", 16, 16, kTexFormatRGBA32, true),
+        MakePatternTexture2DFixture("dxt1", 8, 8, kTexFormatDXT1, false),
+        crunched,
+    };
+    std::vector<Texture2D*> sources;
+    for (const Texture2DFixture& fixture : fixtures)
+    {
+        sources.push_back(MakeFixtureTexture2D(fixture));
+        ASSERT_NE(sources.back(), nullptr);
+        m_Made.push_back(sources.back());
+    }
+    dynamic_array<uint8_t> file(kMemTempAlloc);
+    ASSERT_TRUE(WriteTexture2DFileBytes(CoreString("textures.assets"), sources, file));
+    MemorySerializedFile opened(std::vector<uint8_t>(file.begin(), file.end()));
+    ASSERT_EQ(opened.Result(), 0);
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        Texture2D* loaded = Make();
+        ASSERT_TRUE(opened.File().ReadObject(int64_t(i + 1), 1, false, nullptr, nullptr, *loaded));
+        EXPECT_EQ(WriteObjectBytes(*loaded), WriteTexture2DFixtureBytes(fixtures[i])) << i;
+        device.ClearTextureCalls();
+        loaded->AwakeFromLoad(0);
+        ASSERT_EQ(device.uploads.size(), 1u) << i;
+        const TextureRecordingDevice::Upload& up = device.uploads[0];
+        EXPECT_EQ(up.texture, loaded->GetUnderlyingTextureID());
+        if (i < 2) // inline pixels reach the device unchanged
+        {
+            EXPECT_EQ(up.bytes, fixtures[i].imageData) << i;
+        }
+        EXPECT_EQ(device.settings.size(), 1u);
+        EXPECT_TRUE(loaded->IsUploaded());
+    }
+    // The crunched texture arrives as its DXT5 blocks.
+    EXPECT_EQ(device.uploads[0].format, int(GetGfxFormatForTextureFormat(kTexFormatDXT5, false)));
+    EXPECT_EQ(device.uploads[0].bytes.size(), CalculateFullMipChainImageSize(16, 8, kTexFormatDXT5));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "External/TextureCompressors/Crunch/tests/CrunchTestWriter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -105,3 +106,28 @@ private:
     int32_t m_Npot, m_MaxTextureSize;
     bool m_MirrorOnce, m_MipMaxLevel, m_HalfFiltering, m_FloatFiltering;
 };
+
+// A crunched blob whose every block is one solid colour (DXT) with alpha (DXT5).
+inline std::vector<uint8_t> MakeCrunchBlob(crn_format format, uint32_t width, uint32_t height, uint32_t levels,
+                                    uint32_t userdata0 = 1)
+{
+    crunchtest::Texture t;
+    t.format = format;
+    t.width = width;
+    t.height = height;
+    t.levels = levels;
+    t.userdata0 = userdata0;
+    t.colorEndpoints = {0xF800F800u, 0x001F001Fu};
+    t.colorSelectors = {0};
+    if (format == cCRNFmtDXT5)
+    {
+        t.alphaEndpoints = {0x8080, 0xFFFF};
+        t.alphaSelectors = {0};
+    }
+    crunchtest::FillBlocks(t, [](uint32_t, uint32_t, uint32_t x, uint32_t y) {
+        crunchtest::BlockChoice b;
+        b.color = b.alpha0 = uint16_t((x + y) % 2);
+        return b;
+    });
+    return crunchtest::WriteBlob(t);
+}

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "External/TextureCompressors/Crunch/tests/CrunchTestWriter.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/ImageSize.h"
@@ -11,31 +10,6 @@
 
 namespace
 {
-// A crunched blob whose every block is one solid colour (DXT) with alpha (DXT5).
-std::vector<uint8_t> MakeCrunchBlob(crn_format format, uint32_t width, uint32_t height, uint32_t levels,
-                                    uint32_t userdata0 = 1)
-{
-    crunchtest::Texture t;
-    t.format = format;
-    t.width = width;
-    t.height = height;
-    t.levels = levels;
-    t.userdata0 = userdata0;
-    t.colorEndpoints = {0xF800F800u, 0x001F001Fu};
-    t.colorSelectors = {0};
-    if (format == cCRNFmtDXT5)
-    {
-        t.alphaEndpoints = {0x8080, 0xFFFF};
-        t.alphaSelectors = {0};
-    }
-    crunchtest::FillBlocks(t, [](uint32_t, uint32_t, uint32_t x, uint32_t y) {
-        crunchtest::BlockChoice b;
-        b.color = b.alpha0 = uint16_t((x + y) % 2);
-        return b;
-    });
-    return crunchtest::WriteBlob(t);
-}
-
 class TextureUploadTest : public ::testing::Test
 {
 protected:
