@@ -92,6 +92,11 @@ class Texture2D : public Texture
     bool GetWritableImage(BitmapView* out, int image, int mip);
     bool GetImage(BitmapView* out, int image, int mip) const;
     Texture2DImageData* AcquireImageData();
+    // The CPU image in dst's size and format (Texture2DImageData::ExtractImage); false without CPU data.
+    bool ExtractImage(BitmapView* dst, int blitMode, bool chooseBestMip, int image) const
+    {
+        return m_ImageData != nullptr && m_ImageData->ExtractImage(dst, blitMode, chooseBestMip, image);
+    }
     const Texture2DImageData* GetImageData() const { return m_ImageData; }
     bool SetImageData(Texture2DImageData* block);
 

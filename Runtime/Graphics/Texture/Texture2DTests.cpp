@@ -515,3 +515,54 @@ TEST_F(Texture2DTest, TexturesLoadFromSerializedFilesAndSaveByteExactly)
     EXPECT_EQ(device.uploads[0].format, int(GetGfxFormatForTextureFormat(kTexFormatDXT5, false)));
     EXPECT_EQ(device.uploads[0].bytes.size(), CalculateFullMipChainImageSize(16, 8, kTexFormatDXT5));
 }
+
+TEST_F(Texture2DTest, PaddedBlockCopiesAndExtraction)
+{
+    // 6 x 6 DXT1 (2 x 2 blocks) on a device without non-power-of-two support: an 8 x 8 copy whose blocks
+    // outside the source are zero.
+    caps->npot = 0;
+    Texture2D* dxt = Make(6, 6, kTexFormatDXT1, 0);
+    dxt->UploadTexture();
+    ASSERT_EQ(device.uploads.size(), 2u);
+    const std::vector<uint8_t>& copy = device.uploads[1].bytes;
+    ASSERT_EQ(copy.size(), 32u); // 2 x 2 blocks of 8 bytes
+    const uint8_t* cpu = dxt->GetImageData()->GetData();
+    EXPECT_EQ(std::memcmp(copy.data(), cpu, 32), 0); // the source is 2 x 2 blocks: all of it
+
+    Texture2D* odd = Make(5, 5, kTexFormatDXT1, 0); // 2 x 2 blocks, device 8 x 8: still 2 x 2 blocks
+    device.ClearTextureCalls();
+    odd->UploadTexture();
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[1].width, 8);
+
+    // Extraction scales to the destination and decodes block formats.
+    Bitmap half(2, 2, kTexFormatRGBA32);
+    Texture2D* rgba = Make(4, 4, kTexFormatRGBA32, kTextureInitMipmaps);
+    ASSERT_TRUE(rgba->ExtractImage(&half, 2, true, 0)); // level 1 is 2 x 2: copied as it stands
+    BitmapView level1;
+    ASSERT_TRUE(rgba->GetImage(&level1, 0, 1));
+    EXPECT_EQ(std::memcmp(half.GetPixels(), level1.GetPixels(), 16), 0);
+    Bitmap decoded(8, 8, kTexFormatRGBA32);
+    EXPECT_TRUE(dxt->ExtractImage(&decoded, 2, true, 0));
+    EXPECT_EQ(ChooseMipLevelForSize(100, 60, 32, 32), 2);
+    EXPECT_EQ(ChooseMipLevelForSize(16, 16, 32, 32), 0);
+}
+
+TEST_F(Texture2DTest, KeepAliveCountAndNormalMapUnpacking)
+{
+    Texture2D* texture = Make(4, 4, kTexFormatRGBA32, 0);
+    const InstanceID id = texture->GetInstanceID();
+    Forget(texture);
+    texture->Retain();
+    texture->Retain();
+    texture->Release();
+    EXPECT_EQ(FindInstanceIDInObjectMap(id), texture);
+    texture->Release(); // the last release destroys it
+    EXPECT_EQ(FindInstanceIDInObjectMap(id), nullptr);
+
+    // x in byte 3, y in byte 1: (128, 128) is the flat normal, z = 1.
+    uint8_t pixels[] = {0, 128, 0, 128, 9, 255, 9, 255, 0, 0, 0, 0};
+    UnpackNormalMapRGBA32(pixels, 3);
+    const uint8_t expected[] = {128, 128, 254, 255, 255, 255, 255, 255, 0, 0, 255, 255};
+    EXPECT_EQ(std::memcmp(pixels, expected, sizeof(expected)), 0);
+}
