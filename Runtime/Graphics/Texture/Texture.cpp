@@ -98,6 +98,14 @@ void Texture::SetName(const char* name)
     Super::SetName(name);
 }
 
+void Texture::SetAndApply(int32_t& field, int value)
+{
+    if (field == value)
+        return;
+    field = value;
+    ApplySettings();
+}
+
 int Texture::GetActiveTextureColorSpace() const
 {
     return GetTextureActiveColorSpace() == 1 ? m_ColorSpace : 0;
@@ -111,21 +119,9 @@ void Texture::ApplySettings()
                             GetShadowSamplingMode(), nonPowerOfTwo);
 }
 
-void Texture::SetFilterMode(int mode)
-{
-    if (m_TextureSettings.m_FilterMode == mode)
-        return;
-    m_TextureSettings.m_FilterMode = mode;
-    ApplySettings();
-}
+void Texture::SetFilterMode(int mode) { SetAndApply(m_TextureSettings.m_FilterMode, mode); }
 
-void Texture::SetAnisoLevel(int level)
-{
-    if (m_TextureSettings.m_Aniso == level)
-        return;
-    m_TextureSettings.m_Aniso = level;
-    ApplySettings();
-}
+void Texture::SetAnisoLevel(int level) { SetAndApply(m_TextureSettings.m_Aniso, level); }
 
 void Texture::SetMipMapBias(float bias)
 {
@@ -137,29 +133,11 @@ void Texture::SetMipMapBias(float bias)
     ApplySettings();
 }
 
-void Texture::SetWrapModeU(int mode)
-{
-    if (m_TextureSettings.m_WrapU == mode)
-        return;
-    m_TextureSettings.m_WrapU = mode;
-    ApplySettings();
-}
+void Texture::SetWrapModeU(int mode) { SetAndApply(m_TextureSettings.m_WrapU, mode); }
 
-void Texture::SetWrapModeV(int mode)
-{
-    if (m_TextureSettings.m_WrapV == mode)
-        return;
-    m_TextureSettings.m_WrapV = mode;
-    ApplySettings();
-}
+void Texture::SetWrapModeV(int mode) { SetAndApply(m_TextureSettings.m_WrapV, mode); }
 
-void Texture::SetWrapModeW(int mode)
-{
-    if (m_TextureSettings.m_WrapW == mode)
-        return;
-    m_TextureSettings.m_WrapW = mode;
-    ApplySettings();
-}
+void Texture::SetWrapModeW(int mode) { SetAndApply(m_TextureSettings.m_WrapW, mode); }
 
 void Texture::SetWrapMode(int mode)
 {
@@ -169,21 +147,9 @@ void Texture::SetWrapMode(int mode)
     ApplySettings();
 }
 
-void Texture::SetUsageMode(int mode)
-{
-    if (m_UsageMode == mode)
-        return;
-    m_UsageMode = mode;
-    ApplySettings();
-}
+void Texture::SetUsageMode(int mode) { SetAndApply(m_UsageMode, mode); }
 
-void Texture::SetStoredColorSpace(int colorSpace)
-{
-    if (m_ColorSpace == colorSpace)
-        return;
-    m_ColorSpace = colorSpace;
-    ApplySettings();
-}
+void Texture::SetStoredColorSpace(int colorSpace) { SetAndApply(m_ColorSpace, colorSpace); }
 
 void* Texture::GetNativeTexturePtr() const
 {

@@ -125,6 +125,8 @@ class Texture : public NamedObject
 
 protected:
     void RemoveFromTextureIdMap();
+    // Stores value and re-applies the sampler settings when it differs from field.
+    void SetAndApply(int32_t& field, int value);
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID = 0;

@@ -275,27 +275,6 @@ bool Texture2D::SetImageData(Texture2DImageData* block)
 // ---------------------------------------------------------------------------------------------------------------
 // Serialized form
 
-void Texture2D::SerializeTypeTree(TypeTreeBuildSerializer& serializer)
-{
-    int32_t value = 0;
-    bool flag = m_IsReadable;
-    serializer.Transfer(value, "m_Width", kFieldNotEditable);
-    serializer.Transfer(value, "m_Height", kFieldNotEditable);
-    serializer.Transfer(value, "m_CompleteImageSize", kFieldNotEditable);
-    serializer.Transfer(value, "m_TextureFormat", kFieldHideInEditor);
-    serializer.Transfer(value, "m_MipCount", kFieldNotEditable);
-    serializer.Transfer(flag, "m_IsReadable", kFieldAlignBytes);
-    serializer.Align();
-    serializer.Transfer(value, "m_ImageCount", kFieldNotEditable);
-    serializer.Transfer(m_TextureDimension, "m_TextureDimension", kFieldHideInEditor);
-    serializer.Transfer(m_TextureSettings, "m_TextureSettings");
-    serializer.Transfer(m_UsageMode, "m_LightmapFormat");
-    serializer.Transfer(m_ColorSpace, "m_ColorSpace");
-    serializer.SerializeTypelessSize(value, "image data", kFieldHideInEditor);
-    serializer.SerializeTypelessBytes(0, nullptr, kFieldHideInEditor);
-    serializer.SerializeStreamingInfo("m_StreamData", m_StreamData);
-}
-
 template <class Writer>
 void Texture2D::SerializeWrite(Writer& serializer)
 {
@@ -422,6 +401,7 @@ void Texture2D::SerializeRead(Reader& reader, bool storedMipMapFlag)
 }
 
 template void Texture2D::SerializeWrite<BinaryWriteSerializer>(BinaryWriteSerializer&);
+template void Texture2D::SerializeWrite<TypeTreeBuildSerializer>(TypeTreeBuildSerializer&);
 template void Texture2D::SerializeWrite<SwappedBinaryWriteSerializer>(SwappedBinaryWriteSerializer&);
 template void Texture2D::SerializeRead<BinaryReadSerializer>(BinaryReadSerializer&, bool);
 template void Texture2D::SerializeRead<ConvertingReadSerializer>(ConvertingReadSerializer&, bool);

@@ -126,7 +126,6 @@ private:
 
     template <class Writer>
     void SerializeWrite(Writer& serializer);
-    void SerializeTypeTree(TypeTreeBuildSerializer& serializer);
     template <class Reader>
     void SerializeRead(Reader& reader, bool storedMipMapFlag);
     // Checks a loaded layout before anything is allocated; false with the error logged.
@@ -160,10 +159,10 @@ void Texture2D::Serialize(Serializer& serializer)
     Super::Serialize(serializer);
     serializer.DeclareVersion(kSerializeVersion);
     UnshareTextureData();
-    if constexpr (std::is_same_v<Serializer, TypeTreeBuildSerializer>)
-        SerializeTypeTree(serializer);
-    else if constexpr (std::is_same_v<Serializer, BinaryWriteSerializer> ||
-                       std::is_same_v<Serializer, SwappedBinaryWriteSerializer>)
+    // The tree builder declares the fields the writer writes.
+    if constexpr (std::is_same_v<Serializer, TypeTreeBuildSerializer> ||
+                  std::is_same_v<Serializer, BinaryWriteSerializer> ||
+                  std::is_same_v<Serializer, SwappedBinaryWriteSerializer>)
         SerializeWrite(serializer);
     else if constexpr (Serializer::kIsReadingStatic)
     {

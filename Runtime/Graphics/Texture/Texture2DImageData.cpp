@@ -34,6 +34,19 @@ Texture2DImageData* NewTexture2DImageData(MemoryLabel label)
 
 Texture2DImageData::~Texture2DImageData() { FreeStorage(); }
 
+void Texture2DImageData::SetLayout(MemoryLabel label, int width, int height, TextureFormat format, int imageSize,
+                                   int imageCount, int mipCount)
+{
+    FreeStorage();
+    m_Label = label;
+    m_Width = width;
+    m_Height = height;
+    m_Format = format;
+    m_ImageSize = imageSize;
+    m_ImageCount = imageCount;
+    m_MipCount = mipCount;
+}
+
 void Texture2DImageData::FreeStorage()
 {
     if (m_OwnsStorage && m_Data != nullptr)
@@ -55,14 +68,7 @@ void Texture2DImageData::Release()
 bool Texture2DImageData::Init(MemoryLabel label, int width, int height, TextureFormat format, int imageSize,
                               int imageCount, int mipCount, bool fill, bool allocate)
 {
-    FreeStorage();
-    m_Label = label;
-    m_Width = width;
-    m_Height = height;
-    m_Format = format;
-    m_ImageSize = imageSize;
-    m_ImageCount = imageCount;
-    m_MipCount = mipCount;
+    SetLayout(label, width, height, format, imageSize, imageCount, mipCount);
     if (!allocate)
         return true;
     if (imageSize < 0 || imageCount < 0)
@@ -86,14 +92,7 @@ bool Texture2DImageData::Init(MemoryLabel label, int width, int height, TextureF
 void Texture2DImageData::InitWithExternalMemory(MemoryLabel label, int width, int height, TextureFormat format,
                                                 int imageSize, int imageCount, int mipCount, uint8_t* data)
 {
-    FreeStorage();
-    m_Label = label;
-    m_Width = width;
-    m_Height = height;
-    m_Format = format;
-    m_ImageSize = imageSize;
-    m_ImageCount = imageCount;
-    m_MipCount = mipCount;
+    SetLayout(label, width, height, format, imageSize, imageCount, mipCount);
     m_Data = data;
     m_StorageSize = data != nullptr ? size_t(std::max(imageSize, 0)) * size_t(std::max(imageCount, 0)) : 0;
     m_OwnsStorage = false;

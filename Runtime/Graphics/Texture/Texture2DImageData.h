@@ -62,6 +62,9 @@ public:
 private:
     ~Texture2DImageData();
     void FreeStorage();
+    // Frees the storage and records the layout.
+    void SetLayout(MemoryLabel label, int width, int height, TextureFormat format, int imageSize, int imageCount,
+                   int mipCount);
 
     MemoryLabel m_Label = kMemTexture;
     std::atomic<int32_t> m_RefCount{1};
