@@ -119,18 +119,25 @@ bool Texture2DImageData::HasSameLayout(const Texture2DImageData& other) const
            m_ImageSize == other.m_ImageSize && m_ImageCount == other.m_ImageCount && m_MipCount == other.m_MipCount;
 }
 
+const uint8_t* Texture2DImageData::GetLevelBytes(int image, int mip, int& width, int& height) const
+{
+    if (m_Data == nullptr || image < 0 || image >= m_ImageCount || mip < 0 || mip >= std::max(m_MipCount, 1))
+        return nullptr;
+    width = MipLevelDimension(m_Width, mip);
+    height = MipLevelDimension(m_Height, mip);
+    const uint64_t offset =
+        uint64_t(image) * uint64_t(m_ImageSize) + CalculateMipChainImageSize(m_Width, m_Height, m_Format, mip);
+    const uint64_t size = CalculateImageSize(width, height, m_Format);
+    return size != 0 && offset + size <= m_StorageSize ? m_Data + offset : nullptr;
+}
+
 bool Texture2DImageData::GetImage(BitmapView* out, int image, int mip) const
 {
-    if (m_Data == nullptr || IsCompressedTextureFormat(m_Format) || image < 0 || image >= m_ImageCount || mip < 0 ||
-        mip >= std::max(m_MipCount, 1))
+    int w = 0, h = 0;
+    const uint8_t* level = IsCompressedTextureFormat(m_Format) ? nullptr : GetLevelBytes(image, mip, w, h);
+    if (level == nullptr)
         return false;
-    const int w = MipLevelDimension(m_Width, mip), h = MipLevelDimension(m_Height, mip);
-    const uint64_t offset = uint64_t(image) * uint64_t(m_ImageSize) +
-                            CalculateMipChainImageSize(m_Width, m_Height, m_Format, mip);
-    const uint64_t size = CalculateImageSize(w, h, m_Format);
-    if (size == 0 || offset + size > m_StorageSize)
-        return false;
-    *out = BitmapView(w, h, GetRowBytesFromWidthAndFormat(w, m_Format), m_Format, m_Data + offset);
+    *out = BitmapView(w, h, GetRowBytesFromWidthAndFormat(w, m_Format), m_Format, const_cast<uint8_t*>(level));
     return true;
 }
 
@@ -173,16 +180,14 @@ bool Texture2DImageData::ExtractImage(BitmapView* dst, int blitMode, bool choose
     Bitmap decoded;
     if (IsCompressedTextureFormat(m_Format))
     {
-        const int w = MipLevelDimension(m_Width, mip), h = MipLevelDimension(m_Height, mip);
-        const uint64_t offset = uint64_t(image) * uint64_t(m_ImageSize) +
-                                CalculateMipChainImageSize(m_Width, m_Height, m_Format, mip);
-        const uint64_t size = CalculateImageSize(w, h, m_Format);
-        if (size == 0 || offset + size > m_StorageSize)
+        int w = 0, h = 0;
+        const uint8_t* level = GetLevelBytes(image, mip, w, h);
+        if (level == nullptr)
             return false;
         const int multiple = GetTextureFormatSizeMultiple(m_Format);
         const int paddedW = (w + multiple - 1) / multiple * multiple, paddedH = (h + multiple - 1) / multiple * multiple;
         decoded = Bitmap(paddedW, paddedH, kTexFormatRGBA32);
-        if (!DecompressTextureImage(m_Format, kTexFormatRGBA32, w, h, m_Data + offset, paddedW, paddedH,
+        if (!DecompressTextureImage(m_Format, kTexFormatRGBA32, w, h, level, paddedW, paddedH,
                                     decoded.GetPixels()))
             return false;
         source = BitmapView(w, h, decoded.GetRowBytes(), kTexFormatRGBA32, decoded.GetPixels());
@@ -203,19 +208,16 @@ bool Texture2DImageData::ExtractImage(BitmapView* dst, int blitMode, bool choose
 
 bool Texture2DImageData::CopyBlocksToImage(uint8_t* dst, int dstWidth, int dstHeight, int image) const
 {
-    if (dst == nullptr || m_Data == nullptr || !IsCompressedTextureFormat(m_Format) || image < 0 ||
-        image >= m_ImageCount)
+    if (dst == nullptr || !IsCompressedTextureFormat(m_Format))
         return false;
-    int mip = std::min(ChooseMipLevelForSize(m_Width, m_Height, dstWidth, dstHeight), std::max(m_MipCount, 1) - 1);
-    const int w = MipLevelDimension(m_Width, mip), h = MipLevelDimension(m_Height, mip);
-    const uint64_t offset =
-        uint64_t(image) * uint64_t(m_ImageSize) + CalculateMipChainImageSize(m_Width, m_Height, m_Format, mip);
-    const uint64_t size = CalculateImageSize(w, h, m_Format);
-    if (size == 0 || offset + size > m_StorageSize)
+    const int mip = std::min(ChooseMipLevelForSize(m_Width, m_Height, dstWidth, dstHeight), std::max(m_MipCount, 1) - 1);
+    int w = 0, h = 0;
+    const uint8_t* level = GetLevelBytes(image, mip, w, h);
+    if (level == nullptr)
         return false;
     const int multiple = GetTextureFormatSizeMultiple(m_Format);
     const int blockBytes = int(CalculateImageSize(multiple, multiple, m_Format));
-    CopyCompressedBlocks(m_Data + offset, (w + multiple - 1) / multiple, (h + multiple - 1) / multiple, dst,
+    CopyCompressedBlocks(level, (w + multiple - 1) / multiple, (h + multiple - 1) / multiple, dst,
                          (dstWidth + multiple - 1) / multiple, (dstHeight + multiple - 1) / multiple, blockBytes,
                          true);
     return true;

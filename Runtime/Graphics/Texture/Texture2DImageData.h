@@ -62,6 +62,8 @@ public:
 private:
     ~Texture2DImageData();
     void FreeStorage();
+    // The bytes of level mip of image `image` with that level's size, or null when they lie outside storage.
+    const uint8_t* GetLevelBytes(int image, int mip, int& width, int& height) const;
     // Frees the storage and records the layout.
     void SetLayout(MemoryLabel label, int width, int height, TextureFormat format, int imageSize, int imageCount,
                    int mipCount);
