@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary object bytes read as a Texture2D, through the binary reader and through the
 // converting reader against the fixed type tree of the current layout, each followed by the load's upload to
-// a null device (decrunching included).
+// a null device (decrunching included). Seeds: textures of several formats from the texture fixtures.
+// Each input creates, loads, uploads and destroys two textures, so runs are slow. CI: -runs=600
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "Runtime/Player/StandaloneObjectModel.h"
 #include "Runtime/Serialize/MemoryStreamCache.h"
 #include "Runtime/Serialize/SerializeBackends.h"
+#include "Runtime/Utilities/FuzzSeedSupport.h"
+#include "Tools/SerializedFileWriter/TextureFixtures.h"
 
 namespace
 {
@@ -43,6 +46,22 @@ FuzzState& State()
     return state;
 }
 } // namespace
+
+void WriteFuzzSeeds(FuzzSeedSink& seeds)
+{
+    State();
+    const Texture2DFixture fixtures[] = {
+        MakePatternTexture2DFixture("rgba", 16, 8, kTexFormatRGBA32, true),
+        MakePatternTexture2DFixture("dxt1", 12, 12, kTexFormatDXT1, true),
+        MakePatternTexture2DFixture("r565", 5, 3, kTexFormatRGB565, false),
+        MakePatternTexture2DFixture("float", 4, 4, kTexFormatRGBAFloat, true),
+    };
+    for (const Texture2DFixture& fixture : fixtures)
+    {
+        const std::vector<uint8_t> bytes = WriteTexture2DFixtureBytes(fixture);
+        seeds.Add(bytes.data(), bytes.size());
+    }
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
