@@ -566,3 +566,35 @@ TEST_F(Texture2DTest, KeepAliveCountAndNormalMapUnpacking)
     const uint8_t expected[] = {128, 128, 254, 255, 255, 255, 255, 255, 0, 0, 255, 255};
     EXPECT_EQ(std::memcmp(pixels, expected, sizeof(expected)), 0);
 }
+
+TEST_F(Texture2DTest, GlobalAnisotropyReappliesEveryTexture)
+{
+    Texture2D* a = Make(4, 4, kTexFormatRGBA32, 0);
+    Texture2D* b = Make(8, 8, kTexFormatRGBA32, 0);
+    auto levelsOf = [&](TextureID id) {
+        std::vector<int> levels;
+        for (const TextureRecordingDevice::Settings& s : device.settings)
+            if (s.texture == id)
+                levels.push_back(s.settings.anisoLevel);
+        return levels;
+    };
+    device.ClearTextureCalls();
+    Texture::SetAnisotropicFiltering(2); // forced on: aniso 1 raised to 9
+    EXPECT_EQ(Texture::GetAnisotropicFiltering(), 2);
+    EXPECT_EQ(levelsOf(a->GetTextureID()), std::vector<int>{9});
+    EXPECT_EQ(levelsOf(b->GetTextureID()), std::vector<int>{9});
+    device.ClearTextureCalls();
+    Texture::SetAnisotropicFiltering(2); // unchanged
+    Texture::SetGlobalAnisotropicFilteringLimits(-1, -1); // the defaults 9 and 16: unchanged
+    EXPECT_TRUE(device.settings.empty());
+    Texture::SetGlobalAnisotropicFilteringLimits(4, 8);
+    EXPECT_EQ(levelsOf(a->GetTextureID()), std::vector<int>{4});
+    device.ClearTextureCalls();
+    Texture::SetGlobalAnisotropicFilteringLimits(-1, -1); // back to 9 and 16: re-applied
+    EXPECT_EQ(levelsOf(b->GetTextureID()), std::vector<int>{9});
+    Texture::SetAnisotropicFiltering(1);
+    int minLevel = 0, maxLevel = 0;
+    GetGlobalAnisoLimits(minLevel, maxLevel);
+    EXPECT_EQ(minLevel, 1);
+    EXPECT_EQ(maxLevel, 16);
+}
