@@ -167,7 +167,10 @@ struct GfxTextureSettings
     int32_t wrapU, wrapV, wrapW;
     int32_t anisoLevel;
     float mipBias;
-    int32_t reserved[4];
+    int32_t dimension = 2;      // TextureDimension
+    bool hasMipMaps = false;
+    int32_t colorSpace = 0;     // the texture's stored colour space, 0 unless the project renders in linear
+    int32_t shadowSamplingMode = 2;
 };
 
 struct GfxBufferDesc

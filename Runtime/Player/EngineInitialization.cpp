@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceFactory.h"
 #include "Runtime/Graphics/RenderTexture/GfxDeviceGraphicsServices.h"
+#include "Runtime/Graphics/Texture/GLTextureSettings.h"
+#include "Runtime/Player/ActiveColorSpace.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Loading/SceneManager.h"
@@ -136,6 +138,8 @@ bool InitializeEngineGraphics(bool batchMode)
     // The device reads the build's renderer list and installs its graphics-side services through these.
     InstallGfxDevicePlayerServices();
     InstallGfxDeviceGraphicsServices();
+    // Textures pass their stored colour space to the device only when the project renders in linear.
+    SetTextureActiveColorSpaceQuery(GetActiveColorSpace);
     if (CreateGfxDevice() == nullptr)
         return false;
     CreateJobSystem();
