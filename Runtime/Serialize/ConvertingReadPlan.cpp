@@ -179,6 +179,7 @@ const ConvertingReadPlan::Lookup* ConvertingReadPlan::Record(int32_t parent, uin
     Lookup* recorded = AllocateLookup();
     *recorded = lookup;
     recorded->nextVariant = head;
+    recorded->following = nullptr;
     slots[ordinal].store(recorded, std::memory_order_release);
     m_RecordedCount.fetch_add(1, std::memory_order_relaxed);
     return recorded;

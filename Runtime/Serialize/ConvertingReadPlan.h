@@ -72,6 +72,10 @@ public:
         bool typeDiffers;
         TypeConverter converter;
         const Lookup* nextVariant;
+        // The recorded lookup that last followed this one inside the same open parent (the next ordinal), so
+        // that an object read like the one before finds each field with one comparison. Read and written
+        // through std::atomic_ref only.
+        mutable const Lookup* following;
 
         bool Answers(const char* requestedName, const char* requestedType, const char* parentType, int32_t start,
                      bool ignore, uint32_t currentGeneration) const
@@ -107,6 +111,17 @@ public:
                 return lookup;
         }
         return nullptr;
+    }
+
+    // The recorded lookup that last came after a recorded one inside the same parent, or null. Being recorded
+    // at the next ordinal, it is the one Find would give when it answers the request.
+    static const Lookup* GetFollowing(const Lookup& recorded)
+    {
+        return std::atomic_ref<const Lookup*>(recorded.following).load(std::memory_order_acquire);
+    }
+    static void SetFollowing(const Lookup& recorded, const Lookup* next)
+    {
+        std::atomic_ref<const Lookup*>(recorded.following).store(next, std::memory_order_release);
     }
 
     // Records a resolved lookup at (parent, ordinal) when there is room; returns the recorded copy or null.

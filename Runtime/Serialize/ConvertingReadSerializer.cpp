@@ -154,6 +154,18 @@ bool ConvertingReadSerializer::SkipStoredNode(const ConvertingReadPlan& plan, in
     return true;
 }
 
+inline bool ConvertingReadSerializer::SkipStoredNodeQuick(const ConvertingReadPlan& plan, int32_t index,
+                                                          uint64_t& position)
+{
+    const ConvertingReadPlan::Node& n = plan.GetNode(index);
+    if (n.fixedSize != 0)
+    {
+        position += static_cast<uint64_t>(n.byteSize);
+        return true;
+    }
+    return SkipStoredNode(plan, index, position);
+}
+
 bool ConvertingReadSerializer::SkipVariableNode(const ConvertingReadPlan& plan, const ConvertingReadPlan::Node& n,
                                                 uint64_t& position)
 {
@@ -193,7 +205,7 @@ bool ConvertingReadSerializer::SkipVariableNode(const ConvertingReadPlan& plan, 
     {
         for (int32_t child = n.firstChild; child >= 0; child = plan.GetNode(child).nextSibling)
         {
-            if (!SkipStoredNode(plan, child, position))
+            if (!SkipStoredNodeQuick(plan, child, position))
                 return false;
             if (position > RangeEnd())
                 break;
@@ -282,7 +294,7 @@ ConvertingReadPlan::Lookup ConvertingReadSerializer::ResolveLookup(int32_t paren
     const ConvertingReadPlan& plan = *m_Plan;
     ConvertingReadPlan::Lookup lookup{name, typeName, parentTypeName, startChild, m_RegistriesGeneration, -1,
                                       ConvertingReadPlan::Scan::kNotFound, ignoreTypeMismatch, false, nullptr,
-                                      nullptr};
+                                      nullptr, nullptr};
     // On from the last match first, the usual case of fields read in stored order; then from the first child,
     // also under the field's former names.
     for (int32_t child = startChild; child >= 0; child = plan.GetNode(child).nextSibling)
@@ -336,20 +348,29 @@ int ConvertingReadSerializer::BeginField(const char* name, const char* typeName,
 
     // Which stored child is meant: the plan's recorded answer to this very request, or the names compared.
     ConvertingReadPlan::Lookup resolved;
-    const ConvertingReadPlan::Lookup* lookup = parent.lastLookup;
+    const ConvertingReadPlan::Lookup* const last = parent.lastLookup;
+    const ConvertingReadPlan::Lookup* lookup = last;
     if (lookup == nullptr || !lookup->Answers(name, typeName, parent.requestedType, startChild, ignoreTypeMismatch,
                                               m_RegistriesGeneration))
     {
         const uint32_t ordinal = parent.lookupOrdinal++;
-        lookup = plan.Find(parentIndex, ordinal, name, typeName, parent.requestedType, startChild,
-                           ignoreTypeMismatch, m_RegistriesGeneration);
-        if (lookup == nullptr)
+        // The last lookup sits at the previous ordinal, so what followed it before is recorded at this one.
+        lookup = last != nullptr ? ConvertingReadPlan::GetFollowing(*last) : nullptr;
+        if (lookup == nullptr || !lookup->Answers(name, typeName, parent.requestedType, startChild,
+                                                  ignoreTypeMismatch, m_RegistriesGeneration))
         {
-            resolved = ResolveLookup(parentIndex, startChild, name, typeName, parent.requestedType,
-                                     ignoreTypeMismatch);
-            lookup = m_Plan->Record(parentIndex, ordinal, resolved);
+            lookup = plan.Find(parentIndex, ordinal, name, typeName, parent.requestedType, startChild,
+                               ignoreTypeMismatch, m_RegistriesGeneration);
             if (lookup == nullptr)
-                lookup = &resolved;
+            {
+                resolved = ResolveLookup(parentIndex, startChild, name, typeName, parent.requestedType,
+                                         ignoreTypeMismatch);
+                lookup = m_Plan->Record(parentIndex, ordinal, resolved);
+                if (lookup == nullptr)
+                    lookup = &resolved;
+            }
+            if (last != nullptr && lookup != &resolved)
+                ConvertingReadPlan::SetFollowing(*last, lookup);
         }
         parent.lastLookup = lookup != &resolved ? lookup : nullptr;
     }
@@ -362,7 +383,7 @@ int ConvertingReadSerializer::BeginField(const char* name, const char* typeName,
     {
         for (int32_t child = startChild; child != match; child = plan.GetNode(child).nextSibling)
         {
-            if (!SkipStoredNode(plan, child, position))
+            if (!SkipStoredNodeQuick(plan, child, position))
                 return kNotStored;
         }
     }
@@ -373,7 +394,7 @@ int ConvertingReadSerializer::BeginField(const char* name, const char* typeName,
         {
             for (int32_t child = startChild; child >= 0; child = plan.GetNode(child).nextSibling)
             {
-                if (!SkipStoredNode(plan, child, position))
+                if (!SkipStoredNodeQuick(plan, child, position))
                     return kNotStored;
             }
             parent.walkedToEndFrom = startChild;
@@ -382,7 +403,7 @@ int ConvertingReadSerializer::BeginField(const char* name, const char* typeName,
         for (int32_t child = plan.GetNode(parentIndex).firstChild; child != match;
              child = plan.GetNode(child).nextSibling)
         {
-            if (!SkipStoredNode(plan, child, position))
+            if (!SkipStoredNodeQuick(plan, child, position))
                 return kNotStored;
         }
         if (match < 0)

@@ -184,6 +184,8 @@ private:
                                              const char* typeName, const char* parentTypeName,
                                              bool ignoreTypeMismatch);
     bool SkipStoredNode(const ConvertingReadPlan& plan, int32_t node, uint64_t& position);
+    // SkipStoredNode with a node of one fixed size stepped over in place, as most skipped nodes are.
+    bool SkipStoredNodeQuick(const ConvertingReadPlan& plan, int32_t node, uint64_t& position);
     bool SkipVariableNode(const ConvertingReadPlan& plan, const ConvertingReadPlan::Node& n, uint64_t& position);
     void LocateArrayElement(int32_t element, uint64_t& position);
     StoredFieldEntry MakeEntry(int32_t node, const char* typeName, uint64_t position) const;
