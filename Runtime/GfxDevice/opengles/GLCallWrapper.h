@@ -1,0 +1,186 @@
+// GLCallWrapper: every GL call of the OpenGL and GLES device goes through one object that holds the entry-point
+// table and a cache of the state it last set, so redundant binds and enables never reach the driver. Objects
+// that live in one context (vertex arrays) are recorded with that context and never bound in another.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/opengles/GLApi.h"
+#include "Runtime/GfxDevice/opengles/GLContextLevel.h"
+
+// What the draw and buffer paths may use; the capability detection fills it from the level and extensions.
+struct GLWrapperFeatures
+{
+    bool instancing = true;
+    bool baseVertex = true;
+    bool index32 = true;
+    bool separateBufferTargets = true;
+    int32_t defaultBufferTarget = 1;
+    bool unbindAfterUse = false;
+    bool copyBuffers = true;
+    bool compute = true;
+    bool drawIndirect = true;
+    bool clearDepthf = true;
+};
+
+// Buffer target indices.
+enum GLBufferTarget : int32_t
+{
+    kGLBufferTargetElementArray = 0,
+    kGLBufferTargetArray = 1,
+    kGLBufferTargetCopyWrite = 2,
+    kGLBufferTargetCopyRead = 3,
+    kGLBufferTargetDispatchIndirect = 4,
+    kGLBufferTargetDrawIndirect = 5,
+    kGLBufferTargetCachedCount = 6
+};
+
+// Capability indices of Enable and Disable.
+enum GLCapability : int32_t
+{
+    kGLCapBlend = 0,
+    kGLCapCullFace = 1,
+    kGLCapDepthTest = 4,
+    kGLCapScissorTest = 13,
+    kGLCapStencilTest = 14,
+    kGLCapCount = 18
+};
+// The GL enum of a capability index; 0 outside the table.
+GLenum GetGLCapabilityEnum(int32_t capability);
+// The GL primitive of an engine topology (quads give 0); GL_TRIANGLES outside the table.
+GLenum GetGLPrimitive(int32_t topology);
+
+// A GL name recorded with the context that made it.
+struct GLContextBoundName
+{
+    GLuint name = 0;
+    uintptr_t context = 0xFFFFFFFF;
+};
+
+// The stencil description bytes and their GL translation.
+struct DeviceStencilStateGLES
+{
+    uint8_t enable = 0;
+    uint8_t readMask = 0xFF;
+    uint8_t writeMask = 0xFF;
+    uint8_t padding = 0;
+    uint8_t frontComparison = 8, frontPass = 0, frontFail = 0, frontDepthFail = 0;
+    uint8_t backComparison = 8, backPass = 0, backFail = 0, backDepthFail = 0;
+    // front comparison, pass, fail, depth-fail; then the back four.
+    uint16_t gl[8] = {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP, GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP};
+};
+bool operator==(const DeviceStencilStateGLES& a, const DeviceStencilStateGLES& b);
+
+struct GLVertexAttribState
+{
+    GLuint buffer = 0;
+    uint16_t format = 0;
+    uint16_t components = 0;
+    uint32_t stride = 0;
+    uint32_t offset = 0;
+    bool operator==(const GLVertexAttribState&) const = default;
+};
+
+class GLCallWrapper
+{
+public:
+    static constexpr GLuint kInvalidName = 0xFFFFFFFF;
+    static constexpr int kTextureUnits = 32;
+    static constexpr int kVertexAttribs = 32;
+    static constexpr int kUniformBindings = 64;
+    static constexpr int kTransformFeedbackBindings = 4;
+    static constexpr int kStorageBindings = 24;
+    static constexpr int kAtomicCounterBindings = 8;
+    static constexpr const char* kIndex32UnsupportedWarning =
+        "OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call";
+
+    GLCallWrapper();
+
+    // The entry-point table; tests install their own slots here.
+    GLApi api;
+    GLWrapperFeatures features;
+
+    // Takes the current context as currentContext, loads the entry points for level from the window layer and
+    // publishes the wrapper as the current one.
+    void Init(GLContextLevel level);
+    void LoadEntryPoints(GLContextLevel level);
+    bool HasExtension(const char* name) const { return GLHasExtension(api, m_Level, name); }
+    CoreString GetExtensionsString() const { return GLGetExtensionsString(api, m_Level); }
+    GLContextLevel GetLevel() const { return m_Level; }
+    // Takes the calling thread's current context again (after a context switch).
+    void SetCurrentContext(uintptr_t context) { m_CurrentContext = context; }
+    uintptr_t GetCurrentContext() const { return m_CurrentContext; }
+
+    void SetCachingEnabled(bool enabled) { m_CachingEnabled = enabled; }
+    bool IsCachingEnabled() const { return m_CachingEnabled; }
+
+    // Programs.
+    void UseProgram(GLuint program, bool tessellated);
+    void DeleteProgram(GLuint& program);
+    GLuint GetCurrentProgram() const { return m_CurrentProgram; }
+
+    // Buffers.
+    void BindBuffer(int32_t target, GLuint buffer);
+    // Binds the index buffer and remembers the index size (2 or 4) its indirect draws use.
+    void BindElementArrayBuffer(GLuint buffer, int32_t indexSize = 2);
+    void BindUniformBufferBase(int32_t index, GLuint buffer);
+    void BindStorageBufferBase(int32_t index, GLuint buffer);
+    void DeleteBuffer(GLuint& buffer);
+    GLuint GetBoundBuffer(int32_t target) const;
+
+    // Vertex arrays, bound only in the context that made them.
+    GLContextBoundName GenVertexArray();
+    void BindVertexArray(GLContextBoundName vertexArray);
+    void DeleteVertexArray(GLContextBoundName& vertexArray);
+    void SetVertexAttrib(int32_t location, GLuint buffer, uint16_t format, uint16_t components, uint32_t stride,
+                         uint32_t offset, GLenum type = GL_FLOAT, bool integer = false, bool normalized = false);
+    void DisableVertexAttrib(int32_t location);
+
+    // Fixed-function state.
+    void Enable(int32_t capability);
+    void Disable(int32_t capability);
+    bool IsEnabled(int32_t capability) const;
+    void SetStencilState(const DeviceStencilStateGLES& state, int32_t reference);
+
+    // Texture units and samplers.
+    void ActiveTextureUnit(int32_t unit);
+    void BindTexture(int32_t unit, GLuint texture, GLenum target);
+    void BindSampler(int32_t unit, GLuint sampler);
+    void DeleteTexture(GLuint& texture);
+    void DeleteSampler(GLuint& sampler);
+
+    // Draws.
+    void DrawArrays(int32_t topology, int32_t first, int32_t count, int32_t instances);
+    void DrawElements(int32_t topology, uintptr_t indexOffset, int32_t count, int32_t baseVertex, int32_t instances,
+                      int32_t indexSize);
+    void DrawElementsIndirect(int32_t topology, GLuint indirectBuffer, uintptr_t offset);
+
+private:
+    bool Skip(bool same) const { return same && m_CachingEnabled; }
+    GLuint ContextName(GLContextBoundName object) const;
+    void ForgetBufferBindings(GLuint buffer);
+
+    GLContextLevel m_Level = kGLLevelUnspecified;
+    bool m_CachingEnabled = false;
+    uintptr_t m_CurrentContext = 0xDEADDEAD;
+    GLuint m_CurrentProgram = 0;
+    bool m_CurrentProgramTessellated = false;
+    GLuint m_BoundBuffer[kGLBufferTargetCachedCount] = {};
+    int32_t m_ElementIndexSize = 2;
+    GLuint m_UniformBinding[kUniformBindings] = {};
+    GLuint m_StorageBinding[kStorageBindings] = {};
+    GLContextBoundName m_VertexArray = {0, 0xDEADDEAD};
+    uint32_t m_EnabledAttribMask = 0;
+    GLVertexAttribState m_Attribs[kVertexAttribs] = {};
+    uint32_t m_EnabledCaps = 0;
+    bool m_HasStencilState = false;
+    DeviceStencilStateGLES m_StencilState = {};
+    int32_t m_StencilReference = 0;
+    int32_t m_ActiveTextureUnit = 0;
+    GLuint m_UnitTexture[kTextureUnits] = {};
+    GLenum m_UnitTarget[kTextureUnits] = {};
+    GLuint m_UnitSampler[kTextureUnits] = {};
+};
+
+// The wrapper Init published last (null before); code without a device pointer reaches GL through it.
+GLCallWrapper* GetCurrentGLCallWrapper();
