@@ -355,7 +355,9 @@ void GLCallWrapper::BindTexture(int32_t unit, GLuint texture, GLenum target)
         return;
     if (Skip(m_UnitTexture[unit] == texture && m_UnitTarget[unit] == target))
         return;
-    ActiveTextureUnit(unit);
+    // Selecting the unit is this bind's precondition, not a requested state: issued only when it differs.
+    if (unit != m_ActiveTextureUnit)
+        ActiveTextureUnit(unit);
     m_UnitTexture[unit] = texture;
     m_UnitTarget[unit] = target;
     api.glBindTexture(target, texture);
@@ -379,6 +381,46 @@ void GLCallWrapper::DeleteTexture(GLuint& texture)
         api.glDeleteTextures(1, &texture);
     }
     texture = kInvalidName;
+}
+
+GLuint GLCallWrapper::CreateSampler(int32_t wrapU, int32_t wrapV, int32_t wrapW, int32_t filter, int32_t anisotropy)
+{
+    static const GLenum kWrap[4] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT, GL_MIRROR_CLAMP_TO_EDGE};
+    static const GLenum kMin[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR};
+    GLuint sampler = 0;
+    api.glGenSamplers(1, &sampler);
+    api.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(kWrap[wrapU & 3]));
+    api.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(kWrap[wrapV & 3]));
+    api.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(kWrap[wrapW & 3]));
+    const int32_t mode = filter >= 0 && filter < 3 ? filter : 1;
+    api.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(kMin[mode]));
+    api.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mode == 0 ? GL_NEAREST : GL_LINEAR);
+    (void)anisotropy;
+    return sampler;
+}
+
+void GLCallWrapper::SetPatchVertices(int32_t count)
+{
+    if (!features.tessellation || Skip(count == m_PatchVertices))
+        return;
+    m_PatchVertices = count;
+    api.glPatchParameteri(GL_PATCH_VERTICES, count);
+}
+
+void GLCallWrapper::SetClipDistances(uint32_t planeMask)
+{
+    if (!features.clipDistances)
+        return;
+    const uint32_t changed = m_CachingEnabled ? planeMask ^ m_ClipDistanceMask : 0xFFu;
+    m_ClipDistanceMask = planeMask;
+    for (uint32_t plane = 0; plane < 8; ++plane)
+        if ((changed & (1u << plane)) != 0)
+        {
+            if ((planeMask & (1u << plane)) != 0)
+                api.glEnable(GL_CLIP_DISTANCE0 + plane);
+            else
+                api.glDisable(GL_CLIP_DISTANCE0 + plane);
+        }
 }
 
 void GLCallWrapper::DeleteSampler(GLuint& sampler)

@@ -17,6 +17,8 @@ struct GLWrapperFeatures
     bool separateBufferTargets = true;
     int32_t defaultBufferTarget = 1;
     bool unbindAfterUse = false;
+    bool tessellation = true;
+    bool clipDistances = true;
     bool copyBuffers = true;
     bool compute = true;
     bool drawIndirect = true;
@@ -85,7 +87,8 @@ class GLCallWrapper
 {
 public:
     static constexpr GLuint kInvalidName = 0xFFFFFFFF;
-    static constexpr int kTextureUnits = 32;
+    // Wide enough for every unit the device's binding cache tracks.
+    static constexpr int kTextureUnits = 64;
     static constexpr int kVertexAttribs = 32;
     static constexpr int kUniformBindings = 64;
     static constexpr int kTransformFeedbackBindings = 4;
@@ -136,6 +139,10 @@ public:
                          uint32_t offset, GLenum type = GL_FLOAT, bool integer = false, bool normalized = false);
     void DisableVertexAttrib(int32_t location);
 
+    // Tessellation and clip planes (each only where the features allow).
+    void SetPatchVertices(int32_t count);
+    void SetClipDistances(uint32_t planeMask);
+
     // Fixed-function state.
     void Enable(int32_t capability);
     void Disable(int32_t capability);
@@ -147,6 +154,9 @@ public:
     void BindTexture(int32_t unit, GLuint texture, GLenum target);
     void BindSampler(int32_t unit, GLuint sampler);
     void DeleteTexture(GLuint& texture);
+    // A sampler object: wrap modes (0 repeat, 1 clamp, 2 mirror, 3 mirror once) and filter (0 point,
+    // 1 bilinear, 2 trilinear).
+    GLuint CreateSampler(int32_t wrapU, int32_t wrapV, int32_t wrapW, int32_t filter, int32_t anisotropy);
     void DeleteSampler(GLuint& sampler);
 
     // Draws.
@@ -176,6 +186,8 @@ private:
     bool m_HasStencilState = false;
     DeviceStencilStateGLES m_StencilState = {};
     int32_t m_StencilReference = 0;
+    int32_t m_PatchVertices = 0;
+    uint32_t m_ClipDistanceMask = 0;
     int32_t m_ActiveTextureUnit = 0;
     GLuint m_UnitTexture[kTextureUnits] = {};
     GLenum m_UnitTarget[kTextureUnits] = {};

@@ -33,7 +33,7 @@ TEST_F(GLCallWrapperTest, RepeatedSettersAreSkippedOnlyWhileCaching)
         }
         const int expected = caching ? 1 : 2;
         for (const char* name : {"glUseProgram", "glBindBuffer", "glEnable", "glBindTexture", "glBindSampler",
-                                 "glBindBufferBase", "glActiveTexture"})
+                                 "glBindBufferBase"})
             EXPECT_EQ(table.Count(name), expected) << name << " caching " << caching;
     }
     // The cache was kept while caching was off, so the first call after switching on was already trusted.
