@@ -73,6 +73,12 @@ TEST_F(EGLSurfacelessTest, DesktopContextSettlesToTheHighestLevel)
     wrapper.api.glEnable(0x1234);
     EXPECT_FALSE(CheckGLError(wrapper.api, kGLNativePluginErrorPrefix, __FILE__, __LINE__));
     EXPECT_TRUE(log.HasEntry("OPENGL NATIVE PLUG-IN ERROR: GL_INVALID_ENUM: enum argument out of range"));
+
+    // The reset drives the real driver into its defaults without an error, then skips repeats.
+    wrapper.ResetState();
+    EXPECT_TRUE(CheckGLError(wrapper.api, nullptr, __FILE__, __LINE__));
+    EXPECT_EQ(wrapper.api.glIsEnabled(GL_CULL_FACE), GL_TRUE);
+    EXPECT_TRUE(wrapper.IsCachingEnabled());
 }
 
 TEST_F(EGLSurfacelessTest, ESContextSettlesToTheExtensionPackLevel)

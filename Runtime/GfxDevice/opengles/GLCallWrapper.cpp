@@ -1,6 +1,7 @@
 // The GL call wrapper and its state cache.
 #include "Runtime/GfxDevice/opengles/GLCallWrapper.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -87,6 +88,125 @@ void GLCallWrapper::LoadEntryPoints(GLContextLevel level)
     api.glGetIntegerv = reinterpret_cast<PFNGLGETINTEGERVPROC>(GetGLProcAddress("glGetIntegerv"));
     api.glGetStringi = reinterpret_cast<PFNGLGETSTRINGIPROC>(GetGLProcAddress("glGetStringi"));
     LoadGLEntryPoints(api, level, &LookupForLoader, nullptr, &ExtensionForLoader, this);
+}
+
+void GLCallWrapper::ResetState(GLContextBoundName defaultVertexArray)
+{
+    m_CurrentContext = GetCurrentGLContextHandle();
+    m_CachingEnabled = false;
+    m_EnabledCaps = 0;
+    const bool desktop = IsGLCoreLevel(m_Level);
+
+    api.glDisable(GL_DEPTH_TEST);
+    for (GLCapability capability :
+         {kGLCapBlend, kGLCapAlphaToCoverage, kGLCapStencilTest, kGLCapPolygonOffsetFill, kGLCapScissorTest})
+        Disable(capability);
+    if (features.srgbWriteControl)
+        Disable(kGLCapFramebufferSRGB);
+    Enable(kGLCapDither);
+    if (desktop && features.msaa)
+        Enable(kGLCapMultisample);
+    if (features.seamlessCubeMap)
+        Enable(kGLCapCubeMapSeamless);
+    if (features.programPointSize)
+        Enable(kGLCapProgramPointSize);
+
+    api.glDepthMask(GL_FALSE);
+    Enable(kGLCapDepthTest);
+    api.glDepthFunc(GL_ALWAYS);
+    api.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    api.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    api.glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    for (GLenum face : {GL_FRONT, GL_BACK})
+    {
+        api.glStencilFuncSeparate(face, GL_ALWAYS, 0, 0xFF);
+        api.glStencilOpSeparate(face, GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+    api.glStencilMask(0xFF);
+    m_HasStencilState = false;
+
+    api.glCullFace(GL_BACK);
+    Enable(kGLCapCullFace);
+    api.glFrontFace(GL_CW);
+    if (features.polygonMode)
+    {
+        m_Wireframe = false;
+        Disable(kGLCapPolygonOffsetLine);
+        api.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    if (features.clipDistances)
+    {
+        for (uint32_t plane = 0; plane < 8; ++plane)
+            if ((m_ClipDistanceMask & (1u << plane)) != 0)
+                api.glDisable(GL_CLIP_DISTANCE0 + plane);
+        m_ClipDistanceMask = 0;
+    }
+
+    const int32_t units = std::clamp(features.maxTextureUnits, 0, int32_t(kTextureUnits));
+    for (GLuint& sampler : m_UnitSampler)
+        sampler = kInvalidName;
+    if (features.samplerObjects)
+        for (int32_t unit = 0; unit < units; ++unit)
+            BindSampler(unit, 0);
+
+    for (GLuint& buffer : m_BoundBuffer)
+        buffer = kInvalidName;
+    BindBuffer(kGLBufferTargetArray, 0);
+    BindBuffer(kGLBufferTargetElementArray, 0);
+    if (features.drawIndirect)
+        BindBuffer(kGLBufferTargetDrawIndirect, 0);
+    if (features.copyBuffers)
+    {
+        BindBuffer(kGLBufferTargetCopyRead, 0);
+        BindBuffer(kGLBufferTargetCopyWrite, 0);
+    }
+    auto resetIndexed = [this](GLuint* bindings, int32_t capacity, int32_t limit, GLenum target) {
+        const int32_t count = std::clamp(limit, 0, capacity);
+        for (int32_t index = 0; index < count; ++index)
+        {
+            bindings[index] = 0;
+            api.glBindBufferBase(target, GLuint(index), 0);
+        }
+    };
+    if (features.uniformBuffers)
+        resetIndexed(m_UniformBinding, kUniformBindings, features.maxUniformBufferBindings, GL_UNIFORM_BUFFER);
+    m_PatchVertices = -1;
+    if (features.transformFeedback)
+        resetIndexed(m_TransformFeedbackBinding, kTransformFeedbackBindings, features.maxTransformFeedbackBuffers,
+                     GL_TRANSFORM_FEEDBACK_BUFFER);
+    if (features.compute)
+    {
+        resetIndexed(m_StorageBinding, kStorageBindings, features.maxStorageBufferBindings, GL_SHADER_STORAGE_BUFFER);
+        resetIndexed(m_AtomicCounterBinding, kAtomicCounterBindings, features.maxAtomicCounterBufferBindings,
+                     GL_ATOMIC_COUNTER_BUFFER);
+        BindBuffer(kGLBufferTargetDispatchIndirect, 0);
+    }
+
+    m_CurrentProgram = 0;
+    m_CurrentProgramTessellated = false;
+    api.glUseProgram(0);
+
+    m_ActiveTextureUnit = -1;
+    for (int32_t unit = units - 1; unit >= 0; --unit)
+        BindTexture(unit, 0, GL_TEXTURE_2D);
+
+    if (m_Level >= kGLLevelES30)
+        api.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    if (features.vertexArrayObject)
+    {
+        m_VertexArray = GLContextBoundName{kInvalidName, 0xDEADDEAD};
+        BindVertexArray(defaultVertexArray);
+    }
+    const int32_t attribs = std::clamp(features.maxVertexAttribs, 0, int32_t(kVertexAttribs));
+    for (int32_t location = 0; location < attribs; ++location)
+        DisableVertexAttrib(location);
+    for (GLVertexAttribState& attrib : m_Attribs)
+        attrib = GLVertexAttribState{};
+    m_EnabledAttribMask = 0;
+    m_CachingEnabled = true;
 }
 
 void GLCallWrapper::UseProgram(GLuint program, bool tessellated)

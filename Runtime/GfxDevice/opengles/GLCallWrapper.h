@@ -19,6 +19,22 @@ struct GLWrapperFeatures
     bool unbindAfterUse = false;
     bool tessellation = true;
     bool clipDistances = true;
+    bool srgbWriteControl = true;
+    bool msaa = true;
+    bool seamlessCubeMap = true;
+    bool programPointSize = true;
+    bool polygonMode = true;
+    bool samplerObjects = true;
+    bool uniformBuffers = true;
+    bool transformFeedback = true;
+    bool vertexArrayObject = true;
+    bool khrDebug = false;
+    int32_t maxTextureUnits = 16;
+    int32_t maxVertexAttribs = 16;
+    int32_t maxUniformBufferBindings = 36;
+    int32_t maxTransformFeedbackBuffers = 4;
+    int32_t maxStorageBufferBindings = 8;
+    int32_t maxAtomicCounterBufferBindings = 1;
     bool copyBuffers = true;
     bool compute = true;
     bool drawIndirect = true;
@@ -42,9 +58,22 @@ enum GLCapability : int32_t
 {
     kGLCapBlend = 0,
     kGLCapCullFace = 1,
+    kGLCapDebugOutput = 2,
+    kGLCapDebugOutputSynchronous = 3,
     kGLCapDepthTest = 4,
+    kGLCapDither = 5,
+    kGLCapFramebufferSRGB = 6,
+    kGLCapLineSmooth = 7,
+    kGLCapMultisample = 8,
+    kGLCapPolygonOffsetFill = 9,
+    kGLCapPolygonOffsetLine = 10,
+    kGLCapRasterizerDiscard = 11,
+    kGLCapAlphaToCoverage = 12,
     kGLCapScissorTest = 13,
     kGLCapStencilTest = 14,
+    kGLCapCubeMapSeamless = 15,
+    kGLCapProgramPointSize = 16,
+    kGLCapDepthClamp = 17,
     kGLCapCount = 18
 };
 // The GL enum of a capability index; 0 outside the table.
@@ -114,6 +143,10 @@ public:
     void SetCurrentContext(uintptr_t context) { m_CurrentContext = context; }
     uintptr_t GetCurrentContext() const { return m_CurrentContext; }
 
+    // Drives the context into the default state with caching off, so every call is issued and every cached
+    // value written, then trusts the cache. defaultVertexArray is the window context's own vertex array.
+    void ResetState(GLContextBoundName defaultVertexArray = {0, 0xFFFFFFFF});
+
     void SetCachingEnabled(bool enabled) { m_CachingEnabled = enabled; }
     bool IsCachingEnabled() const { return m_CachingEnabled; }
 
@@ -179,6 +212,9 @@ private:
     int32_t m_ElementIndexSize = 2;
     GLuint m_UniformBinding[kUniformBindings] = {};
     GLuint m_StorageBinding[kStorageBindings] = {};
+    GLuint m_TransformFeedbackBinding[kTransformFeedbackBindings] = {};
+    GLuint m_AtomicCounterBinding[kAtomicCounterBindings] = {};
+    bool m_Wireframe = false;
     GLContextBoundName m_VertexArray = {0, 0xDEADDEAD};
     uint32_t m_EnabledAttribMask = 0;
     GLVertexAttribState m_Attribs[kVertexAttribs] = {};

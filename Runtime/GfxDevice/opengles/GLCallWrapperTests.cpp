@@ -191,3 +191,44 @@ TEST_F(GLCallWrapperTest, ZeroStrideAttributesSetConstants)
         EXPECT_EQ(text, c.constant) << c.format << "/" << c.offset;
     }
 }
+
+TEST_F(GLCallWrapperTest, ResetStateIssuesTheDefaultsThenTrustsTheCache)
+{
+    wrapper.features.maxTextureUnits = 2;
+    wrapper.features.maxVertexAttribs = 2;
+    wrapper.features.maxUniformBufferBindings = 1;
+    wrapper.features.maxTransformFeedbackBuffers = 1;
+    wrapper.features.maxStorageBufferBindings = 1;
+    wrapper.features.maxAtomicCounterBufferBindings = 1;
+    wrapper.LoadEntryPoints(kGLLevelCore45); // no window library installed: only the level is taken
+    CountingGLTable refill(wrapper.api);
+    wrapper.SetCachingEnabled(true);
+    wrapper.Enable(kGLCapDepthTest);
+    wrapper.SetStencilState(DeviceStencilStateGLES{}, 0);
+    refill.Clear();
+    wrapper.ResetState();
+    EXPECT_TRUE(wrapper.IsCachingEnabled());
+    const std::vector<std::string> expected = {
+        "glDisable 2929", "glDisable 3042", "glDisable 32926", "glDisable 2960", "glDisable 32823",
+        "glDisable 3089", "glDisable 36281", "glEnable 3024", "glEnable 32925", "glEnable 34895",
+        "glEnable 34370", "glDepthMask 0", "glEnable 2929", "glDepthFunc 519", "glColorMask 1 1 1 1",
+        "glBlendFuncSeparate 1 0 1 0", "glBlendEquationSeparate 32774 32774", "glStencilFuncSeparate 1028 519 0 255",
+        "glStencilOpSeparate 1028 7680 7680 7680", "glStencilFuncSeparate 1029 519 0 255",
+        "glStencilOpSeparate 1029 7680 7680 7680", "glStencilMask 255", "glCullFace 1029", "glEnable 2884",
+        "glFrontFace 2304", "glDisable 10754", "glPolygonMode 1032 6914", "glBindSampler 0 0", "glBindSampler 1 0",
+        "glBindBuffer 34962 0", "glBindBuffer 34963 0", "glBindBuffer 36671 0", "glBindBuffer 36662 0",
+        "glBindBuffer 36663 0", "glBindBufferBase 35345 0 0", "glBindBufferBase 35982 0 0",
+        "glBindBufferBase 37074 0 0", "glBindBufferBase 37568 0 0", "glBindBuffer 37102 0", "glUseProgram 0",
+        "glActiveTexture 33985", "glBindTexture 3553 0", "glActiveTexture 33984", "glBindTexture 3553 0",
+        "glPixelStorei 3314 0", "glPixelStorei 3333 1", "glPixelStorei 3317 1", "glBindVertexArray 0",
+        "glDisableVertexAttribArray 0", "glDisableVertexAttribArray 1"};
+    EXPECT_EQ(refill.calls, expected);
+    // From now on repeats are skipped, and the stencil state forgotten by the reset is applied again.
+    refill.Clear();
+    wrapper.Enable(kGLCapDepthTest);
+    wrapper.UseProgram(0, false);
+    wrapper.BindTexture(0, 0, GL_TEXTURE_2D);
+    EXPECT_TRUE(refill.calls.empty());
+    wrapper.SetStencilState(DeviceStencilStateGLES{}, 0);
+    EXPECT_EQ(refill.Count("glStencilFuncSeparate"), 2);
+}

@@ -62,20 +62,8 @@ public:
         calls.clear();
         callCount = 0;
     }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& call : calls)
-            out.push_back(call.substr(0, call.find(' ')));
-        return out;
-    }
-    int Count(const std::string& name) const
-    {
-        int count = 0;
-        for (const std::string& call : Names())
-            count += call == name ? 1 : 0;
-        return count;
-    }
+    std::vector<std::string> Names() const { return GfxRecordedNames(calls); }
+    int Count(const std::string& name) const { return GfxRecordedCount(calls, name); }
 
     // A look-up for LoadGLEntryPoints over this table's slots: names in known answer the slot's trampoline,
     // every other name null unless answerUnknown (as Mesa does), where it answers a trap that fails the test.
