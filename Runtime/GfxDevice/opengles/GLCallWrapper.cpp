@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/opengles/GLCallWrapper.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <atomic>
 #include <cstring>
 
@@ -61,6 +62,15 @@ GLenum GetGLPrimitive(int32_t topology)
 bool operator==(const DeviceStencilStateGLES& a, const DeviceStencilStateGLES& b)
 {
     return std::memcmp(&a, &b, sizeof(DeviceStencilStateGLES)) == 0;
+}
+
+void PrintGLDeviceCreationLine(const GLCallWrapper& wrapper, int32_t major, int32_t minor)
+{
+    // A context handle is pointer-sized; %d would cut it (and read the wrong argument width).
+    ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %" PRIuPTR
+                  "\n",
+                  IsGLESLevel(wrapper.GetLevel()) ? " ES " : " ", major, minor, GetGLContextLevelName(wrapper.GetLevel()),
+                  wrapper.GetCurrentContext());
 }
 
 GLCallWrapper* GetCurrentGLCallWrapper() { return s_CurrentWrapper.load(std::memory_order_acquire); }

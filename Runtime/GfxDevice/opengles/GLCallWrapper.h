@@ -230,5 +230,9 @@ private:
     GLuint m_UnitSampler[kTextureUnits] = {};
 };
 
+// The device's creation line: "OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context
+// handle %d\n" in words, with the pointer-sized handle written in full as an unsigned decimal.
+void PrintGLDeviceCreationLine(const GLCallWrapper& wrapper, int32_t major, int32_t minor);
+
 // The wrapper Init published last (null before); code without a device pointer reaches GL through it.
 GLCallWrapper* GetCurrentGLCallWrapper();

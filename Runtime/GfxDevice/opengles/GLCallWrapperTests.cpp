@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/opengles/GLTestSupport.h"
+#include "Runtime/GfxDevice/opengles/GLWindowLibrary.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
 namespace
@@ -231,4 +232,18 @@ TEST_F(GLCallWrapperTest, ResetStateIssuesTheDefaultsThenTrustsTheCache)
     EXPECT_TRUE(refill.calls.empty());
     wrapper.SetStencilState(DeviceStencilStateGLES{}, 0);
     EXPECT_EQ(refill.Count("glStencilFuncSeparate"), 2);
+}
+
+TEST_F(GLCallWrapperTest, CreationLineWritesTheWholeHandle)
+{
+    LogTestCapture log;
+    wrapper.LoadEntryPoints(kGLLevelES31AEP);
+    wrapper.SetCurrentContext(uintptr_t(0x7F0000001234));
+    PrintGLDeviceCreationLine(wrapper, 3, 2);
+    EXPECT_TRUE(log.Contains("OPENGL LOG: Creating OpenGL ES 3.2 graphics device ; Context level  <OpenGL ES 3.1 AEP> ; "
+                             "Context handle 139637976732212\n"));
+    wrapper.LoadEntryPoints(kGLLevelCore45);
+    wrapper.SetCurrentContext(kNoGLContextHandle);
+    PrintGLDeviceCreationLine(wrapper, 4, 5);
+    EXPECT_TRUE(log.Contains("Creating OpenGL 4.5 graphics device ; Context level  <OpenGL 4.5> ; Context handle 3735936685\n"));
 }
