@@ -68,6 +68,22 @@ std::string GfxRecordText(const T& value)
         return "{}";
 }
 
+// The names alone of calls recorded as "name argument ...", in order, and how many of them carry one name.
+inline std::vector<std::string> GfxRecordedNames(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+        out.push_back(call.substr(0, call.find(' ')));
+    return out;
+}
+inline int GfxRecordedCount(const std::vector<std::string>& calls, const std::string& name)
+{
+    int count = 0;
+    for (const std::string& call : GfxRecordedNames(calls))
+        count += call == name ? 1 : 0;
+    return count;
+}
+
 class RecordingGfxDevice : public NullGfxDevice
 {
 public:
@@ -405,20 +421,8 @@ public:
     RecordingVulkanTable& operator=(const RecordingVulkanTable&) = delete;
 
     // The calls' names alone, in order.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& call : calls)
-            out.push_back(call.substr(0, call.find(' ')));
-        return out;
-    }
-    int Count(const std::string& name) const
-    {
-        int count = 0;
-        for (const std::string& call : Names())
-            count += call == name ? 1 : 0;
-        return count;
-    }
+    std::vector<std::string> Names() const { return GfxRecordedNames(calls); }
+    int Count(const std::string& name) const { return GfxRecordedCount(calls, name); }
     VkResult ResultOf(const char* name) const
     {
         auto found = results.find(name);
