@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Allocator/HandleAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -175,7 +176,7 @@ bool Mesh::NeedsUploadMeshData() const
         return false;
     const bool hasData = m_Contents->vertexData.GetDataSize() != 0 || m_Contents->indexBuffer.size() != 0;
     return (m_DirtyFlags & (kMeshDirtyVertices | kMeshDirtyIndices)) != 0 ||
-           (hasData && m_VertexGfxBuffer == nullptr && m_IndexGfxBuffer == nullptr);
+           (hasData && m_GfxBuffers == nullptr);
 }
 
 void Mesh::UploadMeshData()
@@ -184,13 +185,14 @@ void Mesh::UploadMeshData()
     if (device == nullptr || !NeedsUploadMeshData())
         return;
     ReleaseGfxBuffers();
+    m_GfxBuffers = TOLVO_NEW(MeshGfxBuffers, kMemVertexData)();
     const VertexData& vertices = m_Contents->vertexData;
     if (vertices.GetDataSize() != 0)
     {
         GfxBufferDesc desc;
         desc.size = vertices.GetDataSize();
         desc.target = 1;
-        m_VertexGfxBuffer = device->CreateBuffer(desc, vertices.GetDataPtr(), 0);
+        m_GfxBuffers->vertexBuffer = device->CreateBuffer(desc, vertices.GetDataPtr(), 0);
     }
     if (m_Contents->indexBuffer.size() != 0)
     {
@@ -198,23 +200,35 @@ void Mesh::UploadMeshData()
         desc.size = static_cast<uint32_t>(m_Contents->indexBuffer.size());
         desc.target = 2;
         desc.stride = m_Contents->indexFormat == kIndexFormat32 ? 4 : 2;
-        m_IndexGfxBuffer = device->CreateBuffer(desc, m_Contents->indexBuffer.data(), 0);
+        m_GfxBuffers->indexBuffer = device->CreateBuffer(desc, m_Contents->indexBuffer.data(), 0);
     }
     ClearDirtyFlags(kMeshDirtyVertices | kMeshDirtyIndices);
 }
 
 void Mesh::ReleaseGfxBuffers()
 {
-    if (m_VertexGfxBuffer == nullptr && m_IndexGfxBuffer == nullptr)
+    ReleaseMeshGfxBuffers(m_GfxBuffers);
+    m_GfxBuffers = nullptr;
+}
+
+MeshGfxBuffers* AcquireMeshGfxBuffers(MeshGfxBuffers* buffers)
+{
+    if (buffers != nullptr)
+        buffers->refCount.fetch_add(1, std::memory_order_relaxed);
+    return buffers;
+}
+
+void ReleaseMeshGfxBuffers(MeshGfxBuffers* buffers)
+{
+    if (buffers == nullptr || buffers->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     // Meshes go before the device at shutdown; with no device left there is nothing to delete through.
     if (GfxDevice* device = GetGfxDevicePtr())
     {
-        device->DeleteBuffer(m_VertexGfxBuffer);
-        device->DeleteBuffer(m_IndexGfxBuffer);
+        device->DeleteBuffer(buffers->vertexBuffer);
+        device->DeleteBuffer(buffers->indexBuffer);
     }
-    m_VertexGfxBuffer = nullptr;
-    m_IndexGfxBuffer = nullptr;
+    TOLVO_DELETE(buffers, kMemVertexData);
 }
 
 void Mesh::ReleaseCollisionMeshes()

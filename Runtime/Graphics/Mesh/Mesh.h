@@ -14,6 +14,21 @@
 class GfxBuffer;
 class Mesh;
 
+// A mesh's device buffers, shared by the mesh and the render nodes that draw them: the last reference deletes
+// them, so a mesh destroyed or re-uploaded mid-frame leaves the frame's nodes drawing from live buffers.
+struct MeshGfxBuffers
+{
+    std::atomic<int32_t> refCount{1};
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+};
+
+// Adds one reference (null stays null); give it back with ReleaseMeshGfxBuffers.
+MeshGfxBuffers* AcquireMeshGfxBuffers(MeshGfxBuffers* buffers);
+// Drops one reference; the last deletes the buffers through the current device (with none left, there is
+// nothing to delete through).
+void ReleaseMeshGfxBuffers(MeshGfxBuffers* buffers);
+
 // Native listeners: told when the mesh goes away and when its bounds change.
 class MeshListener
 {
@@ -104,11 +119,13 @@ public:
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     uint8_t GetDirtyFlags() const { return m_DirtyFlags; }
     // Device buffers: UploadMeshData (re)makes them from the contents when the geometry changed (or none exist)
-    // on the current device; they go with the mesh. Null without a device or without data.
+    // on the current device; the mesh drops its reference when they change or it goes. Null without a device or
+    // without data. Draws outliving the mesh's own use hold a reference from AcquireGfxBuffers.
     void UploadMeshData();
     bool NeedsUploadMeshData() const;
-    GfxBuffer* GetVertexGfxBuffer() const { return m_VertexGfxBuffer; }
-    GfxBuffer* GetIndexGfxBuffer() const { return m_IndexGfxBuffer; }
+    GfxBuffer* GetVertexGfxBuffer() const { return m_GfxBuffers != nullptr ? m_GfxBuffers->vertexBuffer : nullptr; }
+    GfxBuffer* GetIndexGfxBuffer() const { return m_GfxBuffers != nullptr ? m_GfxBuffers->indexBuffer : nullptr; }
+    MeshGfxBuffers* AcquireGfxBuffers() { return AcquireMeshGfxBuffers(m_GfxBuffers); }
     void ClearDirtyFlags(uint8_t flags) { m_DirtyFlags = static_cast<uint8_t>(m_DirtyFlags & ~flags); }
     int32_t GetMaxBoneIndexCache() const { return m_MaxBoneIndex; }
     dynamic_array<AABBMinMax>& GetCachedBoneBoundsForTests() { return m_CachedBoneBounds; }
@@ -249,6 +266,5 @@ private:
     MutualLinkList m_ObjectUsers{this};
     dynamic_array<MeshListener*> m_MeshListeners;
     InstanceID m_OwnerInstanceID = 0;
-    GfxBuffer* m_VertexGfxBuffer = nullptr;
-    GfxBuffer* m_IndexGfxBuffer = nullptr;
+    MeshGfxBuffers* m_GfxBuffers = nullptr;
 };

@@ -25,6 +25,7 @@ void MeshDrawBuffers::Init(MeshDrawBuffers& out, Mesh& mesh, const Mesh* additio
     Release(out);
     mesh.UploadMeshData();
     out.contents = mesh.AcquireContents();
+    out.gfxBuffers = mesh.AcquireGfxBuffers();
     out.vertexBuffer = mesh.GetVertexGfxBuffer();
     out.indexBuffer = mesh.GetIndexGfxBuffer();
     out.meshID = mesh.GetMeshID();
@@ -63,5 +64,6 @@ void MeshDrawBuffers::Release(MeshDrawBuffers& data)
 {
     if (data.contents != nullptr)
         ReleaseMeshContents(data.contents);
+    ReleaseMeshGfxBuffers(data.gfxBuffers);
     data = MeshDrawBuffers();
 }

@@ -9,6 +9,7 @@
 
 class Mesh;
 struct MeshContents;
+struct MeshGfxBuffers;
 struct SubMesh;
 class VertexDeclaration;
 
@@ -30,6 +31,9 @@ struct MeshBuffers
 struct MeshDrawBuffers
 {
     MeshContents* contents = nullptr; // one reference, dropped by Release
+    // One reference on the mesh's device buffers, dropped by Release: the two pointers below stay valid while
+    // it is held, even when the mesh is destroyed or re-uploaded before the node is drawn.
+    MeshGfxBuffers* gfxBuffers = nullptr;
     GfxBuffer* vertexBuffer = nullptr;
     GfxBuffer* indexBuffer = nullptr;
     uint32_t meshID = 0;
