@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GLContextLevel.h"
+
 // Host-sized handles: the window and the context of the platform's GL layer.
 struct GLContextRecord
 {
@@ -24,8 +26,6 @@ struct GLLevelVersion
 inline constexpr GLLevelVersion kGLLevelTable[] = {
     {5, 3, 2}, {6, 3, 3}, {7, 4, 0}, {8, 4, 1}, {9, 4, 2}, {10, 4, 3}, {11, 4, 4}, {12, 4, 5},
 };
-inline constexpr int32_t kGLLevelCore32 = 5;
-inline constexpr int32_t kGLLevelCore45 = 12;
 
 // The level of a core version, 0 when it is not in the table.
 inline int32_t GetGLLevelOfVersion(int32_t major, int32_t minor)

@@ -13,6 +13,7 @@
 #include "Platform/Linux/Player/DebuggerDialog.h"
 #include "Platform/Linux/Plugins/NativePluginSearch.h"
 #include "Platform/Linux/SDL/SDLFacade.h"
+#include "Platform/Linux/SDL/SDLGLWindowLibrary.h"
 #include "Platform/Linux/Screen/Cursor.h"
 #include "Platform/Linux/Screen/DisplayTable.h"
 #include "Platform/Linux/Screen/RendererContext.h"
@@ -223,8 +224,10 @@ int RunPlayer(int argc, char** argv)
     }
     else
     {
-        // Only a player with graphics starts SDL: batch and no-graphics runs need no display.
-        InitializePlatformSDL();
+        // Only a player with graphics starts SDL: batch and no-graphics runs need no display. The GL back end
+        // reaches the window contexts through SDL from then on.
+        if (InitializePlatformSDL())
+            InstallSDLGLWindowLibrary();
         if (!ApplyStartupResolution())
             GetScreenManager().SetResolutionImmediate(1024, 768, 0, 0);
         if (settings.requestedQualityLevel >= 0)
@@ -248,6 +251,7 @@ int RunPlayer(int argc, char** argv)
     RunPlayerFrameLoop(settings.batchMode, hooks);
     ShutdownPlatform();
     CleanupCursors();
+    UninstallSDLGLWindowLibrary();
     ShutdownPlatformSDL();
     PlayerPrefs::Sync();
     return kPlayerExitNormal;

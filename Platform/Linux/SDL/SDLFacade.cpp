@@ -289,11 +289,22 @@ int GetGLContextLevel()
     return GetGLLevelOfVersion(major, minor);
 }
 
-void* CreateGLContext(SDL_Window* window)
+void* TryCreateGLContext(SDL_Window* window)
 {
     void* remembered = SDL().SDL_GL_GetCurrentContext();
+    void* context = SDL().SDL_GL_CreateContext(window);
+    if (context == nullptr)
+        return nullptr;
+    ConsolePrintf(kNewContextMessage, context);
+    ConsolePrintf("\n");
+    SDL().SDL_GL_MakeCurrent(window, remembered);
+    return context;
+}
+
+void* CreateGLContext(SDL_Window* window)
+{
     void* context = nullptr;
-    while ((context = SDL().SDL_GL_CreateContext(window)) == nullptr)
+    while ((context = TryCreateGLContext(window)) == nullptr)
     {
         const int level = GetGLContextLevel();
         if (level == kGLLevelCore32)
@@ -304,19 +315,14 @@ void* CreateGLContext(SDL_Window* window)
         // Levels 6 to 12 step down by one; anything else starts again from the top.
         SetGLContextVersion(level >= kGLLevelCore32 + 1 && level <= kGLLevelCore45 ? level - 1 : kGLLevelCore45);
     }
-    ConsolePrintf(kNewContextMessage, context);
-    ConsolePrintf("\n");
-    SDL().SDL_GL_MakeCurrent(window, remembered);
     return context;
 }
 
 bool MakeGLContextCurrent(SDL_Window* window, void* context) { return SDL().SDL_GL_MakeCurrent(window, context) == 0; }
-void* GetCurrentGLContext() { return SDL().SDL_GL_GetCurrentContext(); }
 SDL_Window* GetCurrentGLWindow() { return SDL().SDL_GL_GetCurrentWindow(); }
 void DeleteGLContext(void* context) { SDL().SDL_GL_DeleteContext(context); }
 void SwapGLWindow(SDL_Window* window) { SDL().SDL_GL_SwapWindow(window); }
 bool SetGLSwapInterval(int interval) { return SDL().SDL_GL_SetSwapInterval(interval) == 0; }
-void* GetGLProcAddress(const char* name) { return SDL().SDL_GL_GetProcAddress(name); }
 
 GLContextRecord* CreateGLContextRecord(SDL_Window* window)
 {

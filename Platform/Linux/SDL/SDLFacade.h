@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GLContextRecord.h"
+#include "Runtime/GfxDevice/GLWindowLibrary.h"
 #include "Runtime/Strings/CoreString.h"
 
 #include <cstdint>
@@ -81,16 +82,19 @@ void SetGLAttributes(bool stereo);
 void SetGLContextVersion(int level);
 // The level of the requested context version, 0 when it is not a core level.
 int GetGLContextLevel();
+// One context for the window at the version set, with no step-down; the previously current context is current
+// again afterwards. Null when the driver refuses that version.
+void* TryCreateGLContext(SDL_Window* window);
 // A context for the window, stepping the core version down to 3.2; the previously current context is current
 // again afterwards. Null (with its message) when no core profile exists.
 void* CreateGLContext(SDL_Window* window);
 bool MakeGLContextCurrent(SDL_Window* window, void* context);
-void* GetCurrentGLContext();
 SDL_Window* GetCurrentGLWindow();
 void DeleteGLContext(void* context);
 void SwapGLWindow(SDL_Window* window);
+// GetCurrentGLContext and GetGLProcAddress are the window-library GL seam's (GLWindowLibrary.h): they answer
+// through SDL once InstallSDLGLWindowLibrary has run.
 bool SetGLSwapInterval(int interval);
-void* GetGLProcAddress(const char* name);
 
 // GL context records.
 GLContextRecord* CreateGLContextRecord(SDL_Window* window);

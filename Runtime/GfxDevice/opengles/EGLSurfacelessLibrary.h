@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Runtime/GfxDevice/opengles/GLWindowLibrary.h"
+#include "Runtime/GfxDevice/GLWindowLibrary.h"
 
 class EGLSurfacelessLibrary : public GLWindowLibrary
 {

@@ -8,7 +8,7 @@
 
 #include <GL/glcorearb.h>
 
-#include "Runtime/GfxDevice/opengles/GLContextLevel.h"
+#include "Runtime/GfxDevice/GLContextLevel.h"
 #include "Runtime/Strings/CoreString.h"
 
 // Prototypes of the few ES-only slots the desktop header does not declare.

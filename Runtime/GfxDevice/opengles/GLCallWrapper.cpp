@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "Runtime/GfxDevice/opengles/GLWindowLibrary.h"
+#include "Runtime/GfxDevice/GLWindowLibrary.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace

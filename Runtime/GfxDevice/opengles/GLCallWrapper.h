@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/opengles/GLApi.h"
-#include "Runtime/GfxDevice/opengles/GLContextLevel.h"
+#include "Runtime/GfxDevice/GLContextLevel.h"
 
 // What the draw and buffer paths may use; the capability detection fills it from the level and extensions.
 struct GLWrapperFeatures

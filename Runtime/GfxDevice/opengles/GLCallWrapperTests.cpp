@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/opengles/GLTestSupport.h"
-#include "Runtime/GfxDevice/opengles/GLWindowLibrary.h"
+#include "Runtime/GfxDevice/GLWindowLibrary.h"
 #include "Runtime/Logging/LogTestCapture.h"
 
 namespace

@@ -1,5 +1,5 @@
 // The installed window-library GL provider and the context step-down.
-#include "Runtime/GfxDevice/opengles/GLWindowLibrary.h"
+#include "Runtime/GfxDevice/GLWindowLibrary.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 // Context level names, requested levels and settling on the driver's version.
-#include "Runtime/GfxDevice/opengles/GLContextLevel.h"
+#include "Runtime/GfxDevice/GLContextLevel.h"
 
 #include <gtest/gtest.h>
 

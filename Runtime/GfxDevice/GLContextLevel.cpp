@@ -1,5 +1,5 @@
 // GL context levels, their names and settling.
-#include "Runtime/GfxDevice/opengles/GLContextLevel.h"
+#include "Runtime/GfxDevice/GLContextLevel.h"
 
 #include <algorithm>
 
