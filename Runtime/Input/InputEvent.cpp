@@ -68,24 +68,31 @@ void InputEventQueue::Push(const InputEvent& event)
 {
     if (event.type == InputEvent::kIgnore || event.type == InputEvent::kMouseEnterWindow)
         return;
-    m_Events.push_back(event);
+    if (m_Count == m_Slots.size())
+        Grow();
+    m_Slots[SlotOf(m_Count)] = event;
+    ++m_Count;
 }
 
 bool InputEventQueue::Pop(InputEvent& out)
 {
-    if (m_Events.empty())
+    if (m_Count == 0)
         return false;
-    out = m_Events.front();
-    m_Events.pop_front();
+    InputEvent& front = m_Slots[m_Head];
+    out = front;
+    front.SetCommandName(nullptr);
+    m_Head = (m_Head + 1) % m_Slots.size();
+    --m_Count;
     return true;
 }
 
 InputEvent* InputEventQueue::FindLastForDisplay(int32_t displayIndex)
 {
-    for (auto it = m_Events.rbegin(); it != m_Events.rend(); ++it)
+    for (size_t i = m_Count; i > 0; --i)
     {
-        if (it->displayIndex == displayIndex)
-            return &*it;
+        InputEvent& event = m_Slots[SlotOf(i - 1)];
+        if (event.displayIndex == displayIndex)
+            return &event;
     }
     return nullptr;
 }
@@ -94,7 +101,27 @@ void InputEventQueue::Erase(int32_t index)
 {
     if (index < 0 || index >= Size())
         return;
-    m_Events.erase(m_Events.begin() + index);
+    for (size_t i = static_cast<size_t>(index); i + 1 < m_Count; ++i)
+        m_Slots[SlotOf(i)] = m_Slots[SlotOf(i + 1)];
+    m_Slots[SlotOf(m_Count - 1)].SetCommandName(nullptr);
+    --m_Count;
+}
+
+void InputEventQueue::Clear()
+{
+    for (size_t i = 0; i < m_Count; ++i)
+        m_Slots[SlotOf(i)].SetCommandName(nullptr);
+    m_Head = 0;
+    m_Count = 0;
+}
+
+void InputEventQueue::Grow()
+{
+    std::vector<InputEvent> slots(m_Slots.empty() ? 16 : m_Slots.size() * 2);
+    for (size_t i = 0; i < m_Count; ++i)
+        slots[i] = m_Slots[SlotOf(i)];
+    m_Slots.swap(slots);
+    m_Head = 0;
 }
 
 InputEventQueue* GetInputEventQueue()

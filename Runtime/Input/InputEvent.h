@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "Runtime/Math/Vector2.h"
 
@@ -75,17 +75,24 @@ public:
     void Push(const InputEvent& event);
     // False, with out untouched, when empty; otherwise moves the oldest event into out.
     bool Pop(InputEvent& out);
-    int32_t Size() const { return static_cast<int32_t>(m_Events.size()); }
+    int32_t Size() const { return static_cast<int32_t>(m_Count); }
     // 0 is the oldest; the index must be below Size().
-    InputEvent& At(int32_t index) { return m_Events[static_cast<size_t>(index)]; }
+    InputEvent& At(int32_t index) { return m_Slots[SlotOf(static_cast<size_t>(index))]; }
     // The most recently queued event of that display; null when there is none.
     InputEvent* FindLastForDisplay(int32_t displayIndex);
     // An index outside the queue is ignored.
     void Erase(int32_t index);
-    void Clear() { m_Events.clear(); }
+    void Clear();
 
 private:
-    std::deque<InputEvent> m_Events;
+    size_t SlotOf(size_t index) const { return (m_Head + index) % m_Slots.size(); }
+    void Grow();
+
+    // A ring of reused records, so a queue that is filled and drained every frame stops allocating once it has
+    // held its largest frame.
+    std::vector<InputEvent> m_Slots;
+    size_t m_Head = 0;
+    size_t m_Count = 0;
 };
 
 // Null before the runtime's initialise callbacks have run and after its clean-up.

@@ -147,6 +147,38 @@ TEST(InputEventQueue, EraseKeepsTheOrderOfTheRest)
     EXPECT_EQ(1, queue.Size());
 }
 
+TEST(InputEventQueue, KeepsOrderWhenDrainingAndRefillingWrapsAndGrowsTheStorage)
+{
+    InputEventQueue queue;
+    InputEvent out(0);
+    uint16_t nextIn = 1;
+    uint16_t nextOut = 1;
+    // Uneven fills and drains wrap the oldest event past the end of the storage before it grows.
+    const int32_t rounds[][2] = {{10, 6}, {12, 3}, {30, 25}, {3, 21}};
+    for (const auto& round : rounds)
+    {
+        for (int32_t i = 0; i < round[0]; ++i, ++nextIn)
+        {
+            InputEvent event = MakeEvent(InputEvent::kKeyDown, nextIn % 2, nextIn);
+            event.SetCommandName(nextIn % 3 == 0 ? "Cmd" : nullptr);
+            queue.Push(event);
+        }
+        ASSERT_EQ(nextIn - nextOut, queue.Size());
+        for (int32_t i = 0; i < queue.Size(); ++i)
+            ASSERT_EQ(nextOut + i, queue.At(i).keyCode);
+        const uint16_t last = static_cast<uint16_t>(nextIn - 1);
+        ASSERT_EQ(last, queue.FindLastForDisplay(last % 2)->keyCode);
+        for (int32_t i = 0; i < round[1]; ++i, ++nextOut)
+        {
+            ASSERT_TRUE(queue.Pop(out));
+            ASSERT_EQ(nextOut, out.keyCode);
+            EXPECT_EQ(nextOut % 3 == 0, out.GetCommandName() != nullptr);
+        }
+    }
+    EXPECT_EQ(0, queue.Size());
+    EXPECT_FALSE(queue.Pop(out));
+}
+
 TEST(InputEventQueue, ClearEmptiesTheQueueAndIsHarmlessWhenEmpty)
 {
     InputEventQueue queue;
