@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/Shaders/ShaderProgramData.h"
 
 namespace
 {
@@ -70,9 +71,17 @@ GfxDevice* GetUnderlyingGfxDeviceInternal()
     return s_UnderlyingDevice;
 }
 
+static int32_t QueryUnderlyingRendererKind()
+{
+    const GfxDevice* device = s_UnderlyingDevice;
+    return device != nullptr ? static_cast<int32_t>(device->GetRenderer()) : static_cast<int32_t>(kGfxRendererNull);
+}
+
 void SetUnderlyingGfxDevice(GfxDevice* device)
 {
     s_UnderlyingDevice = device;
+    // The shaders sit below the device and learn the renderer kind through this query.
+    SetUnderlyingRendererKindQuery(&QueryUnderlyingRendererKind);
 }
 
 void SetUnderlyingGfxDeviceThread(uint64_t threadId)

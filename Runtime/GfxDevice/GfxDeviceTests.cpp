@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogTestCapture.h"
+#include "Runtime/Shaders/ShaderProgramData.h"
 
 namespace
 {
@@ -341,4 +342,18 @@ TEST_F(GfxDeviceTest, XREventsReachTheXRDeviceWhenOneIsLoaded)
     IssueXREventOnDevice(device, 7, 9);
     SetVRDeviceInterface(nullptr);
     EXPECT_EQ(xr.events, (std::vector<std::pair<int32_t, intptr_t>>{{7, 9}}));
+}
+
+TEST(GfxDeviceUnderlying, ShadersChooseTheirProgramDataByTheUnderlyingDevicesRenderer)
+{
+    GfxDevice* previous = GetUnderlyingGfxDevice();
+    NullGfxDevice device;
+    device.SetRenderer(kGfxRendererOpenGLCore);
+    SetUnderlyingGfxDevice(&device);
+    const uint32_t platforms[] = {5, 15};
+    EXPECT_EQ(GetUnderlyingRendererKind(), kGfxRendererOpenGLCore);
+    EXPECT_EQ(FindShaderBlobPlatformIndex(platforms, 2), 1u);
+    SetUnderlyingGfxDevice(nullptr);
+    EXPECT_EQ(GetUnderlyingRendererKind(), kGfxRendererNull);
+    SetUnderlyingGfxDevice(previous);
 }
