@@ -73,7 +73,8 @@ bool ParsePingTime(const CoreString& output, int32_t& time)
         if (std::strncmp(text + at, " = ", 3) == 0)
         {
             float value = 0.0f;
-            if (std::sscanf(text + at, "%*s%f", &value) != 1)
+            // The tool's text is not trusted: "inf", "nan" or a huge number has no int32 value.
+            if (std::sscanf(text + at, "%*s%f", &value) != 1 || !(value >= 0.0f && value < 2147483520.0f))
                 return false;
             time = static_cast<int32_t>(value);
             return true;

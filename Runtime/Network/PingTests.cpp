@@ -98,6 +98,13 @@ TEST_F(PingTest, FailuresEndDoneWithoutATime)
     EXPECT_EQ(Measure("10.0.0.1"), std::make_pair(-1, true));
     EXPECT_TRUE(capture.HasEntry("Error parsing ping output!\nno summary here\n"));
 
+    // A summary whose number has no int32 value is not a time.
+    for (const char* value : {"inf", "nan", "1e30", "-5"})
+    {
+        Tool(std::string("echo 'rtt min/avg/max/mdev = ") + value + "/1/1/0 ms'\n");
+        EXPECT_EQ(Measure("10.0.0.1"), std::make_pair(-1, true)) << value;
+    }
+
     SetPingSettings((m_Root + "/missing-tool").c_str(), 0.1);
     EXPECT_EQ(Measure("10.0.0.1"), std::make_pair(-1, true));
     EXPECT_TRUE(capture.HasEntry("Error spawning child process '" + m_Root + "/missing-tool'! (No such file or directory, 2)"));
